@@ -1,0 +1,23 @@
+#pragma once
+
+#include "host/byte_file.h"
+
+namespace dxtally::data {
+
+// The run control file holds one text: a blank and the digits of the spot
+// database's size at the end of the last complete run.
+
+// The most bytes of the run control file that are read. The tool never writes
+// more than a few; a larger file is read from its start up to this length.
+constexpr std::size_t kMaxMarkerRead = 32767;
+
+// The previous spot count: the stored size over the record size, in single
+// precision. An empty file gives 0. A stored value beyond single precision
+// gives an infinity of its sign. Throws DosError.
+float ReadPreviousCount(host::ByteFile& marker);
+
+// Stores the database's size, measured now, as the file's whole content.
+// Throws DosError.
+void StoreRunMarker(host::ByteFile& marker, const host::ByteFile& database);
+
+}  // namespace dxtally::data

@@ -1,0 +1,83 @@
+#include "host/byte_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "host/dos_error.h"
+
+namespace dxtally::host {
+namespace {
+
+constexpr std::size_t kReadBlockSize = 64 * 1024;
+
+// Reads until `length` bytes are in or the file ends.
+std::size_t ReadFully(int fd, std::int64_t position, char* out, std::size_t length) {
+  std::size_t got = 0;
+  while (got < length) {
+    ssize_t n = ::pread(fd, out + got, length - got, static_cast<off_t>(position + got));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ThrowErrno(errno);
+    }
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  return got;
+}
+
+}  // namespace
+
+ByteFile OpenByteFileForReading(const Drive& drive, std::string_view dosPath) {
+  return ByteFile{OpenDescriptor(ResolvePath(drive, dosPath), O_RDONLY), {}, 0};
+}
+
+ByteFile OpenByteFileForUpdate(const Drive& drive, std::string_view dosPath) {
+  return ByteFile{OpenDescriptor(ResolvePath(drive, dosPath), O_RDWR | O_CREAT), {}, 0};
+}
+
+std::int64_t FileSize(const ByteFile& file) {
+  struct stat info;
+  if (::fstat(file.descriptor.fd, &info) != 0) ThrowErrno(errno);
+  return static_cast<std::int64_t>(info.st_size);
+}
+
+std::string ReadAt(ByteFile& file, std::int64_t position, std::size_t length) {
+  if (position < 0) throw DosError{kOtherFailure};
+  std::int64_t blockEnd = file.blockStart + static_cast<std::int64_t>(file.block.size());
+  bool inBlock = position >= file.blockStart && position + static_cast<std::int64_t>(length) <= blockEnd;
+  if (!inBlock) {
+    file.block.resize(std::max(length, kReadBlockSize));
+    file.blockStart = position;
+    file.block.resize(ReadFully(file.descriptor.fd, position, file.block.data(), file.block.size()));
+  }
+  std::size_t from = static_cast<std::size_t>(position - file.blockStart);
+  return file.block.substr(std::min(from, file.block.size()), length);
+}
+
+void WriteAt(ByteFile& file, std::int64_t position, std::string_view bytes) {
+  file.block.clear();
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::pwrite(file.descriptor.fd, bytes.data() + done, bytes.size() - done,
+                         static_cast<off_t>(position + done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ThrowErrno(errno);
+    }
+    if (n == 0) throw DosError{kDiskFull};
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+void Truncate(ByteFile& file, std::int64_t length) {
+  file.block.clear();
+  if (::ftruncate(file.descriptor.fd, static_cast<off_t>(length)) != 0) ThrowErrno(errno);
+}
+
+void Close(ByteFile& file) { CloseDescriptor(file.descriptor); }
+
+}  // namespace dxtally::host

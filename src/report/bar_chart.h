@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+
+#include "host/text_file.h"
+#include "report/run_summary.h"
+#include "stats/classifier.h"
+
+namespace dxtally::report {
+
+// Spots per block: the largest band total over 64, rounded up; 0 when no spot
+// fell into the band plan.
+std::int16_t BarScale(const stats::CounterTable& counters);
+
+// Writes the whole bar chart report: scale line, axis, a bar per band, rule
+// and footer. With a scale of 0 every bar is empty. Throws DosError.
+void WriteBarChart(host::TextFile& file, const stats::CounterTable& counters, const RunSummary& summary);
+
+}  // namespace dxtally::report

@@ -1,0 +1,83 @@
+#include "report/run_summary.h"
+
+#include <array>
+#include <string_view>
+
+#include "data/single.h"
+#include "report/number_text.h"
+#include "report/text_output.h"
+#include "report/using_format.h"
+
+namespace dxtally::report {
+namespace {
+
+struct MonthName {
+  std::string_view number;
+  std::string_view name;
+};
+
+constexpr std::array<MonthName, 12> kMonthNameTable = {{
+    {"01", "Ene"}, {"02", "Feb"}, {"03", "Mar"}, {"04", "Abr"}, {"05", "May"}, {"06", "Jun"},
+    {"07", "Jul"}, {"08", "Ago"}, {"09", "Sep"}, {"10", "Oct"}, {"11", "Nov"}, {"12", "Dic"},
+}};
+
+// `value` as exactly `width` digits with leading zeros (higher digits dropped).
+std::string Digits(int value, int width) {
+  std::string text(static_cast<std::size_t>(width), '0');
+  unsigned v = static_cast<unsigned>(value < 0 ? -value : value);
+  for (int i = width - 1; i >= 0; --i, v /= 10) text[static_cast<std::size_t>(i)] = static_cast<char>('0' + v % 10);
+  return text;
+}
+
+std::string_view MonthNameOf(std::string_view monthNumber) {
+  for (const MonthName& month : kMonthNameTable) {
+    if (month.number == monthNumber) return month.name;
+  }
+  return monthNumber;  // the clock gives no month outside the table
+}
+
+}  // namespace
+
+std::string DateText(const host::LocalTime& now) {
+  return Digits(now.month, 2) + "-" + Digits(now.day, 2) + "-" + Digits(now.year, 4);
+}
+
+std::string TimeText(const host::LocalTime& now) {
+  return Digits(now.hour, 2) + ":" + Digits(now.minute, 2) + ":" + Digits(now.second, 2);
+}
+
+std::string ReportStamp(const host::LocalTime& now) {
+  std::string date = DateText(now);
+  std::string time = TimeText(now);
+  std::string stamp = "Data: ";
+  stamp += date.substr(3, 3);
+  stamp += MonthNameOf(std::string_view(date).substr(0, 2));
+  stamp += date.substr(date.size() - 5);
+  stamp += " / ";
+  stamp += time.substr(0, 5);
+  return stamp;
+}
+
+RunSummary BuildRunSummary(float spotCount, float previousCount, std::int16_t spotterCount,
+                           std::int16_t unprocessedCount, const host::LocalTime& now) {
+  RunSummary summary;
+  summary.spotCount = spotCount;
+  summary.previousCount = previousCount;
+  summary.percent = data::ToSingle(100.0 * static_cast<double>(previousCount) / static_cast<double>(spotCount));
+  summary.spotterCount = spotterCount;
+  summary.unprocessedCount = unprocessedCount;
+  summary.stamp = ReportStamp(now);
+  summary.countsText = "Z     #DX:" + NumberText(spotCount) + "   #DX anteriores:" + NumberText(previousCount);
+  summary.loggersText = "DX Loggers:" + NumberText(spotterCount);
+  summary.unprocessedText = "     DX no procesados:" + NumberText(unprocessedCount);
+  return summary;
+}
+
+void WriteReportFooter(host::TextFile& file, const RunSummary& summary) {
+  WriteText(file, summary.stamp + summary.countsText + " (" + UsingFormat("###.#", summary.percent) + "%)");
+  EndLine(file);
+  WriteText(file, summary.loggersText + summary.unprocessedText);
+  EndLine(file);
+}
+
+}  // namespace dxtally::report
