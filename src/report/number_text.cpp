@@ -48,7 +48,9 @@ std::string LayOut(bool negative, const Decimal& d) {
   return text;
 }
 
-std::string FloatingText(double value) {
+}  // namespace
+
+std::string NumberText(double value) {
   if (std::isnan(value)) return " NAN";
   if (std::isinf(value)) return value < 0 ? "-INF" : " INF";
   if (value == 0) return " 0";
@@ -68,11 +70,9 @@ std::string FloatingText(double value) {
   return LayOut(value < 0, d);
 }
 
-}  // namespace
+std::string NumberText(float value) { return NumberText(static_cast<double>(value)); }
 
-std::string NumberText(float value) { return FloatingText(static_cast<double>(value)); }
-
-std::string NumberText(std::int16_t value) { return FloatingText(static_cast<double>(value)); }
+std::string NumberText(std::int16_t value) { return NumberText(static_cast<double>(value)); }
 
 std::string NumberText(std::int64_t value) {
   bool negative = value < 0;

@@ -12,6 +12,7 @@ namespace dxtally::report {
 // zero (' .5'); values below 0.1 or from 10^16 up take the exponent form
 // (' 6.25E-002', ' 1E+020'). An infinity shows as ' INF' or '-INF', and a
 // NaN as ' NAN'.
+std::string NumberText(double value);
 std::string NumberText(float value);
 std::string NumberText(std::int16_t value);
 std::string NumberText(std::int64_t value);
