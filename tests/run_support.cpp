@@ -1,0 +1,98 @@
+#include "run_support.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+#include <sstream>
+
+#include "driver/run_driver.h"
+
+namespace dxtally::testing {
+
+RunResult RunOn(const TempDrive& drive, std::function<void()> beforeLoopTest, host::LocalTime clock) {
+  bool hadDatabase = drive.Exists("packclus/dx.dat") && !std::filesystem::is_directory(drive.Path("packclus/dx.dat"));
+  std::string before = hadDatabase ? drive.Read("packclus/dx.dat") : "";
+  std::ostringstream out, err;
+  driver::RunEnvironment env{drive.drive(), out, err, [clock] { return clock; }, std::move(beforeLoopTest)};
+  RunResult result;
+  result.status = driver::RunDriver(env);
+  result.out = out.str();
+  result.err = err.str();
+  if (hadDatabase && !env.beforeLoopTest) {
+    EXPECT_EQ(drive.Read("packclus/dx.dat"), before) << "spot database changed";
+  }
+  return result;
+}
+
+std::vector<std::string> LinesOf(const std::string& report) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < report.size()) {
+    std::size_t end = report.find("\r\n", start);
+    if (end == std::string::npos) {
+      ADD_FAILURE() << "line without CR LF: " << report.substr(start);
+      end = report.size();
+    }
+    lines.push_back(report.substr(start, end - start));
+    start = end + 2;
+  }
+  return lines;
+}
+
+namespace {
+
+int FieldAt(const std::string& line, std::size_t column) { return std::stoi(line.substr(column - 1, 4)); }
+
+// The counts of the ranking rows. A count stands under "###" (or as
+// "%digits " when it overflows) and 7 blanks follow it; the test calls never
+// end in a digit followed by 7 blanks, and a short call (the record cut by the
+// end of the file) makes the fixed columns useless.
+std::vector<int> RankingCounts(const std::vector<std::string>& rows) {
+  static const std::regex kCount("(\\d+) {7,8}");
+  std::vector<int> counts;
+  for (const std::string& row : rows) {
+    for (auto m = std::sregex_iterator(row.begin(), row.end(), kCount); m != std::sregex_iterator(); ++m) {
+      counts.push_back(std::stoi((*m)[1]));
+    }
+  }
+  return counts;
+}
+
+}  // namespace
+
+void ExpectRunInvariants(const TempDrive& drive, int recordsWalked) {
+  std::vector<std::string> table = LinesOf(drive.Read("packclus/files/dxtally.dx"));
+  std::vector<std::string> chart = LinesOf(drive.Read("packclus/files/dxtally.bar"));
+  std::vector<std::string> log = LinesOf(drive.Read("packclus/dxtally.ope"));
+  ASSERT_EQ(table.size(), 18u);
+  ASSERT_EQ(chart.size(), 17u);
+
+  int bandTotals = 0;
+  for (std::size_t row = 2; row < 14; ++row) {
+    const std::string& line = table[row];
+    int modes = FieldAt(line, 29) + FieldAt(line, 40) + FieldAt(line, 51) + FieldAt(line, 62) + FieldAt(line, 73);
+    EXPECT_EQ(FieldAt(line, 18), modes) << line;
+    bandTotals += FieldAt(line, 18);
+  }
+  const std::string& loggers = table[17];
+  std::size_t unprocessedAt = loggers.find("DX no procesados:");
+  ASSERT_NE(unprocessedAt, std::string::npos);
+  int unprocessed = std::stoi(loggers.substr(unprocessedAt + 17));
+  EXPECT_EQ(bandTotals + unprocessed, recordsWalked);
+
+  std::size_t header = 0;
+  while (header < log.size() && log[header].rfind("  INDICATIVO #", 0) != 0) ++header;
+  ASSERT_LT(header + 2, log.size());
+  EXPECT_EQ(static_cast<int>(header), unprocessed) << "one dump line per unprocessed spot";
+  std::size_t closingRule = header + 2;
+  while (closingRule < log.size() && log[closingRule] != kRule) ++closingRule;
+  std::vector<std::string> rows(log.begin() + static_cast<long>(header) + 2, log.begin() + static_cast<long>(closingRule));
+  std::vector<int> counts = RankingCounts(rows);
+  int total = 0;
+  for (int count : counts) total += count;
+  EXPECT_EQ(total, recordsWalked);
+  EXPECT_EQ(static_cast<int>(counts.size()), std::stoi(loggers.substr(11)));
+}
+
+}  // namespace dxtally::testing

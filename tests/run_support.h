@@ -1,0 +1,38 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "host/clock.h"
+#include "temp_drive.h"
+
+namespace dxtally::testing {
+
+inline const host::LocalTime kTestClock{1993, 12, 21, 10, 26, 5};
+
+struct RunResult {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+// Runs the tool on the drive with a fixed clock and captured console, and
+// checks that the spot database is byte for byte what it was before.
+RunResult RunOn(const TempDrive& drive, std::function<void()> beforeLoopTest = {},
+                host::LocalTime clock = kTestClock);
+
+// A report's lines without their CR LF; fails the test for a line (the last
+// one included) that does not end in CR LF.
+std::vector<std::string> LinesOf(const std::string& report);
+
+// Checks what every normal run leaves: 18 lines in the band table and 17 in
+// the bar chart, every line of every report ended by CR LF, each band's total
+// the sum of its modes, the band totals plus the unprocessed spots and the
+// spotters' counts each adding up to the records walked.
+void ExpectRunInvariants(const TempDrive& drive, int recordsWalked);
+
+// The 77-byte rule of every report.
+inline const std::string kRule(77, '\xC4');
+
+}  // namespace dxtally::testing
