@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Installs into a staging prefix and runs the installed binary on a small node.
+set -euo pipefail
+build=$1
+stage=$(mktemp -d)
+trap 'rm -rf "$stage"' EXIT
+cmake --install "$build" --prefix "$stage/usr" >/dev/null
+test -x "$stage/usr/bin/dxtally"
+test -f "$stage/usr/share/man/man1/dxtally.1"
+"$build/make_sample_node" --records 100 --dir "$stage/node"
+out=$(cd "$stage/node" && "$stage/usr/bin/dxtally")
+test "$out" = $'qrx.....\nok!'
+test "$(cat "$stage/node/packclus/dxtally.ctr")" = " 8600"
+test "$(wc -l < "$stage/node/packclus/files/dxtally.dx")" = 18
+echo "installed dxtally ran"
