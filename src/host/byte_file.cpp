@@ -32,11 +32,15 @@ std::size_t ReadFully(int fd, std::int64_t position, char* out, std::size_t leng
 }  // namespace
 
 ByteFile OpenByteFileForReading(const Drive& drive, std::string_view dosPath) {
-  return ByteFile{OpenDescriptor(ResolvePath(drive, dosPath), O_RDONLY), {}, 0};
+  ByteFile file;
+  file.descriptor = OpenDescriptor(ResolvePath(drive, dosPath), O_RDONLY);
+  return file;
 }
 
 ByteFile OpenByteFileForUpdate(const Drive& drive, std::string_view dosPath) {
-  return ByteFile{OpenDescriptor(ResolvePath(drive, dosPath), O_RDWR | O_CREAT), {}, 0};
+  ByteFile file;
+  file.descriptor = OpenDescriptor(ResolvePath(drive, dosPath), O_RDWR | O_CREAT);
+  return file;
 }
 
 std::int64_t FileSize(const ByteFile& file) {
@@ -47,19 +51,20 @@ std::int64_t FileSize(const ByteFile& file) {
 
 std::string ReadAt(ByteFile& file, std::int64_t position, std::size_t length) {
   if (position < 0) throw DosError{kOtherFailure};
-  std::int64_t blockEnd = file.blockStart + static_cast<std::int64_t>(file.block.size());
+  std::int64_t blockEnd = file.blockStart + static_cast<std::int64_t>(file.blockLength);
   bool inBlock = position >= file.blockStart && position + static_cast<std::int64_t>(length) <= blockEnd;
   if (!inBlock) {
-    file.block.resize(std::max(length, kReadBlockSize));
+    if (file.block.size() < std::max(length, kReadBlockSize)) file.block.resize(std::max(length, kReadBlockSize));
     file.blockStart = position;
-    file.block.resize(ReadFully(file.descriptor.fd, position, file.block.data(), file.block.size()));
+    file.blockLength = 0;  // a failed read leaves no stale bytes behind
+    file.blockLength = ReadFully(file.descriptor.fd, position, file.block.data(), file.block.size());
   }
-  std::size_t from = static_cast<std::size_t>(position - file.blockStart);
-  return file.block.substr(std::min(from, file.block.size()), length);
+  std::size_t from = std::min(static_cast<std::size_t>(position - file.blockStart), file.blockLength);
+  return std::string(file.block.data() + from, std::min(length, file.blockLength - from));
 }
 
 void WriteAt(ByteFile& file, std::int64_t position, std::string_view bytes) {
-  file.block.clear();
+  file.blockLength = 0;
   std::size_t done = 0;
   while (done < bytes.size()) {
     ssize_t n = ::pwrite(file.descriptor.fd, bytes.data() + done, bytes.size() - done,
@@ -74,7 +79,7 @@ void WriteAt(ByteFile& file, std::int64_t position, std::string_view bytes) {
 }
 
 void Truncate(ByteFile& file, std::int64_t length) {
-  file.block.clear();
+  file.blockLength = 0;
   if (::ftruncate(file.descriptor.fd, static_cast<off_t>(length)) != 0) ThrowErrno(errno);
 }
 

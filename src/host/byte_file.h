@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/descriptor.h"
 #include "host/drive.h"
@@ -16,7 +17,8 @@ namespace dxtally::host {
 // since are seen.
 struct ByteFile {
   Descriptor descriptor;
-  std::string block;
+  std::vector<char> block;  // allocated at the first read
+  std::size_t blockLength = 0;
   std::int64_t blockStart = 0;
 };
 

@@ -30,6 +30,8 @@ int WriteAll(int fd, std::string_view bytes) {
 
 }  // namespace
 
+TextFile::TextFile(Descriptor d) : descriptor(std::move(d)) { pending.reserve(kWriteBlockSize); }
+
 TextFile::~TextFile() {
   if (descriptor.fd >= 0 && !pending.empty()) WriteAll(descriptor.fd, pending);
 }
@@ -44,9 +46,10 @@ void Append(TextFile& file, std::string_view bytes) {
 }
 
 void Flush(TextFile& file) {
-  std::string bytes;
-  bytes.swap(file.pending);
-  if (int err = WriteAll(file.descriptor.fd, bytes)) ThrowErrno(err);
+  int err = WriteAll(file.descriptor.fd, file.pending);
+  // What failed to go out is dropped too: it is never written twice.
+  file.pending.clear();
+  if (err != 0) ThrowErrno(err);
 }
 
 void Close(TextFile& file) {

@@ -17,7 +17,7 @@ struct TextFile {
   std::string pending;
 
   TextFile() = default;
-  explicit TextFile(Descriptor d) : descriptor(std::move(d)) {}
+  explicit TextFile(Descriptor d);
   TextFile(TextFile&&) = default;
   TextFile& operator=(TextFile&&) = default;
   ~TextFile();

@@ -1,5 +1,6 @@
 #include "report/using_format.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "report/number_text.h"
@@ -74,6 +75,24 @@ std::string Overflow(std::string_view numberText) {
   return text;
 }
 
+// Formats the digits of a whole number by the picture; false when they do
+// not fit.
+bool FormatWholeNumber(std::string_view picture, bool negative, std::string_view digits, std::string& text) {
+  std::size_t point = picture.find('.');
+  std::size_t integerPlaces = point == std::string_view::npos ? picture.size() : point;
+  std::size_t length = (negative ? 1 : 0) + (point == std::string_view::npos ? digits.size() : digits.size() + picture.size() - point);
+  if (digits.size() > integerPlaces || length > picture.size()) return false;
+  text.assign(picture.size(), ' ');
+  std::size_t at = picture.size() - length;
+  if (negative) text[at++] = '-';
+  digits.copy(text.data() + at, digits.size());
+  if (point != std::string_view::npos) {
+    text[at + digits.size()] = '.';
+    std::fill(text.begin() + static_cast<long>(at + digits.size() + 1), text.end(), '0');
+  }
+  return true;
+}
+
 }  // namespace
 
 std::string UsingFormatText(std::string_view picture, std::string_view numberText) {
@@ -81,6 +100,13 @@ std::string UsingFormatText(std::string_view picture, std::string_view numberTex
   bool hasPoint = point != std::string_view::npos;
   std::size_t integerPlaces = hasPoint ? point : picture.size();
   std::size_t fractionPlaces = hasPoint ? picture.size() - point - 1 : 0;
+
+  // A whole number in plain digits needs no rounding: only its width decides.
+  if (numberText.size() >= 2 && numberText.find_first_not_of("0123456789", 1) == std::string_view::npos) {
+    std::string text;
+    if (FormatWholeNumber(picture, numberText[0] == '-', numberText.substr(1), text)) return text;
+    return Overflow(numberText);
+  }
 
   PlainDigits value;
   if (!SplitNumberText(numberText, value)) return Overflow(numberText);
@@ -114,8 +140,16 @@ std::string UsingFormat(std::string_view picture, float value) {
   return UsingFormatText(picture, NumberText(value));
 }
 
+// The counts of every report come here: their digits go straight into the
+// field, as UsingFormatText would place them.
 std::string UsingFormat(std::string_view picture, std::int16_t value) {
-  return UsingFormatText(picture, NumberText(value));
+  char digits[8];
+  int magnitude = value < 0 ? -static_cast<int>(value) : value;
+  std::to_chars_result r = std::to_chars(digits, digits + sizeof digits, magnitude);
+  std::string text;
+  std::string_view view(digits, static_cast<std::size_t>(r.ptr - digits));
+  if (FormatWholeNumber(picture, value < 0, view, text)) return text;
+  return Overflow(NumberText(value));
 }
 
 }  // namespace dxtally::report
