@@ -1,7 +1,10 @@
 // Writes a sample node's drive: packclus/, packclus/files/ and a
 // packclus/dx.dat of plausible 86-byte spot records, the same for a given seed.
 //
-//   make_sample_node [--records N] [--seed S] [--dir DIRECTORY]
+//   make_sample_node [--records N] [--seed S] [--dir DIRECTORY] [--unique-spotters]
+//
+// --unique-spotters gives every record a spotter of its own, the heaviest
+// case for the tally.
 
 #include <algorithm>
 #include <cmath>
@@ -86,10 +89,11 @@ struct Options {
   long records = 5000;
   std::uint64_t seed = 1;
   std::string dir = "sample-node";
+  bool uniqueSpotters = false;
 };
 
 [[noreturn]] void Usage() {
-  std::fprintf(stderr, "usage: make_sample_node [--records N] [--seed S] [--dir DIRECTORY]\n");
+  std::fprintf(stderr, "usage: make_sample_node [--records N] [--seed S] [--dir DIRECTORY] [--unique-spotters]\n");
   std::exit(2);
 }
 
@@ -97,6 +101,10 @@ Options ParseOptions(int argc, char** argv) {
   Options options;
   for (int i = 1; i < argc; ++i) {
     std::string name = argv[i];
+    if (name == "--unique-spotters") {
+      options.uniqueSpotters = true;
+      continue;
+    }
     if (i + 1 >= argc) Usage();
     std::string value = argv[++i];
     char* end = nullptr;
@@ -162,7 +170,13 @@ int main(int argc, char** argv) {
     Put(record, 20, 30, comments[random.Below(static_cast<int>(std::size(comments)))]);
     Put(record, 50, 5, time);
     Put(record, 56, 11, date);
-    Put(record, 72, 9, spotters[spotter]);
+    if (options.uniqueSpotters) {
+      char call[16];
+      std::snprintf(call, sizeof call, "U%07ld", n % 10000000);
+      Put(record, 72, 9, call);
+    } else {
+      Put(record, 72, 9, spotters[spotter]);
+    }
     Put(record, 81, 5, "EA3RC");
     out.write(record.data(), static_cast<std::streamsize>(record.size()));
   }

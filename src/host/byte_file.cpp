@@ -43,10 +43,13 @@ ByteFile OpenByteFileForUpdate(const Drive& drive, std::string_view dosPath) {
   return file;
 }
 
+// The size is measured before every record of a run, so it takes the host's
+// cheapest call for it; every read and write gives its position explicitly,
+// so moving the file offset changes nothing.
 std::int64_t FileSize(const ByteFile& file) {
-  struct stat info;
-  if (::fstat(file.descriptor.fd, &info) != 0) ThrowErrno(errno);
-  return static_cast<std::int64_t>(info.st_size);
+  off_t end = ::lseek(file.descriptor.fd, 0, SEEK_END);
+  if (end < 0) ThrowErrno(errno);
+  return static_cast<std::int64_t>(end);
 }
 
 std::string ReadAt(ByteFile& file, std::int64_t position, std::size_t length) {
