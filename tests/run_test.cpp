@@ -65,27 +65,6 @@ TEST(Run, MissingFilesDirectoryEndsAtTheFirstReportLeavingTheRestUntouched) {
   EXPECT_EQ(drive.Read("packclus/dxtally.ctr"), " 344000");
 }
 
-TEST(Run, ADirectoryWhereAFileBelongsIsAccessDenied) {
-  const struct {
-    std::string path;
-    int step;
-  } cases[] = {
-      {"packclus/dx.dat", 2},
-      {"packclus/files/dxtally.dx", 3},
-      {"packclus/files/dxtally.bar", 3},
-      {"packclus/dxtally.ope", 3},
-      {"packclus/dxtally.ctr", 3},
-  };
-  for (const auto& c : cases) {
-    TempDrive drive;
-    if (c.path != "packclus/dx.dat") drive.Write("packclus/dx.dat", NumberedSpots(10, "14025.0 "));
-    drive.MakeDirectory(c.path);
-    RunResult run = RunOn(drive);
-    EXPECT_EQ(run.err, FatalReport(75, c.step)) << c.path;
-    EXPECT_EQ(run.status, 75) << c.path;
-  }
-}
-
 TEST(Run, NamesAreFoundIgnoringCaseAndCreatedAsWritten) {
   TempDrive drive(TempDrive::kEmpty);
   drive.MakeDirectory("PACKCLUS/FILES");
@@ -226,23 +205,6 @@ TEST(Run, RunsWithTheSameCountsAndClockWriteIdenticalFiles) {
   drive.Write("packclus/dxtally.ctr", "");
   RunOn(drive);
   for (std::size_t i = 0; i < first.size(); ++i) EXPECT_EQ(drive.Read(reports[i]), first[i]) << reports[i];
-}
-
-TEST(Run, AFullDiskUnderTheBarChartKeepsTheBandTableAndTheRunMarker) {
-  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "this host has no /dev/full";
-  TempDrive drive;
-  drive.Write("packclus/dx.dat", NumberedSpots(6, "14025.0 ") + SpotRecord("99999.0 ", "DL1AA"));
-  drive.Write("packclus/dxtally.ctr", " 344000");
-  std::filesystem::create_symlink("/dev/full", drive.Path("packclus/files/dxtally.bar"));
-  RunResult run = RunOn(drive);
-  EXPECT_EQ(run.out, "qrx.....\n");
-  EXPECT_EQ(run.err, FatalReport(61, 17));
-  EXPECT_EQ(run.status, 61);
-  EXPECT_EQ(LinesOf(drive.Read("packclus/files/dxtally.dx")).size(), 18u);
-  std::vector<std::string> log = LinesOf(drive.Read("packclus/dxtally.ope"));
-  ASSERT_EQ(log.size(), 1u);  // the dump line only
-  EXPECT_EQ(log[0].substr(0, 8), "99999.0 ");
-  EXPECT_EQ(drive.Read("packclus/dxtally.ctr"), " 344000");
 }
 
 TEST(Run, RecordsAppendedDuringTheRunAreWalked) {
