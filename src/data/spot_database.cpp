@@ -1,5 +1,7 @@
 #include "data/spot_database.h"
 
+#include <algorithm>
+
 #include "data/parse_number.h"
 
 namespace dxtally::data {
@@ -25,9 +27,12 @@ void CapWindow(RecordWindow& window, std::int64_t size) {
 std::int64_t MeasureDatabase(const host::ByteFile& database) { return host::FileSize(database); }
 
 Spot ReadSpot(host::ByteFile& database, std::int64_t recordOffset) {
-  std::string frequencyText = host::ReadAt(database, recordOffset + kFrequencyOffset, kFrequencyLength);
-  std::string spotterField = host::ReadAt(database, recordOffset + kSpotterOffset, kSpotterLength);
-  return Spot{ParseNumber(frequencyText), SpotterCall(spotterField)};
+  char frequencyText[kFrequencyLength];
+  char spotterField[kSpotterLength];
+  std::size_t frequencyLength = host::ReadAt(database, recordOffset + kFrequencyOffset, kFrequencyLength, frequencyText);
+  std::size_t spotterLength = host::ReadAt(database, recordOffset + kSpotterOffset, kSpotterLength, spotterField);
+  return Spot{ParseNumber(std::string_view(frequencyText, frequencyLength)),
+              SpotterCall(std::string_view(spotterField, spotterLength))};
 }
 
 std::string ReadWholeRecord(host::ByteFile& database, std::int64_t recordOffset) {
@@ -37,8 +42,8 @@ std::string ReadWholeRecord(host::ByteFile& database, std::int64_t recordOffset)
 std::string SpotterCall(std::string_view field) {
   std::size_t nul = field.find('\0');
   if (nul == std::string_view::npos) return std::string(field);
-  std::string call(field.substr(0, nul));
-  call.resize(kSpotterLength, ' ');
+  std::string call(kSpotterLength, ' ');
+  field.copy(call.data(), std::min(nul, kSpotterLength));
   return call;
 }
 

@@ -53,6 +53,12 @@ std::int64_t FileSize(const ByteFile& file) {
 }
 
 std::string ReadAt(ByteFile& file, std::int64_t position, std::size_t length) {
+  std::string bytes(length, '\0');
+  bytes.resize(ReadAt(file, position, length, bytes.data()));
+  return bytes;
+}
+
+std::size_t ReadAt(ByteFile& file, std::int64_t position, std::size_t length, char* out) {
   if (position < 0) throw DosError{kOtherFailure};
   std::int64_t blockEnd = file.blockStart + static_cast<std::int64_t>(file.blockLength);
   bool inBlock = position >= file.blockStart && position + static_cast<std::int64_t>(length) <= blockEnd;
@@ -63,7 +69,9 @@ std::string ReadAt(ByteFile& file, std::int64_t position, std::size_t length) {
     file.blockLength = ReadFully(file.descriptor.fd, position, file.block.data(), file.block.size());
   }
   std::size_t from = std::min(static_cast<std::size_t>(position - file.blockStart), file.blockLength);
-  return std::string(file.block.data() + from, std::min(length, file.blockLength - from));
+  std::size_t count = std::min(length, file.blockLength - from);
+  std::copy_n(file.block.data() + from, count, out);
+  return count;
 }
 
 void WriteAt(ByteFile& file, std::int64_t position, std::string_view bytes) {

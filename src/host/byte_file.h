@@ -36,6 +36,10 @@ std::int64_t FileSize(const ByteFile& file);
 // at or past it, which is no error. Throws DosError.
 std::string ReadAt(ByteFile& file, std::int64_t position, std::size_t length);
 
+// The same into `out`, which has room for `length` bytes; returns how many
+// were read.
+std::size_t ReadAt(ByteFile& file, std::int64_t position, std::size_t length, char* out);
+
 // Writes all of `bytes` at `position`. Throws DosError (61 on a short write).
 void WriteAt(ByteFile& file, std::int64_t position, std::string_view bytes);
 

@@ -74,7 +74,7 @@ void TallySpotter(SpotterTable& table, std::string_view call) {
     table.counts.resize(position + 1, 0);
   }
   table.lastSlot = slot;
-  table.calls[position] = std::string(call);
+  table.calls[position].assign(call);
   table.counts[position] = 1;
   table.index[cell] = slot;
   if (table.index.size() < 2 * static_cast<std::size_t>(slot)) RebuildIndex(table, 2 * table.index.size());
