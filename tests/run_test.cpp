@@ -159,6 +159,18 @@ TEST(Run, ACappedWindowStartsOnARecordBoundary) {
   EXPECT_EQ(Footer2Of(drive), "DX Loggers: 4000     DX no procesados: 0");
 }
 
+TEST(Run, DumpLinesBeyondOneWriteBlockAllReachTheLogInOrder) {
+  // 4000 dump lines of 88 bytes go out in several blocks during the walk.
+  TempDrive drive;
+  drive.Write("packclus/dx.dat", NumberedSpots(4000, "99999.0 "));
+  RunOn(drive);
+  ExpectRunInvariants(drive, 4000);
+  std::vector<std::string> log = LinesOf(drive.Read("packclus/dxtally.ope"));
+  EXPECT_EQ(log[0].substr(72, 5), "S0001");
+  EXPECT_EQ(log[3999].substr(72, 5), "S4000");
+  EXPECT_EQ(Footer2Of(drive), "DX Loggers: 4000     DX no procesados: 4000");
+}
+
 TEST(Run, TheCapLineNeedsAWindowOfFourThousandSpots) {
   for (int records : {3999, 4000}) {
     TempDrive drive;
