@@ -22,10 +22,6 @@ const char* const kOperatorLog = "packclus/dxtally.ope";
 const char* const kRunMarker = "packclus/dxtally.ctr";
 const char* const kOutputs[] = {kBandTable, kBarChart, kOperatorLog, kRunMarker};
 
-std::string FatalReport(int number, int step) {
-  return "\nError " + std::to_string(number) + "  at pgm-ctr: " + std::to_string(step) + " \n";
-}
-
 // A node whose database has one unprocessed spot among six, and whose output
 // files hold the last run's content.
 void MakeNode(const TempDrive& drive) {

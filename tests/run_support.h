@@ -32,6 +32,11 @@ std::vector<std::string> LinesOf(const std::string& report);
 // spotters' counts each adding up to the records walked.
 void ExpectRunInvariants(const TempDrive& drive, int recordsWalked);
 
+// The console's fatal error report: "\nError 53  at pgm-ctr: 2 \n".
+inline std::string FatalReport(int number, int step) {
+  return "\nError " + std::to_string(number) + "  at pgm-ctr: " + std::to_string(step) + " \n";
+}
+
 // The 77-byte rule of every report.
 inline const std::string kRule(77, '\xC4');
 

@@ -13,10 +13,6 @@ namespace {
 
 const std::string kRefusal = "Ha de haber un m\xA1nimo de 6 DX!";
 
-std::string FatalReport(int number, int step) {
-  return "\nError " + std::to_string(number) + "  at pgm-ctr: " + std::to_string(step) + " \n";
-}
-
 std::string Footer1Of(const TempDrive& drive) { return LinesOf(drive.Read("packclus/files/dxtally.dx"))[16]; }
 std::string Footer2Of(const TempDrive& drive) { return LinesOf(drive.Read("packclus/files/dxtally.dx"))[17]; }
 

@@ -14,6 +14,7 @@
 #include "report/bar_chart.h"
 #include "report/ranking.h"
 #include "report/run_summary.h"
+#include "report/text_output.h"
 #include "stats/classifier.h"
 #include "stats/spotter_table.h"
 
@@ -79,8 +80,8 @@ int Run(const RunEnvironment& env, RunFiles& files, int& step) {
   step = 7;
   if (data::kMinimumSpots > window.spotCount) {
     env.out << kRefusalText << '\n' << std::flush;
-    host::Append(operatorLog, kRefusalText);
-    host::Append(operatorLog, "\r\n");
+    report::WriteText(operatorLog, kRefusalText);
+    report::EndLine(operatorLog);
     CloseInOrder(files);
     return 0;
   }

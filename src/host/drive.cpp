@@ -34,16 +34,9 @@ std::vector<std::string_view> SplitDosPath(std::string_view dosPath) {
   return parts;
 }
 
-// The entry of `directory` whose name matches `name`: the exact name when it
-// exists, else the smallest name that matches ignoring ASCII case (smallest,
-// so that the choice does not depend on the order of the directory listing).
-std::optional<std::string> FindEntry(const std::string& directory, std::string_view name) {
-  std::string exact = directory + "/" + std::string(name);
-  struct stat info;
-  if (::stat(exact.c_str(), &info) == 0) return std::string(name);
-  if (errno == ENOTDIR) throw DosError{kPathNotFound};
-  if (errno != ENOENT) ThrowErrno(errno);
-
+// The smallest name in `directory` that matches `name` ignoring ASCII case
+// (smallest, so that the choice does not depend on the order of the listing).
+std::optional<std::string> FindIgnoringCase(const std::string& directory, std::string_view name) {
   DIR* dir = ::opendir(directory.c_str());
   if (dir == nullptr) ThrowErrno(errno);
   std::optional<std::string> found;
@@ -63,18 +56,21 @@ std::string ResolvePath(const Drive& drive, std::string_view dosPath) {
   std::vector<std::string_view> parts = SplitDosPath(dosPath);
   std::string path = drive.root;
   for (std::size_t i = 0; i < parts.size(); ++i) {
-    bool last = i + 1 == parts.size();
-    std::optional<std::string> entry = FindEntry(path, parts[i]);
-    if (!entry) {
-      if (!last) throw DosError{kPathNotFound};
-      entry = std::string(parts[i]);
+    const bool last = i + 1 == parts.size();
+    std::string candidate = path + "/" + std::string(parts[i]);
+    struct stat info;
+    bool exists = ::stat(candidate.c_str(), &info) == 0;
+    if (!exists) {
+      if (errno == ENOTDIR) throw DosError{kPathNotFound};
+      if (errno != ENOENT) ThrowErrno(errno);
+      if (std::optional<std::string> entry = FindIgnoringCase(path, parts[i])) {
+        candidate = path + "/" + *entry;
+        exists = ::stat(candidate.c_str(), &info) == 0;
+      }
     }
-    path += "/" + *entry;
-    if (!last) {
-      struct stat info;
-      if (::stat(path.c_str(), &info) != 0) ThrowErrno(errno == ENOENT ? ENOTDIR : errno);
-      if (!S_ISDIR(info.st_mode)) throw DosError{kPathNotFound};
-    }
+    if (last) return candidate;  // a missing file keeps the name as written
+    if (!exists || !S_ISDIR(info.st_mode)) throw DosError{kPathNotFound};
+    path = std::move(candidate);
   }
   return path;
 }

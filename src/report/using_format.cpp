@@ -93,8 +93,7 @@ bool FormatWholeNumber(std::string_view picture, bool negative, std::string_view
   return true;
 }
 
-}  // namespace
-
+// The picture applied to a value's NumberText.
 std::string UsingFormatText(std::string_view picture, std::string_view numberText) {
   std::size_t point = picture.find('.');
   bool hasPoint = point != std::string_view::npos;
@@ -135,6 +134,8 @@ std::string UsingFormatText(std::string_view picture, std::string_view numberTex
   if (text.size() > picture.size()) return Overflow(numberText);
   return std::string(picture.size() - text.size(), ' ') + text;
 }
+
+}  // namespace
 
 std::string UsingFormat(std::string_view picture, float value) {
   return UsingFormatText(picture, NumberText(value));

@@ -15,7 +15,4 @@ namespace dxtally::report {
 std::string UsingFormat(std::string_view picture, float value);
 std::string UsingFormat(std::string_view picture, std::int16_t value);
 
-// The same, given the value's NumberText.
-std::string UsingFormatText(std::string_view picture, std::string_view numberText);
-
 }  // namespace dxtally::report
