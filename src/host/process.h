@@ -1,0 +1,26 @@
+#pragma once
+
+// The process around a run: what main does before and beside it. Each
+// platform's native implementation file defines these.
+
+#include <string>
+#include <string_view>
+
+namespace dxtally::host {
+
+// Readies the process before anything else is opened: standard input, output
+// and error, where closed, are opened on the null device so that no file of
+// the run can take their place; SIGPIPE and SIGXFSZ are ignored, so that a
+// closed pipe or a file-size limit fails a write instead of killing the run;
+// the console writes bytes unchanged (binary mode).
+void PrepareProcess();
+
+// Writes bytes to standard output (`stream` 1) or standard error (2). Returns
+// false when they could not all be written.
+bool WriteConsole(int stream, std::string_view bytes);
+
+// Why the directory at `path` cannot serve as the drive's root: "no such
+// directory", "not a directory" or "access denied"; nullptr when it can.
+const char* DriveDirectoryProblem(const std::string& path);
+
+}  // namespace dxtally::host
