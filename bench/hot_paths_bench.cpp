@@ -11,6 +11,7 @@
 #include "data/spot_database.h"
 #include "host/text_file.h"
 #include "stats/classifier.h"
+#include "report/operator_log.h"
 #include "stats/spotter_table.h"
 #include "temp_drive.h"
 
@@ -54,7 +55,7 @@ void BM_RecordLoop(benchmark::State& state) {
     stats::BandTally bands;
     for (std::int64_t offset = 0; offset < data::MeasureDatabase(database); offset += data::kRecordSize) {
       data::Spot spot = data::ReadSpot(database, offset);
-      stats::ClassifySpot(bands, spot.frequency, offset, database, log);
+      if (stats::ClassifySpot(bands, spot.frequency) == nullptr) report::DumpUnprocessed(database, offset, log);
       stats::TallySpotter(spotters, spot.call);
     }
     benchmark::DoNotOptimize(spotters.lastSlot);

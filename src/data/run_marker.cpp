@@ -4,9 +4,9 @@
 #include <string>
 
 #include "data/parse_number.h"
-#include "data/single.h"
+#include "base/single.h"
 #include "data/spot_database.h"
-#include "report/number_text.h"
+#include "base/number_text.h"
 
 namespace dxtally::data {
 
@@ -14,13 +14,13 @@ float ReadPreviousCount(host::ByteFile& marker) {
   std::int64_t size = host::FileSize(marker);
   std::size_t length = static_cast<std::size_t>(std::min<std::int64_t>(size, kMaxMarkerRead));
   std::string content = host::ReadAt(marker, 0, length);
-  float previousSize = ToSingle(ParseNumber(content));
-  return ToSingle(static_cast<double>(previousSize) / static_cast<double>(kRecordSize));
+  float previousSize = base::ToSingle(ParseNumber(content));
+  return base::ToSingle(static_cast<double>(previousSize) / static_cast<double>(kRecordSize));
 }
 
 void StoreRunMarker(host::ByteFile& marker, const host::ByteFile& database) {
   std::int64_t size = MeasureDatabase(database);
-  std::string text = report::NumberText(size < 0 ? -size : size);
+  std::string text = base::NumberText(size < 0 ? -size : size);
   host::WriteAt(marker, 0, text);
   host::Truncate(marker, static_cast<std::int64_t>(text.size()));
 }

@@ -8,11 +8,11 @@
 #include "data/run_marker.h"
 #include "data/spot_database.h"
 #include "host/byte_file.h"
-#include "host/dos_error.h"
+#include "base/dos_error.h"
 #include "host/text_file.h"
 #include "report/band_table.h"
 #include "report/bar_chart.h"
-#include "report/ranking.h"
+#include "report/operator_log.h"
 #include "report/run_summary.h"
 #include "report/text_output.h"
 #include "stats/classifier.h"
@@ -80,8 +80,7 @@ int Run(const RunEnvironment& env, RunFiles& files, int& step) {
   step = 7;
   if (data::kMinimumSpots > window.spotCount) {
     env.out << kRefusalText << '\n' << std::flush;
-    report::WriteText(operatorLog, kRefusalText);
-    report::EndLine(operatorLog);
+    report::WriteRefusal(operatorLog, kRefusalText);
     CloseInOrder(files);
     return 0;
   }
@@ -99,7 +98,9 @@ int Run(const RunEnvironment& env, RunFiles& files, int& step) {
     step = 11;
     data::Spot spot = data::ReadSpot(database, recordOffset);
     step = 12;
-    stats::ClassifySpot(bands, spot.frequency, recordOffset, database, operatorLog);
+    if (stats::ClassifySpot(bands, spot.frequency) == nullptr) {
+      report::DumpUnprocessed(database, recordOffset, operatorLog);
+    }
     step = 13;
     stats::TallySpotter(spotters, spot.call);
     step = 14;
@@ -144,10 +145,10 @@ int RunDriver(const RunEnvironment& env) {
   int errorNumber;
   try {
     return Run(env, files, step);
-  } catch (const host::DosError& error) {
+  } catch (const base::DosError& error) {
     errorNumber = error.number;
   } catch (const std::bad_alloc&) {
-    errorNumber = host::kOutOfMemory;
+    errorNumber = base::kOutOfMemory;
   }
   env.err << FatalErrorReport(errorNumber, step) << std::flush;
   return errorNumber;

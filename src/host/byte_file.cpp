@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "host/dos_error.h"
+#include "host/errno_map.h"
 
 namespace dxtally::host {
 namespace {
@@ -58,7 +58,7 @@ std::string ReadAt(ByteFile& file, std::int64_t position, std::size_t length) {
 }
 
 std::size_t ReadAt(ByteFile& file, std::int64_t position, std::size_t length, char* out) {
-  if (position < 0) throw DosError{kOtherFailure};
+  if (position < 0) throw DosError{kOtherFailure, {}, {}};
   std::int64_t blockEnd = file.blockStart + static_cast<std::int64_t>(file.blockLength);
   bool inBlock = position >= file.blockStart && position + static_cast<std::int64_t>(length) <= blockEnd;
   if (!inBlock) {
@@ -83,7 +83,7 @@ void WriteAt(ByteFile& file, std::int64_t position, std::string_view bytes) {
       if (errno == EINTR) continue;
       ThrowErrno(errno);
     }
-    if (n == 0) throw DosError{kDiskFull};
+    if (n == 0) throw DosError{kDiskFull, {}, {}};
     done += static_cast<std::size_t>(n);
   }
 }

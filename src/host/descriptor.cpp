@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-#include "host/dos_error.h"
+#include "host/errno_map.h"
 
 namespace dxtally::host {
 
@@ -32,7 +32,7 @@ Descriptor OpenDescriptor(const std::string& path, int flags) {
   Descriptor descriptor(fd);
   struct stat info;
   if (::fstat(fd, &info) != 0) ThrowErrno(errno);
-  if (S_ISDIR(info.st_mode)) throw DosError{kAccessDenied};
+  if (S_ISDIR(info.st_mode)) throw DosError{kAccessDenied, {}, {}};
   return descriptor;
 }
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "host/dos_error.h"
+#include "host/errno_map.h"
 
 namespace dxtally::host {
 namespace {
@@ -61,7 +61,7 @@ std::string ResolvePath(const Drive& drive, std::string_view dosPath) {
     struct stat info;
     bool exists = ::stat(candidate.c_str(), &info) == 0;
     if (!exists) {
-      if (errno == ENOTDIR) throw DosError{kPathNotFound};
+      if (errno == ENOTDIR) throw DosError{kPathNotFound, {}, {}};
       if (errno != ENOENT) ThrowErrno(errno);
       if (std::optional<std::string> entry = FindIgnoringCase(path, parts[i])) {
         candidate = path + "/" + *entry;
@@ -69,7 +69,7 @@ std::string ResolvePath(const Drive& drive, std::string_view dosPath) {
       }
     }
     if (last) return candidate;  // a missing file keeps the name as written
-    if (!exists || !S_ISDIR(info.st_mode)) throw DosError{kPathNotFound};
+    if (!exists || !S_ISDIR(info.st_mode)) throw DosError{kPathNotFound, {}, {}};
     path = std::move(candidate);
   }
   return path;

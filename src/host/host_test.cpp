@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "host/byte_file.h"
-#include "host/dos_error.h"
+#include "host/errno_map.h"
 #include "host/drive.h"
 #include "host/text_file.h"
 #include "temp_drive.h"
@@ -120,14 +120,6 @@ TEST(ErrorNumbers, MapHostFailures) {
       {ENOMEDIUM, kDriveNotReady}, {EIO, kDeviceIoError}, {ENOMEM, kOutOfMemory}, {EINVAL, kOtherFailure},
   };
   for (const auto& c : cases) EXPECT_EQ(ErrorNumberFromErrno(c.err), c.number) << c.err;
-}
-
-TEST(Int16, OverflowIsErrorSix) {
-  EXPECT_EQ(Add16(32766, 1), 32767);
-  EXPECT_EQ(Add16(-32767, -1), -32768);
-  EXPECT_EQ(ErrorOf([] { Add16(32767, 1); }), kOverflow);
-  EXPECT_EQ(Mul16(63, 60), 3780);
-  EXPECT_EQ(ErrorOf([] { Mul16(200, 200); }), kOverflow);
 }
 
 }  // namespace

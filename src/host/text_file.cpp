@@ -5,7 +5,7 @@
 
 #include <cerrno>
 
-#include "host/dos_error.h"
+#include "host/errno_map.h"
 
 namespace dxtally::host {
 namespace {

@@ -1,6 +1,6 @@
 #include "report/band_table.h"
 
-#include "host/dos_error.h"
+#include "base/int16.h"
 #include "report/text_output.h"
 #include "report/using_format.h"
 
@@ -19,7 +19,7 @@ ColumnSums SumColumns(const stats::CounterTable& counters) {
   for (int band = 0; band < stats::kBandCount; ++band) {
     for (int mode = stats::kSsb; mode < stats::kModeRowCount; ++mode) {
       std::int16_t& sum = sums[static_cast<std::size_t>(mode - stats::kSsb)];
-      sum = host::Add16(sum, counters[mode][band]);
+      sum = base::Add16(sum, counters[mode][band]);
     }
   }
   return sums;

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <string>
 
-#include "report/number_text.h"
-#include "host/dos_error.h"
+#include "base/number_text.h"
+#include "base/int16.h"
 #include "report/text_output.h"
 #include "report/using_format.h"
 
@@ -46,10 +46,10 @@ void WriteBarChart(host::TextFile& file, const stats::CounterTable& counters, co
   const std::int16_t barScale = BarScale(counters);
   std::string scale = "    BANDA ";
   scale += kVerticalLine;
-  scale += NumberText(barScale);
+  scale += base::NumberText(barScale);
   scale += "      ";
   for (std::int16_t i = 1; i <= kTickCount; ++i) {
-    scale += UsingFormat("####", host::Mul16(host::Mul16(i, barScale), 10));
+    scale += UsingFormat("####", base::Mul16(base::Mul16(i, barScale), 10));
     if (i < kTickCount) scale += "      ";
   }
   WriteText(file, scale);

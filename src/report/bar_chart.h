@@ -4,7 +4,7 @@
 
 #include "host/text_file.h"
 #include "report/run_summary.h"
-#include "stats/classifier.h"
+#include "stats/counter_table.h"
 
 namespace dxtally::report {
 

@@ -3,8 +3,8 @@
 #include <array>
 #include <string_view>
 
-#include "data/single.h"
-#include "report/number_text.h"
+#include "base/single.h"
+#include "base/number_text.h"
 #include "report/text_output.h"
 #include "report/using_format.h"
 
@@ -63,13 +63,13 @@ RunSummary BuildRunSummary(float spotCount, float previousCount, std::int16_t sp
   RunSummary summary;
   summary.spotCount = spotCount;
   summary.previousCount = previousCount;
-  summary.percent = data::ToSingle(100.0 * static_cast<double>(previousCount) / static_cast<double>(spotCount));
+  summary.percent = base::ToSingle(100.0 * static_cast<double>(previousCount) / static_cast<double>(spotCount));
   summary.spotterCount = spotterCount;
   summary.unprocessedCount = unprocessedCount;
   summary.stamp = ReportStamp(now);
-  summary.countsText = "Z     #DX:" + NumberText(spotCount) + "   #DX anteriores:" + NumberText(previousCount);
-  summary.loggersText = "DX Loggers:" + NumberText(spotterCount);
-  summary.unprocessedText = "     DX no procesados:" + NumberText(unprocessedCount);
+  summary.countsText = "Z     #DX:" + base::NumberText(spotCount) + "   #DX anteriores:" + base::NumberText(previousCount);
+  summary.loggersText = "DX Loggers:" + base::NumberText(spotterCount);
+  summary.unprocessedText = "     DX no procesados:" + base::NumberText(unprocessedCount);
   return summary;
 }
 

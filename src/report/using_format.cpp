@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
-#include "report/number_text.h"
+#include "base/number_text.h"
 
 namespace dxtally::report {
 namespace {
@@ -138,7 +138,7 @@ std::string UsingFormatText(std::string_view picture, std::string_view numberTex
 }  // namespace
 
 std::string UsingFormat(std::string_view picture, float value) {
-  return UsingFormatText(picture, NumberText(value));
+  return UsingFormatText(picture, base::NumberText(value));
 }
 
 // The counts of every report come here: their digits go straight into the
@@ -150,7 +150,7 @@ std::string UsingFormat(std::string_view picture, std::int16_t value) {
   std::string text;
   std::string_view view(digits, static_cast<std::size_t>(r.ptr - digits));
   if (FormatWholeNumber(picture, value < 0, view, text)) return text;
-  return Overflow(NumberText(value));
+  return Overflow(base::NumberText(value));
 }
 
 }  // namespace dxtally::report

@@ -6,8 +6,7 @@
 #include <cstdio>
 
 #include "data/parse_number.h"
-#include "host/dos_error.h"
-#include "temp_drive.h"
+#include "base/dos_error.h"
 
 namespace dxtally::stats {
 namespace {
@@ -72,46 +71,35 @@ TEST(BandPlan, EveryFractionalBoundIsTheDoubleParseNumberReads) {
   }
 }
 
-TEST(ClassifySpot, CountsModeAndTotalOrDumpsTheRecord) {
-  testing::TempDrive drive;
-  std::string record = testing::SpotRecord("abc", "EA3XYZ");
-  drive.Write("packclus/dx.dat", testing::SpotRecord("14025.0 ", "EA1ABC") + record);
-  host::ByteFile database = host::OpenByteFileForReading(drive.drive(), "\\packclus\\dx.dat");
-  host::TextFile log = host::CreateTextFile(drive.drive(), "\\packclus\\dxtally.ope");
+TEST(ClassifySpot, CountsModeAndTotalOrReportsUnprocessed) {
   BandTally tally;
-  ClassifySpot(tally, 14025.0, 0, database, log);
-  ClassifySpot(tally, 0.0, 86, database, log);
-  host::Close(log);
-  EXPECT_EQ(tally.counters[kCw][7], 1);
-  EXPECT_EQ(tally.counters[kTotal][7], 1);
+  const BandPlanEntry* row = ClassifySpot(tally, 14025.0);
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(row->band, 7);
+  EXPECT_EQ(ClassifySpot(tally, 14025.0), row);
+  EXPECT_EQ(ClassifySpot(tally, 0.0), nullptr);
+  EXPECT_EQ(tally.counters[kCw][7], 2);
+  EXPECT_EQ(tally.counters[kTotal][7], 2);
   EXPECT_EQ(tally.unprocessedCount, 1);
-  EXPECT_EQ(drive.Read("packclus/dxtally.ope"), UnprocessedDumpLine(record));
+  int cells = 0;
+  for (const auto& row : tally.counters) {
+    for (std::int16_t count : row) cells += count;
+  }
+  EXPECT_EQ(cells, 4) << "one mode cell and one total per placed spot, nothing else";
 }
 
 TEST(ClassifySpot, CounterOverflowIsErrorSix) {
-  testing::TempDrive drive;
-  drive.Write("packclus/dx.dat", "");
-  host::ByteFile database = host::OpenByteFileForReading(drive.drive(), "\\packclus\\dx.dat");
-  host::TextFile log = host::CreateTextFile(drive.drive(), "\\packclus\\dxtally.ope");
-  BandTally tally;
-  tally.counters[kTotal][7] = 32767;
-  try {
-    ClassifySpot(tally, 14025.0, 0, database, log);
-    FAIL() << "no overflow";
-  } catch (const host::DosError& error) {
-    EXPECT_EQ(error.number, 6);
+  for (bool unprocessed : {false, true}) {
+    BandTally tally;
+    tally.counters[kTotal][7] = 32767;
+    tally.unprocessedCount = 32767;
+    try {
+      ClassifySpot(tally, unprocessed ? 0.0 : 14025.0);
+      ADD_FAILURE() << "no overflow, unprocessed " << unprocessed;
+    } catch (const base::DosError& error) {
+      EXPECT_EQ(error.number, 6);
+    }
   }
-}
-
-TEST(UnprocessedDumpLine, BlanksControlBytesAndKeepsEveryOtherByte) {
-  std::string record(86, 'A');
-  const char bytes[] = {'\x00', '\x0D', '\x1A', '\x1F', '\x20', '\x7F', '\xB0', '\xFF'};
-  record.replace(10, sizeof bytes, bytes, sizeof bytes);
-  std::string expected(86, 'A');
-  expected.replace(10, 8, std::string("     \x7F\xB0\xFF"));
-  EXPECT_EQ(UnprocessedDumpLine(record), expected + "\r\n");
-  // A record cut short by the end of the file shows only the bytes it has.
-  EXPECT_EQ(UnprocessedDumpLine(std::string("14025\0AB", 8)), "14025 AB\r\n");
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <utility>
 
-#include "host/dos_error.h"
+#include "base/int16.h"
 
 namespace dxtally::stats {
 namespace {
@@ -64,10 +64,10 @@ void TallySpotter(SpotterTable& table, std::string_view call) {
   std::size_t cell = FindCell(table, call);
   if (std::int16_t slot = table.index[cell]; slot != 0) {
     std::int16_t& count = table.counts[static_cast<std::size_t>(slot)];
-    count = host::Add16(count, 1);
+    count = base::Add16(count, 1);
     return;
   }
-  std::int16_t slot = host::Add16(table.lastSlot, 1);
+  std::int16_t slot = base::Add16(table.lastSlot, 1);
   std::size_t position = static_cast<std::size_t>(slot);
   if (position >= table.calls.size()) {
     table.calls.resize(position + 1);

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-namespace dxtally::report {
+namespace dxtally::base {
 
 // The decimal text of a value: a sign column ("-" or a blank), then the value
 // rounded to 16 significant digits (exact decimal rounding of the stored
@@ -17,4 +17,4 @@ std::string NumberText(float value);
 std::string NumberText(std::int16_t value);
 std::string NumberText(std::int64_t value);
 
-}  // namespace dxtally::report
+}  // namespace dxtally::base

@@ -1,10 +1,10 @@
-#include "report/number_text.h"
+#include "base/number_text.h"
 
 #include <charconv>
 #include <cmath>
 #include <string_view>
 
-namespace dxtally::report {
+namespace dxtally::base {
 namespace {
 
 constexpr int kSignificantDigits = 16;
@@ -111,4 +111,4 @@ std::string NumberText(std::int64_t value) {
   return LayOut(negative, d);
 }
 
-}  // namespace dxtally::report
+}  // namespace dxtally::base

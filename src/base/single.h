@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-namespace dxtally::data {
+namespace dxtally::base {
 
 // Rounds a double to single precision; a value beyond the single range gives
 // an infinity of its sign (a plain conversion would be undefined there).
@@ -18,4 +18,4 @@ inline float ToSingle(double value) {
   return static_cast<float>(value);
 }
 
-}  // namespace dxtally::data
+}  // namespace dxtally::base

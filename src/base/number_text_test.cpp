@@ -1,11 +1,11 @@
-#include "report/number_text.h"
+#include "base/number_text.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
-namespace dxtally::report {
+namespace dxtally::base {
 namespace {
 
 TEST(NumberText, SignColumnAndSixteenDigitsOfTheStoredValue) {
@@ -52,4 +52,4 @@ TEST(NumberText, SignColumnAndSixteenDigitsOfTheStoredValue) {
 }
 
 }  // namespace
-}  // namespace dxtally::report
+}  // namespace dxtally::base

@@ -1,4 +1,4 @@
-#include "host/dos_error.h"
+#include "host/errno_map.h"
 
 #include <cerrno>
 
@@ -28,18 +28,6 @@ int ErrorNumberFromErrno(int err) {
   }
 }
 
-void ThrowErrno(int err) { throw DosError{ErrorNumberFromErrno(err)}; }
-
-std::int16_t Add16(std::int16_t a, std::int16_t b) {
-  std::int16_t sum;
-  if (__builtin_add_overflow(a, b, &sum)) throw DosError{kOverflow};
-  return sum;
-}
-
-std::int16_t Mul16(std::int16_t a, std::int16_t b) {
-  std::int16_t product;
-  if (__builtin_mul_overflow(a, b, &product)) throw DosError{kOverflow};
-  return product;
-}
+void ThrowErrno(int err) { throw DosError{ErrorNumberFromErrno(err), {}, {}}; }
 
 }  // namespace dxtally::host

@@ -1,6 +1,6 @@
-#include "report/ranking.h"
+#include "report/operator_log.h"
 
-#include "report/number_text.h"
+#include "base/number_text.h"
 #include "report/text_output.h"
 #include "report/using_format.h"
 
@@ -12,6 +12,20 @@ constexpr std::string_view kHeaderGroup = "  INDICATIVO #     ";
 constexpr std::string_view kEntryGap = "       ";
 
 }  // namespace
+
+void WriteRefusal(host::TextFile& log, std::string_view refusalText) {
+  WriteText(log, refusalText);
+  EndLine(log);
+}
+
+void DumpUnprocessed(host::ByteFile& database, std::int64_t recordOffset, host::TextFile& log) {
+  std::string line = data::ReadWholeRecord(database, recordOffset);
+  for (char& c : line) {
+    if (static_cast<unsigned char>(c) < 0x20) c = ' ';
+  }
+  WriteText(log, line);
+  EndLine(log);
+}
 
 void WriteRanking(host::TextFile& file, const stats::SpotterTable& ranked, const RunSummary& summary,
                   const data::RecordWindow& window) {
@@ -40,7 +54,7 @@ void WriteRanking(host::TextFile& file, const stats::SpotterTable& ranked, const
   EndLine(file);
   WriteReportFooter(file, summary);
   if (window.spotCount == window.spotCap) {
-    WriteText(file, "Total #DX acotados a:" + NumberText(window.spotCap));
+    WriteText(file, "Total #DX acotados a:" + base::NumberText(window.spotCap));
     EndLine(file);
   }
 }
