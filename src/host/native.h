@@ -77,7 +77,8 @@ struct Native {
   NativeStatus (*append)(NativeHandle handle, const char* bytes, std::size_t length);
   NativeStatus (*size)(NativeHandle handle, std::int64_t* size);
   NativeStatus (*cut)(NativeHandle handle, std::int64_t length);
-  // What stands at `path`; a missing path is kMissing with error 0.
+  // What stands at `path`; nothing at all is kMissing with error 0, and a
+  // name that leads nowhere (a dangling symbolic link) is kOther.
   NativeStatus (*inspect)(const std::string& path, NodeInfo* info);
   // The names in a directory, without "." and "..".
   NativeStatus (*listDirectory)(const std::string& path, std::vector<std::string>* names);
