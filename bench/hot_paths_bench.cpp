@@ -54,9 +54,9 @@ void BM_RecordLoop(benchmark::State& state) {
     stats::SpotterTable spotters = stats::CreateSpotterTable(stats::InitialSlotCount(4000));
     stats::BandTally bands;
     for (std::int64_t offset = 0; offset < data::MeasureDatabase(database); offset += data::kRecordSize) {
-      data::Spot spot = data::ReadSpot(database, offset);
+      const data::Spot spot = data::ReadSpot(database, offset);
       if (stats::ClassifySpot(bands, spot.frequency) == nullptr) report::DumpUnprocessed(database, offset, log);
-      stats::TallySpotter(spotters, spot.call);
+      stats::TallySpotter(spotters, spot.call());
     }
     benchmark::DoNotOptimize(spotters.lastSlot);
   }

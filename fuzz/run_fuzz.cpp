@@ -91,12 +91,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Drive drive;
   Spill(drive.root / "packclus" / "dx.dat", database);
   Spill(drive.root / "packclus" / "dxtally.ctr", marker);
-  std::ostringstream out, err;
-  dxtally::driver::RunEnvironment env{dxtally::host::Drive{drive.root.string()}, out, err,
-                                      [] { return dxtally::host::LocalTime{2026, 12, 22, 10, 26, 5}; }, {}};
+  std::string out, err;
+  dxtally::driver::RunEnvironment env;
+  env.drive.root = drive.root.string();
+  env.out.capture = &out;
+  env.err.capture = &err;
+  env.clock = [] { return dxtally::host::LocalTime{2026, 12, 22, 10, 26, 5}; };
   int status = dxtally::driver::RunDriver(env);
   Check(status == 0);
-  Check(err.str().empty());
+  Check(err.empty());
   Check(Slurp(drive.root / "packclus" / "dx.dat") == database);
 
   std::string log = Slurp(drive.root / "packclus" / "dxtally.ope");
@@ -104,13 +107,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string chart = Slurp(drive.root / "packclus" / "files" / "dxtally.bar");
   const std::int64_t n = static_cast<std::int64_t>(database.size());
   if (n * 1.0 / 86 < 6) {
-    Check(out.str() == "qrx.....\nHa de haber un m\xA1nimo de 6 DX!\n");
+    Check(out == "qrx.....\nHa de haber un m\xA1nimo de 6 DX!\n");
     Check(log == "Ha de haber un m\xA1nimo de 6 DX!\r\n");
     Check(table.empty() && chart.empty());
     Check(Slurp(drive.root / "packclus" / "dxtally.ctr") == marker);
     return 0;
   }
-  Check(out.str() == "qrx.....\nok!\n");
+  Check(out == "qrx.....\nok!\n");
   Check(Slurp(drive.root / "packclus" / "dxtally.ctr") == " " + std::to_string(n));
 
   // An independent walk of the window: which band each record falls in, and

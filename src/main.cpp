@@ -1,40 +1,54 @@
-#include <iostream>
+// The command line: --help, --version and -C DIR; then the run on the drive.
+
+#include <string>
 #include <string_view>
 
 #include "driver/run_driver.h"
+#include "host/console.h"
+#include "host/process.h"
+#include "usage_text.h"
 
 namespace {
 
-constexpr std::string_view kUsage =
-    "Usage: dxtally [--help | --version]\n"
-    "\n"
-    "Tallies the last 4000 DX spots of a DX cluster node by band, mode and\n"
-    "spotter. The directory it is started in stands for the root of the\n"
-    "node's drive. It reads packclus/dx.dat (never writing it) and writes the\n"
-    "code page 437 reports packclus/files/dxtally.dx (band table),\n"
-    "packclus/files/dxtally.bar (bar chart) and packclus/dxtally.ope (operator\n"
-    "log), and the run control file packclus/dxtally.ctr. Names are matched\n"
-    "ignoring case; no directory is created.\n"
-    "\n"
-    "Exit status: 0 after a run, also when fewer than 6 spots are refused;\n"
-    "the error number after a failure (53 file not found, 76 path not found,\n"
-    "75 access denied, 61 disk full, ...); 2 for a wrong command line.\n";
+constexpr std::string_view kUsageLine = "usage: dxtally [-C DIR | --drive DIR] | --help | --version\n";
+
+constexpr int kUsageError = 2;
+constexpr int kCannotWrite = 1;
+
+// Prints a text that is the whole answer of the command; its status says
+// whether it reached standard output.
+int PrintAnswer(std::string_view text) {
+  if (dxtally::host::WriteConsole(1, text)) return 0;
+  dxtally::host::WriteConsole(2, "dxtally: cannot write to standard output\n");
+  return kCannotWrite;
+}
+
+int UsageError() {
+  dxtally::host::WriteConsole(2, kUsageLine);
+  return kUsageError;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 2 && std::string_view(argv[1]) == "--help") {
-    std::cout << kUsage;
-    return 0;
+  dxtally::host::PrepareProcess();
+  dxtally::driver::RunEnvironment env;
+  if (argc == 2) {
+    const std::string_view argument = argv[1];
+    if (argument == "--help") return PrintAnswer(dxtally::kUsageText);
+    if (argument == "--version") return PrintAnswer("dxtally " DXTALLY_VERSION "\n");
+    return UsageError();
   }
-  if (argc == 2 && std::string_view(argv[1]) == "--version") {
-    std::cout << "dxtally " DXTALLY_VERSION "\n";
-    return 0;
+  if (argc == 3) {
+    const std::string_view option = argv[1];
+    if (option != "-C" && option != "--drive") return UsageError();
+    env.drive.root = argv[2];
+    if (const char* problem = dxtally::host::DriveDirectoryProblem(env.drive.root)) {
+      dxtally::host::WriteConsole(2, "dxtally: " + env.drive.root + ": " + problem + "\n");
+      return kUsageError;
+    }
+  } else if (argc != 1) {
+    return UsageError();
   }
-  if (argc != 1) {
-    std::cerr << "usage: dxtally [--help | --version]\n";
-    return 2;
-  }
-  dxtally::driver::RunEnvironment env{dxtally::host::Drive{"."}, std::cout, std::cerr, dxtally::host::ReadLocalClock, {}};
   return dxtally::driver::RunDriver(env);
 }

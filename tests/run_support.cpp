@@ -4,25 +4,34 @@
 
 #include <filesystem>
 #include <regex>
-#include <sstream>
 
 #include "driver/run_driver.h"
 
 namespace dxtally::testing {
 
-RunResult RunOn(const TempDrive& drive, std::function<void()> beforeLoopTest, host::LocalTime clock) {
-  bool hadDatabase = drive.Exists("packclus/dx.dat") && !std::filesystem::is_directory(drive.Path("packclus/dx.dat"));
+RunResult RunOn(const TempDrive& drive, const RunOptions& options) {
+  bool hadDatabase = std::filesystem::is_regular_file(drive.Path("packclus/dx.dat"));
   std::string before = hadDatabase ? drive.Read("packclus/dx.dat") : "";
-  std::ostringstream out, err;
-  driver::RunEnvironment env{drive.drive(), out, err, [clock] { return clock; }, std::move(beforeLoopTest)};
   RunResult result;
+  driver::RunEnvironment env;
+  env.drive = drive.drive();
+  if (options.native != nullptr) env.drive.native = options.native;
+  env.out.capture = &result.out;
+  env.err.capture = &result.err;
+  env.clock = [clock = options.clock] { return clock; };
+  env.lockTimeoutMilliseconds = options.lockTimeoutMilliseconds;
   result.status = driver::RunDriver(env);
-  result.out = out.str();
-  result.err = err.str();
-  if (hadDatabase && !env.beforeLoopTest) {
+  if (hadDatabase && !options.databaseMayChange) {
     EXPECT_EQ(drive.Read("packclus/dx.dat"), before) << "spot database changed";
   }
   return result;
+}
+
+const std::string& LineAt(const std::vector<std::string>& lines, std::size_t index) {
+  static const std::string kMissing;
+  if (index < lines.size()) return lines[index];
+  ADD_FAILURE() << "no line " << index << " among " << lines.size();
+  return kMissing;
 }
 
 std::vector<std::string> LinesOf(const std::string& report) {

@@ -17,10 +17,19 @@ struct RunResult {
   std::string err;
 };
 
-// Runs the tool on the drive with a fixed clock and captured console, and
-// checks that the spot database is byte for byte what it was before.
-RunResult RunOn(const TempDrive& drive, std::function<void()> beforeLoopTest = {},
-                host::LocalTime clock = kTestClock);
+// How a test run is made: the native calls (the host's own, or a fault
+// injector's), the clock, and how long to wait for the drive's lock.
+struct RunOptions {
+  const host::Native* native = nullptr;
+  host::LocalTime clock = kTestClock;
+  int lockTimeoutMilliseconds = 10000;
+  // Set where the test itself changes the database during the run.
+  bool databaseMayChange = false;
+};
+
+// Runs the tool on the drive with captured console, and checks that the spot
+// database is byte for byte what it was before.
+RunResult RunOn(const TempDrive& drive, const RunOptions& options = {});
 
 // A report's lines without their CR LF; fails the test for a line (the last
 // one included) that does not end in CR LF.
@@ -32,9 +41,17 @@ std::vector<std::string> LinesOf(const std::string& report);
 // spotters' counts each adding up to the records walked.
 void ExpectRunInvariants(const TempDrive& drive, int recordsWalked);
 
+// Line `index` of `lines`; a missing line fails the test and reads as "".
+const std::string& LineAt(const std::vector<std::string>& lines, std::size_t index);
+
 // The console's fatal error report: "\nError 53  at pgm-ctr: 2 \n".
 inline std::string FatalReport(int number, int step) {
   return "\nError " + std::to_string(number) + "  at pgm-ctr: " + std::to_string(step) + " \n";
+}
+
+// The report and the line that explains it: "dxtally: PATH: REASON".
+inline std::string FatalReport(int number, int step, const std::string& explanation) {
+  return FatalReport(number, step) + "dxtally: " + explanation + "\n";
 }
 
 // The 77-byte rule of every report.

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "fault_injector.h"
 #include "run_support.h"
 
 namespace dxtally::testing {
@@ -13,8 +14,8 @@ namespace {
 
 const std::string kRefusal = "Ha de haber un m\xA1nimo de 6 DX!";
 
-std::string Footer1Of(const TempDrive& drive) { return LinesOf(drive.Read("packclus/files/dxtally.dx"))[16]; }
-std::string Footer2Of(const TempDrive& drive) { return LinesOf(drive.Read("packclus/files/dxtally.dx"))[17]; }
+std::string Footer1Of(const TempDrive& drive) { return LineAt(LinesOf(drive.Read("packclus/files/dxtally.dx")), 16); }
+std::string Footer2Of(const TempDrive& drive) { return LineAt(LinesOf(drive.Read("packclus/files/dxtally.dx")), 17); }
 
 TEST(Run, NormalRunWritesTwoConsoleLinesAndExitsZero) {
   TempDrive drive;
@@ -31,7 +32,7 @@ TEST(Run, MissingSpotDatabaseEndsAtTheProbeTouchingNothing) {
   TempDrive drive;
   RunResult run = RunOn(drive);
   EXPECT_EQ(run.out, "qrx.....\n");
-  EXPECT_EQ(run.err, FatalReport(53, 2));
+  EXPECT_EQ(run.err, FatalReport(53, 2, "packclus/dx.dat: no such file"));
   EXPECT_EQ(run.status, 53);
   EXPECT_TRUE(std::filesystem::is_empty(drive.Path("packclus/files")));
   EXPECT_FALSE(drive.Exists("packclus/dxtally.ope"));
@@ -42,7 +43,7 @@ TEST(Run, MissingSpotDatabaseEndsAtTheProbeTouchingNothing) {
 TEST(Run, MissingNodeDirectoryIsPathNotFound) {
   TempDrive drive(TempDrive::kEmpty);
   RunResult run = RunOn(drive);
-  EXPECT_EQ(run.err, FatalReport(76, 2));
+  EXPECT_EQ(run.err, FatalReport(76, 2, "packclus/dx.dat: path not found"));
   EXPECT_EQ(run.status, 76);
   EXPECT_TRUE(std::filesystem::is_empty(drive.root));
 }
@@ -54,7 +55,7 @@ TEST(Run, MissingFilesDirectoryEndsAtTheFirstReportLeavingTheRestUntouched) {
   drive.Write("packclus/dxtally.ope", "last run's log");
   drive.Write("packclus/dxtally.ctr", " 344000");
   RunResult run = RunOn(drive);
-  EXPECT_EQ(run.err, FatalReport(76, 3));
+  EXPECT_EQ(run.err, FatalReport(76, 3, "packclus/files/dxtally.dx: path not found"));
   EXPECT_EQ(run.status, 76);
   EXPECT_FALSE(drive.Exists("packclus/files"));
   EXPECT_EQ(drive.Read("packclus/dxtally.ope"), "last run's log");
@@ -90,8 +91,9 @@ TEST(Run, FewerThanSixSpotsAreRefused) {
     EXPECT_EQ(run.status, 0) << size;
     EXPECT_EQ(run.out, "qrx.....\n" + kRefusal + "\n") << size;
     EXPECT_EQ(run.err, "");
-    EXPECT_EQ(kRefusal.size(), 30u);
-    EXPECT_EQ(drive.Read("packclus/dxtally.ope"), kRefusal + "\r\n") << size;
+    // The refusal is 30 bytes in code page 437, its "i" with an accent the
+    // single byte 0xA1.
+    EXPECT_EQ(drive.Read("packclus/dxtally.ope"), std::string("Ha de haber un m\xA1nimo de 6 DX!\r\n", 32)) << size;
     EXPECT_EQ(drive.Read("packclus/files/dxtally.dx"), "") << size;
     EXPECT_EQ(drive.Read("packclus/files/dxtally.bar"), "") << size;
     EXPECT_EQ(drive.Read("packclus/dxtally.ctr"), "") << size;  // created empty
@@ -151,7 +153,7 @@ TEST(Run, ACappedWindowStartsOnARecordBoundary) {
   std::string log = drive.Read("packclus/dxtally.ope");
   EXPECT_EQ(log.find("S0001    "), std::string::npos);
   EXPECT_NE(log.find("S4000    "), std::string::npos);
-  EXPECT_EQ(LinesOf(drive.Read("packclus/files/dxtally.dx"))[9].substr(17, 4), "4000");
+  EXPECT_EQ(LineAt(LinesOf(drive.Read("packclus/files/dxtally.dx")), 9).substr(17, 4), "4000");
   EXPECT_EQ(Footer2Of(drive), "DX Loggers: 4000     DX no procesados: 0");
 }
 
@@ -162,8 +164,8 @@ TEST(Run, DumpLinesBeyondOneWriteBlockAllReachTheLogInOrder) {
   RunOn(drive);
   ExpectRunInvariants(drive, 4000);
   std::vector<std::string> log = LinesOf(drive.Read("packclus/dxtally.ope"));
-  EXPECT_EQ(log[0].substr(72, 5), "S0001");
-  EXPECT_EQ(log[3999].substr(72, 5), "S4000");
+  EXPECT_EQ(LineAt(log, 0).substr(72, 5), "S0001");
+  EXPECT_EQ(LineAt(log, 3999).substr(72, 5), "S4000");
   EXPECT_EQ(Footer2Of(drive), "DX Loggers: 4000     DX no procesados: 4000");
 }
 
@@ -218,16 +220,20 @@ TEST(Run, RunsWithTheSameCountsAndClockWriteIdenticalFiles) {
 TEST(Run, RecordsAppendedDuringTheRunAreWalked) {
   TempDrive drive;
   drive.Write("packclus/dx.dat", NumberedSpots(10, "14025.0 "));
-  int loopTests = 0;
-  RunResult run = RunOn(drive, [&] {
-    // Before the 5th loop test and before the last one of the first walk.
-    ++loopTests;
-    if (loopTests == 5 || loopTests == 11) drive.AppendTo("packclus/dx.dat", NumberedSpots(3, " 7005.5", 100 + loopTests));
+  FaultInjector injector;
+  // Size measurements of the database: 1 for the window, then one per loop
+  // test. Three records arrive before the 5th loop test and three more
+  // before the one that would have ended the first walk.
+  injector.Before(Call::kSize, "dx.dat", [&](int n) {
+    if (n == 1 + 5 || n == 1 + 11) drive.AppendTo("packclus/dx.dat", NumberedSpots(3, " 7005.5", 100 + n));
   });
+  RunResult run = RunOn(drive, {.native = injector.native(), .databaseMayChange = true});
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(loopTests, 17);  // 16 records walked, then the test that ends the loop
+  // 16 loop tests that walk a record, the one that ends the loop, and the
+  // measurement that the run control file stores.
+  EXPECT_EQ(injector.Count(Call::kSize, "dx.dat"), 1 + 17 + 1);
   ExpectRunInvariants(drive, 16);
-  EXPECT_EQ(LinesOf(drive.Read("packclus/files/dxtally.dx"))[11].substr(17, 4), "   6");
+  EXPECT_EQ(LineAt(LinesOf(drive.Read("packclus/files/dxtally.dx")), 11).substr(17, 4), "   6");
   EXPECT_EQ(drive.Read("packclus/dxtally.ctr"), " 1376");
 }
 

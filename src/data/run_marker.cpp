@@ -18,11 +18,15 @@ float ReadPreviousCount(host::ByteFile& marker) {
   return base::ToSingle(static_cast<double>(previousSize) / static_cast<double>(kRecordSize));
 }
 
-void StoreRunMarker(host::ByteFile& marker, const host::ByteFile& database) {
+void StoreRunMarker(host::ByteFile& marker, host::ByteFile& database) {
   std::int64_t size = MeasureDatabase(database);
   std::string text = base::NumberText(size < 0 ? -size : size);
+  const std::int64_t length = static_cast<std::int64_t>(text.size());
+  // Where the old content runs past the new text, the blank keeps its tail
+  // out of the number until the cut removes it.
+  if (host::FileSize(marker) > length) text += ' ';
   host::WriteAt(marker, 0, text);
-  host::Truncate(marker, static_cast<std::int64_t>(text.size()));
+  host::Truncate(marker, length);
 }
 
 }  // namespace dxtally::data

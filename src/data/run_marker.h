@@ -16,8 +16,10 @@ constexpr std::size_t kMaxMarkerRead = 32767;
 // gives an infinity of its sign. Throws DosError.
 float ReadPreviousCount(host::ByteFile& marker);
 
-// Stores the database's size, measured now, as the file's whole content.
-// Throws DosError.
-void StoreRunMarker(host::ByteFile& marker, const host::ByteFile& database);
+// Stores the database's size, measured now, as the file's whole content. The
+// file is never torn: the new text and one blank are written over the old
+// content, then the file is cut after the text, so a reader at any instant
+// sees the old size or the new one (a blank ends a number). Throws DosError.
+void StoreRunMarker(host::ByteFile& marker, host::ByteFile& database);
 
 }  // namespace dxtally::data

@@ -6,6 +6,24 @@
 
 namespace dxtally::data {
 
+namespace {
+
+// The spotter field cut at its first NUL and filled up with blanks; without
+// a NUL the bytes are taken unchanged.
+void StoreSpotterCall(std::string_view field, Spot& spot) {
+  std::size_t nul = field.find('\0');
+  if (nul == std::string_view::npos) {
+    field.copy(spot.callBytes, field.size());
+    spot.callLength = field.size();
+  } else {
+    field.copy(spot.callBytes, nul);
+    std::fill(spot.callBytes + nul, spot.callBytes + kSpotterLength, ' ');
+    spot.callLength = kSpotterLength;
+  }
+}
+
+}  // namespace
+
 RecordWindow WindowOfSize(std::int64_t size) {
   RecordWindow window;
   window.spotCount = static_cast<float>(static_cast<double>(size) / static_cast<double>(kRecordSize));
@@ -24,27 +42,27 @@ void CapWindow(RecordWindow& window, std::int64_t size) {
   window.spotCount = kSpotCap;
 }
 
-std::int64_t MeasureDatabase(const host::ByteFile& database) { return host::FileSize(database); }
+std::int64_t MeasureDatabase(host::ByteFile& database) { return host::FileSize(database); }
 
 Spot ReadSpot(host::ByteFile& database, std::int64_t recordOffset) {
-  char frequencyText[kFrequencyLength];
-  char spotterField[kSpotterLength];
-  std::size_t frequencyLength = host::ReadAt(database, recordOffset + kFrequencyOffset, kFrequencyLength, frequencyText);
-  std::size_t spotterLength = host::ReadAt(database, recordOffset + kSpotterOffset, kSpotterLength, spotterField);
-  return Spot{ParseNumber(std::string_view(frequencyText, frequencyLength)),
-              SpotterCall(std::string_view(spotterField, spotterLength))};
+  constexpr std::size_t kFieldsLength = static_cast<std::size_t>(kSpotterOffset) + kSpotterLength;
+  const std::string_view bytes = host::ReadView(database, recordOffset, kFieldsLength);
+  Spot spot;
+  std::string_view field;
+  if (bytes.size() > static_cast<std::size_t>(kSpotterOffset)) field = bytes.substr(static_cast<std::size_t>(kSpotterOffset));
+  StoreSpotterCall(field, spot);
+  spot.frequency = ParseNumber(bytes.substr(0, std::min(bytes.size(), kFrequencyLength)));
+  return spot;
 }
 
 std::string ReadWholeRecord(host::ByteFile& database, std::int64_t recordOffset) {
-  return host::ReadAt(database, recordOffset, static_cast<std::size_t>(kRecordSize));
+  return std::string(host::ReadView(database, recordOffset, static_cast<std::size_t>(kRecordSize)));
 }
 
 std::string SpotterCall(std::string_view field) {
-  std::size_t nul = field.find('\0');
-  if (nul == std::string_view::npos) return std::string(field);
-  std::string call(kSpotterLength, ' ');
-  field.copy(call.data(), std::min(nul, kSpotterLength));
-  return call;
+  Spot spot;
+  StoreSpotterCall(field.substr(0, kSpotterLength), spot);
+  return std::string(spot.call());
 }
 
 }  // namespace dxtally::data

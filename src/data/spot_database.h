@@ -42,15 +42,19 @@ void CapWindow(RecordWindow& window, std::int64_t size);
 // One record's two fields as the statistics use them.
 struct Spot {
   double frequency = 0.0;
-  std::string call;
+  char callBytes[kSpotterLength] = {};
+  std::size_t callLength = 0;
+
+  std::string_view call() const { return {callBytes, callLength}; }
 };
 
-// The current size of the database in bytes. Throws DosError.
-std::int64_t MeasureDatabase(const host::ByteFile& database);
+// The current size of the database in bytes, measured now; the reads of the
+// record that follows stop there. Throws DosError.
+std::int64_t MeasureDatabase(host::ByteFile& database);
 
-// Reads the frequency and the spotter call of the record at `recordOffset`.
-// A record cut short by the end of the file gives shorter fields. Throws
-// DosError.
+// Reads the frequency and the spotter call of the record at `recordOffset`,
+// both fields in one read. A record cut short by the end of the file gives
+// shorter fields. Throws DosError.
 Spot ReadSpot(host::ByteFile& database, std::int64_t recordOffset);
 
 // The record's bytes at `recordOffset`: 86, or fewer at the end of the file.

@@ -61,12 +61,12 @@ TEST(ReadSpot, ReadsBothFieldsAndShortRecords) {
 
   Spot first = ReadSpot(database, 0);
   EXPECT_EQ(first.frequency, 7005.5);
-  EXPECT_EQ(first.call, "EA3XYZ   ");
-  EXPECT_EQ(ReadSpot(database, 86).call, "EA1ABCDEF");
+  EXPECT_EQ(first.call(), "EA3XYZ   ");
+  EXPECT_EQ(ReadSpot(database, 86).call(), "EA1ABCDEF");
   // The third record is 78 bytes: its spotter field has 6 bytes, "EA3XYZ".
   Spot shortOne = ReadSpot(database, 172);
   EXPECT_EQ(shortOne.frequency, 7005.5);
-  EXPECT_EQ(shortOne.call, "EA3XYZ");
+  EXPECT_EQ(shortOne.call(), "EA3XYZ");
   EXPECT_EQ(ReadWholeRecord(database, 172).size(), 78u);
   EXPECT_EQ(ReadWholeRecord(database, 86), records.substr(86));
 }
@@ -76,9 +76,10 @@ TEST(ReadSpot, RecordEndingBeforeTheSpotterFieldHasAnEmptyCall) {
   std::string record = testing::SpotRecord("14025.0 ", "EA3XYZ");
   drive.Write("packclus/dx.dat", record + record.substr(0, 43));
   host::ByteFile database = host::OpenByteFileForReading(drive.drive(), "\\packclus\\dx.dat");
+  host::FileSize(database);
   Spot spot = ReadSpot(database, 86);
   EXPECT_EQ(spot.frequency, 14025);
-  EXPECT_EQ(spot.call, "");
+  EXPECT_EQ(spot.call(), "");
 }
 
 }  // namespace

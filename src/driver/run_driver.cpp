@@ -1,5 +1,6 @@
 #include "driver/run_driver.h"
 
+#include <exception>
 #include <new>
 #include <optional>
 #include <string>
@@ -8,19 +9,19 @@
 #include "data/run_marker.h"
 #include "data/spot_database.h"
 #include "host/byte_file.h"
-#include "base/dos_error.h"
+#include "host/drive_lock.h"
 #include "host/text_file.h"
 #include "report/band_table.h"
 #include "report/bar_chart.h"
 #include "report/operator_log.h"
 #include "report/run_summary.h"
-#include "report/text_output.h"
 #include "stats/classifier.h"
 #include "stats/spotter_table.h"
 
 namespace dxtally::driver {
 namespace {
 
+constexpr std::string_view kNodeDirectory = "\\packclus";
 constexpr std::string_view kSpotDatabasePath = "\\packclus\\dx.dat";
 constexpr std::string_view kBandTablePath = "\\packclus\\files\\dxtally.dx";
 constexpr std::string_view kBarChartPath = "\\packclus\\files\\dxtally.bar";
@@ -29,10 +30,39 @@ constexpr std::string_view kRunMarkerPath = "\\packclus\\dxtally.ctr";
 
 constexpr std::string_view kRefusalText = "Ha de haber un m\xA1nimo de 6 DX!";
 
-// The run's files, in the order of opening. They live outside the steps so
-// that a failed run reports first and closes them afterwards, keeping what
-// was written.
-struct RunFiles {
+// The steps of a run. A failure reports the step in hand as its location
+// number, so these numbers are what an operator reads in "at pgm-ctr: N".
+enum Step : int {
+  kAnnounce = 1,
+  kProbe = 2,
+  kOpenFiles = 3,
+  kReadPreviousCount = 4,
+  kMeasureWindow = 5,
+  kCapWindow = 6,
+  kCheckMinimum = 7,
+  kCreateTables = 8,
+  kStartLoop = 9,
+  kLoopTest = 10,
+  kReadSpot = 11,
+  kClassifySpot = 12,
+  kTallySpotter = 13,
+  kNextRecord = 14,
+  kBuildSummary = 15,
+  kWriteBandTable = 16,
+  kWriteBarChart = 17,
+  kRankSpotters = 18,
+  kWriteRanking = 19,
+  kStoreRunMarker = 20,
+  kCloseFiles = 21,
+  kAnnounceEnd = 22,
+  kEnd = 23,
+};
+
+// What a run holds open, in the order of taking. It lives outside the steps
+// so that a failed run reports first and lets go afterwards, keeping what was
+// written; the lock is let go last, after every file is closed.
+struct RunHoldings {
+  std::optional<host::DriveLock> lock;
   std::optional<host::ByteFile> spotDatabase;
   std::optional<host::TextFile> bandTable;
   std::optional<host::TextFile> barChart;
@@ -40,96 +70,104 @@ struct RunFiles {
   std::optional<host::ByteFile> runMarker;
 };
 
-void CloseInOrder(RunFiles& files) {
-  host::Close(*files.spotDatabase);
-  host::Close(*files.bandTable);
-  host::Close(*files.barChart);
-  host::Close(*files.operatorLog);
-  host::Close(*files.runMarker);
+void CloseInOrder(RunHoldings& held) {
+  host::Close(*held.spotDatabase);
+  host::Close(*held.bandTable);
+  host::Close(*held.barChart);
+  host::Close(*held.operatorLog);
+  host::Close(*held.runMarker);
 }
 
-// The run's steps; `step` always holds the number of the step in hand.
-int Run(const RunEnvironment& env, RunFiles& files, int& step) {
-  step = 1;
-  env.out << "qrx.....\n" << std::flush;
+// The run's steps; `step` always holds the step in hand.
+int Run(const RunEnvironment& env, RunHoldings& held, int& step) {
+  step = kAnnounce;
+  host::Write(env.out, "qrx.....\n");
 
-  step = 2;
+  // The probe makes a missing database (53) or node directory (76) end the
+  // run before the drive is locked or any file is created or cut.
+  step = kProbe;
   {
     host::ByteFile probe = host::OpenByteFileForReading(env.drive, kSpotDatabasePath);
     host::Close(probe);
   }
 
-  step = 3;
-  // The tool never writes the cluster's live database: it is opened for reading.
-  files.spotDatabase = host::OpenByteFileForReading(env.drive, kSpotDatabasePath);
-  files.bandTable = host::CreateTextFile(env.drive, kBandTablePath);
-  files.barChart = host::CreateTextFile(env.drive, kBarChartPath);
-  files.operatorLog = host::CreateTextFile(env.drive, kOperatorLogPath);
-  files.runMarker = host::OpenByteFileForUpdate(env.drive, kRunMarkerPath);
-  host::ByteFile& database = *files.spotDatabase;
-  host::TextFile& operatorLog = *files.operatorLog;
+  step = kOpenFiles;
+  held.lock.emplace(host::LockDrive(env.drive, kNodeDirectory, env.lockTimeoutMilliseconds));
+  // The cluster's live database is only ever read.
+  held.spotDatabase.emplace(host::OpenByteFileForReading(env.drive, kSpotDatabasePath));
+  held.bandTable.emplace(host::CreateTextFile(env.drive, kBandTablePath));
+  held.barChart.emplace(host::CreateTextFile(env.drive, kBarChartPath));
+  held.operatorLog.emplace(host::CreateTextFile(env.drive, kOperatorLogPath));
+  held.runMarker.emplace(host::OpenByteFileForUpdate(env.drive, kRunMarkerPath));
+  host::ByteFile& database = *held.spotDatabase;
+  host::TextFile& operatorLog = *held.operatorLog;
 
-  step = 4;
-  const float previousCount = data::ReadPreviousCount(*files.runMarker);
+  step = kReadPreviousCount;
+  const float previousCount = data::ReadPreviousCount(*held.runMarker);
 
-  step = 5;
+  step = kMeasureWindow;
   data::RecordWindow window = data::WindowOfSize(data::MeasureDatabase(database));
-  step = 6;
+  step = kCapWindow;
   if (data::IsCapped(window)) data::CapWindow(window, data::MeasureDatabase(database));
 
-  step = 7;
+  step = kCheckMinimum;
   if (data::kMinimumSpots > window.spotCount) {
-    env.out << kRefusalText << '\n' << std::flush;
+    host::Write(env.out, std::string(kRefusalText) + "\n");
     report::WriteRefusal(operatorLog, kRefusalText);
-    CloseInOrder(files);
+    CloseInOrder(held);
     return 0;
   }
 
-  step = 8;
+  step = kCreateTables;
   stats::SpotterTable spotters = stats::CreateSpotterTable(stats::InitialSlotCount(window.spotCount));
   stats::BandTally bands;
 
-  step = 9;
+  step = kStartLoop;
   std::int64_t recordOffset = window.startOffset;
   for (;;) {
-    step = 10;
-    if (env.beforeLoopTest) env.beforeLoopTest();
+    step = kLoopTest;
     if (recordOffset >= data::MeasureDatabase(database)) break;
-    step = 11;
-    data::Spot spot = data::ReadSpot(database, recordOffset);
-    step = 12;
+    step = kReadSpot;
+    const data::Spot spot = data::ReadSpot(database, recordOffset);
+    step = kClassifySpot;
     if (stats::ClassifySpot(bands, spot.frequency) == nullptr) {
       report::DumpUnprocessed(database, recordOffset, operatorLog);
     }
-    step = 13;
-    stats::TallySpotter(spotters, spot.call);
-    step = 14;
+    step = kTallySpotter;
+    stats::TallySpotter(spotters, spot.call());
+    step = kNextRecord;
     recordOffset += data::kRecordSize;
   }
 
-  step = 15;
-  const report::RunSummary summary = report::BuildRunSummary(
-      window.spotCount, previousCount, stats::SpotterCount(spotters), bands.unprocessedCount, env.clock());
+  step = kBuildSummary;
+  const host::LocalTime now = env.clock ? env.clock() : env.drive.native->localTime();
+  const report::RunSummary summary =
+      report::BuildRunSummary(window.spotCount, previousCount, stats::SpotterCount(spotters), bands.unprocessedCount, now);
+
   // Each report reaches the file system whole before the next step starts,
   // so a failure leaves the earlier reports complete.
-  step = 16;
-  report::WriteBandTable(*files.bandTable, bands.counters, summary);
-  host::Flush(*files.bandTable);
-  step = 17;
-  report::WriteBarChart(*files.barChart, bands.counters, summary);
-  host::Flush(*files.barChart);
-  step = 18;
+  step = kWriteBandTable;
+  report::WriteBandTable(*held.bandTable, bands.counters, summary);
+  host::Flush(*held.bandTable);
+  step = kWriteBarChart;
+  report::WriteBarChart(*held.barChart, bands.counters, summary);
+  host::Flush(*held.barChart);
+  step = kRankSpotters;
   stats::RankSpotters(spotters);
-  step = 19;
+  step = kWriteRanking;
   report::WriteRanking(operatorLog, spotters, summary, window);
   host::Flush(operatorLog);
-  step = 20;
-  data::StoreRunMarker(*files.runMarker, database);
-  step = 21;
-  CloseInOrder(files);
-  step = 22;
-  env.out << "ok!\n" << std::flush;
-  step = 23;
+
+  step = kStoreRunMarker;
+  data::StoreRunMarker(*held.runMarker, database);
+
+  step = kCloseFiles;
+  CloseInOrder(held);
+  held.lock.reset();
+
+  step = kAnnounceEnd;
+  host::Write(env.out, "ok!\n");
+  step = kEnd;
   return 0;
 }
 
@@ -139,19 +177,30 @@ std::string FatalErrorReport(int errorNumber, int step) {
   return "\nError " + std::to_string(errorNumber) + "  at pgm-ctr: " + std::to_string(step) + " \n";
 }
 
+std::string FailureExplanation(const base::DosError& error) {
+  std::string line = "dxtally: ";
+  if (!error.path.empty()) line += error.path + ": ";
+  return line + base::ExplainError(error) + "\n";
+}
+
 int RunDriver(const RunEnvironment& env) {
-  RunFiles files;
+  RunHoldings held;
   int step = 0;
-  int errorNumber;
+  base::DosError failure;
   try {
-    return Run(env, files, step);
+    return Run(env, held, step);
   } catch (const base::DosError& error) {
-    errorNumber = error.number;
+    failure = error;
   } catch (const std::bad_alloc&) {
-    errorNumber = base::kOutOfMemory;
+    failure = base::DosError{base::kOutOfMemory, {}, {}};
+  } catch (const std::exception& error) {
+    failure = base::DosError{base::kOtherFailure, {}, error.what()};
+  } catch (...) {
+    failure = base::DosError{base::kOtherFailure, {}, "unexpected failure"};
   }
-  env.err << FatalErrorReport(errorNumber, step) << std::flush;
-  return errorNumber;
+  host::Write(env.err, FatalErrorReport(failure.number, step));
+  host::Write(env.err, FailureExplanation(failure));
+  return failure.number;
 }
 
 }  // namespace dxtally::driver

@@ -1,98 +1,119 @@
 #include "host/byte_file.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 
-#include "host/errno_map.h"
+#include "base/dos_error.h"
 
 namespace dxtally::host {
 namespace {
 
 constexpr std::size_t kReadBlockSize = 64 * 1024;
 
-// Reads until `length` bytes are in or the file ends.
-std::size_t ReadFully(int fd, std::int64_t position, char* out, std::size_t length) {
-  std::size_t got = 0;
-  while (got < length) {
-    ssize_t n = ::pread(fd, out + got, length - got, static_cast<off_t>(position + got));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      ThrowErrno(errno);
-    }
-    if (n == 0) break;
-    got += static_cast<std::size_t>(n);
+ByteFile OpenByteFile(const Drive& drive, std::string_view dosPath, OpenMode mode) {
+  ResolvedPath path = ResolvePath(drive, dosPath);
+  ByteFile file;
+  file.native = drive.native;
+  file.shownPath = std::move(path.shownPath);
+  if (NativeStatus status = drive.native->open(path.hostPath, mode, &file.handle); status.error != 0) {
+    ThrowNative(status, file.shownPath);
   }
-  return got;
+  return file;
+}
+
+// `length` cut to what lies below the measured size from `position`.
+std::size_t Available(const ByteFile& file, std::int64_t position, std::size_t length) {
+  if (file.measuredSize < 0) return length;
+  if (position >= file.measuredSize) return 0;
+  return static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(length), file.measuredSize - position));
 }
 
 }  // namespace
 
+ByteFile::ByteFile(ByteFile&& other) noexcept
+    : native(other.native),
+      handle(other.handle),
+      shownPath(std::move(other.shownPath)),
+      measuredSize(other.measuredSize),
+      block(std::move(other.block)),
+      blockStart(other.blockStart),
+      blockLength(other.blockLength) {
+  other.handle = kNoHandle;
+}
+
+ByteFile::~ByteFile() {
+  if (handle != kNoHandle) native->close(handle);
+}
+
 ByteFile OpenByteFileForReading(const Drive& drive, std::string_view dosPath) {
-  ByteFile file;
-  file.descriptor = OpenDescriptor(ResolvePath(drive, dosPath), O_RDONLY);
-  return file;
+  return OpenByteFile(drive, dosPath, OpenMode::kRead);
 }
 
 ByteFile OpenByteFileForUpdate(const Drive& drive, std::string_view dosPath) {
-  ByteFile file;
-  file.descriptor = OpenDescriptor(ResolvePath(drive, dosPath), O_RDWR | O_CREAT);
-  return file;
+  return OpenByteFile(drive, dosPath, OpenMode::kUpdate);
 }
 
-// The size is measured before every record of a run, so it takes the host's
-// cheapest call for it; every read and write gives its position explicitly,
-// so moving the file offset changes nothing.
-std::int64_t FileSize(const ByteFile& file) {
-  off_t end = ::lseek(file.descriptor.fd, 0, SEEK_END);
-  if (end < 0) ThrowErrno(errno);
-  return static_cast<std::int64_t>(end);
+std::int64_t FileSize(ByteFile& file) {
+  std::int64_t size = 0;
+  if (NativeStatus status = file.native->size(file.handle, &size); status.error != 0) {
+    ThrowNative(status, file.shownPath);
+  }
+  file.measuredSize = size;
+  // Bytes of the block beyond a shrunken end are gone from the file.
+  if (file.blockStart >= size) {
+    file.blockLength = 0;
+  } else if (file.blockStart + static_cast<std::int64_t>(file.blockLength) > size) {
+    file.blockLength = static_cast<std::size_t>(size - file.blockStart);
+  }
+  return size;
 }
 
 std::string ReadAt(ByteFile& file, std::int64_t position, std::size_t length) {
-  std::string bytes(length, '\0');
-  bytes.resize(ReadAt(file, position, length, bytes.data()));
+  if (position < 0) ThrowNative({base::kOtherFailure, "negative file position"}, file.shownPath);
+  std::string bytes(Available(file, position, length), '\0');
+  std::size_t got = 0;
+  if (NativeStatus status = file.native->readAt(file.handle, position, bytes.data(), bytes.size(), &got);
+      status.error != 0) {
+    ThrowNative(status, file.shownPath);
+  }
+  bytes.resize(got);
   return bytes;
 }
 
-std::size_t ReadAt(ByteFile& file, std::int64_t position, std::size_t length, char* out) {
-  if (position < 0) throw DosError{kOtherFailure, {}, {}};
-  std::int64_t blockEnd = file.blockStart + static_cast<std::int64_t>(file.blockLength);
-  bool inBlock = position >= file.blockStart && position + static_cast<std::int64_t>(length) <= blockEnd;
-  if (!inBlock) {
-    if (file.block.size() < std::max(length, kReadBlockSize)) file.block.resize(std::max(length, kReadBlockSize));
-    file.blockStart = position;
-    file.blockLength = 0;  // a failed read leaves no stale bytes behind
-    file.blockLength = ReadFully(file.descriptor.fd, position, file.block.data(), file.block.size());
+std::string_view RefillView(ByteFile& file, std::int64_t position, std::size_t length) {
+  if (position < 0) ThrowNative({base::kOtherFailure, "negative file position"}, file.shownPath);
+  if (file.block.size() < std::max(length, kReadBlockSize)) file.block.resize(std::max(length, kReadBlockSize));
+  file.blockStart = position;
+  file.blockLength = 0;  // a failed read leaves no stale bytes behind
+  std::size_t got = 0;
+  std::size_t wanted = Available(file, position, file.block.size());
+  if (NativeStatus status = file.native->readAt(file.handle, position, file.block.data(), wanted, &got);
+      status.error != 0) {
+    ThrowNative(status, file.shownPath);
   }
-  std::size_t from = std::min(static_cast<std::size_t>(position - file.blockStart), file.blockLength);
-  std::size_t count = std::min(length, file.blockLength - from);
-  std::copy_n(file.block.data() + from, count, out);
-  return count;
+  file.blockLength = got;
+  return {file.block.data(), std::min(length, got)};
 }
 
 void WriteAt(ByteFile& file, std::int64_t position, std::string_view bytes) {
   file.blockLength = 0;
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::pwrite(file.descriptor.fd, bytes.data() + done, bytes.size() - done,
-                         static_cast<off_t>(position + done));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      ThrowErrno(errno);
-    }
-    if (n == 0) throw DosError{kDiskFull, {}, {}};
-    done += static_cast<std::size_t>(n);
+  if (NativeStatus status = file.native->writeAt(file.handle, position, bytes.data(), bytes.size());
+      status.error != 0) {
+    ThrowNative(status, file.shownPath);
   }
 }
 
 void Truncate(ByteFile& file, std::int64_t length) {
   file.blockLength = 0;
-  if (::ftruncate(file.descriptor.fd, static_cast<off_t>(length)) != 0) ThrowErrno(errno);
+  if (NativeStatus status = file.native->cut(file.handle, length); status.error != 0) {
+    ThrowNative(status, file.shownPath);
+  }
 }
 
-void Close(ByteFile& file) { CloseDescriptor(file.descriptor); }
+void Close(ByteFile& file) {
+  if (file.handle == kNoHandle) return;
+  NativeHandle handle = file.handle;
+  file.handle = kNoHandle;
+  if (NativeStatus status = file.native->close(handle); status.error != 0) ThrowNative(status, file.shownPath);
+}
 
 }  // namespace dxtally::host

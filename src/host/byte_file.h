@@ -5,40 +5,53 @@
 #include <string_view>
 #include <vector>
 
-#include "host/descriptor.h"
 #include "host/drive.h"
 
 namespace dxtally::host {
 
 // A file with byte access: reads and writes of a given length at an explicit
-// position. Reads go through a small read-ahead block, so that walking the
-// records of a file costs one host read per block instead of two per record;
-// a read that reaches past the block reads the file again, so bytes appended
-// since are seen.
+// position. Every read stops at the size measured last (FileSize), so that a
+// file that shrank is never read past its new end, not even from the
+// read-ahead block that ReadView serves records from.
 struct ByteFile {
-  Descriptor descriptor;
-  std::vector<char> block;  // allocated at the first read
-  std::size_t blockLength = 0;
+  const Native* native = nullptr;
+  NativeHandle handle = kNoHandle;
+  std::string shownPath;
+  std::int64_t measuredSize = -1;  // -1 until the first measurement: no limit
+  std::vector<char> block;         // ReadView's read-ahead, allocated at its first miss
   std::int64_t blockStart = 0;
+  std::size_t blockLength = 0;
+
+  ByteFile() = default;
+  ByteFile(ByteFile&& other) noexcept;
+  ByteFile& operator=(ByteFile&&) = delete;
+  ByteFile(const ByteFile&) = delete;
+  ByteFile& operator=(const ByteFile&) = delete;
+  ~ByteFile();  // closes the file if Close was not reached
 };
 
-// Opens an existing file for reading. Throws DosError (53 when it is missing).
+// Opens an existing file for reading; a symbolic link is followed, and others
+// may go on writing it. Throws DosError (53 when it is missing, 75 when it is
+// not a regular file).
 ByteFile OpenByteFileForReading(const Drive& drive, std::string_view dosPath);
 
 // Opens a file for reading and writing, creating it empty when it is missing;
-// an existing file keeps its content. Throws DosError.
+// an existing file keeps its content. Throws DosError (75 for a symbolic
+// link, a file that is not regular or one with more than one hard link).
 ByteFile OpenByteFileForUpdate(const Drive& drive, std::string_view dosPath);
 
-// The exact size of the open file in bytes, measured now. Throws DosError.
-std::int64_t FileSize(const ByteFile& file);
+// The exact size of the file in bytes, measured now; later reads stop there.
+// Throws DosError.
+std::int64_t FileSize(ByteFile& file);
 
-// Up to `length` bytes from `position`: fewer at the end of the file and none
-// at or past it, which is no error. Throws DosError.
+// Up to `length` bytes from `position`, read now: fewer at the measured end
+// of the file and none at or past it, which is no error. Throws DosError.
 std::string ReadAt(ByteFile& file, std::int64_t position, std::size_t length);
 
-// The same into `out`, which has room for `length` bytes; returns how many
-// were read.
-std::size_t ReadAt(ByteFile& file, std::int64_t position, std::size_t length, char* out);
+// The same bytes through the read-ahead block, for walking records: valid
+// until the next call on the file. A view reaching past the block reads the
+// file again, so bytes appended since are seen. Throws DosError.
+std::string_view ReadView(ByteFile& file, std::int64_t position, std::size_t length);
 
 // Writes all of `bytes` at `position`. Throws DosError (61 on a short write).
 void WriteAt(ByteFile& file, std::int64_t position, std::string_view bytes);
@@ -48,5 +61,23 @@ void Truncate(ByteFile& file, std::int64_t length);
 
 // Closes the file. Throws DosError.
 void Close(ByteFile& file);
+
+// ---- inline: the per-record path stays free of calls while it hits the block
+
+std::string_view RefillView(ByteFile& file, std::int64_t position, std::size_t length);
+
+inline std::string_view ReadView(ByteFile& file, std::int64_t position, std::size_t length) {
+  if (file.measuredSize >= 0) {
+    if (position >= file.measuredSize) return {};
+    if (static_cast<std::int64_t>(length) > file.measuredSize - position) {
+      length = static_cast<std::size_t>(file.measuredSize - position);
+    }
+  }
+  if (position >= file.blockStart &&
+      position + static_cast<std::int64_t>(length) <= file.blockStart + static_cast<std::int64_t>(file.blockLength)) {
+    return {file.block.data() + (position - file.blockStart), length};
+  }
+  return RefillView(file, position, length);
+}
 
 }  // namespace dxtally::host

@@ -12,7 +12,4 @@ struct LocalTime {
   int second = 0;
 };
 
-// The host's local time now.
-LocalTime ReadLocalClock();
-
 }  // namespace dxtally::host

@@ -1,13 +1,9 @@
 #include "host/drive.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-
-#include <cerrno>
 #include <optional>
 #include <vector>
 
-#include "host/errno_map.h"
+#include "base/dos_error.h"
 
 namespace dxtally::host {
 namespace {
@@ -34,45 +30,75 @@ std::vector<std::string_view> SplitDosPath(std::string_view dosPath) {
   return parts;
 }
 
-// The smallest name in `directory` that matches `name` ignoring ASCII case
-// (smallest, so that the choice does not depend on the order of the listing).
-std::optional<std::string> FindIgnoringCase(const std::string& directory, std::string_view name) {
-  DIR* dir = ::opendir(directory.c_str());
-  if (dir == nullptr) ThrowErrno(errno);
-  std::optional<std::string> found;
-  while (const dirent* entry = ::readdir(dir)) {
-    std::string_view candidate = entry->d_name;
-    if (EqualIgnoringAsciiCase(candidate, name) && (!found || candidate < *found)) {
-      found = std::string(candidate);
+// The shown path of a failure at component `failed`: the names found so far,
+// then the rest as written.
+std::string ShownPath(const std::string& found, const std::vector<std::string_view>& parts, std::size_t failed) {
+  std::string shown = found;
+  for (std::size_t i = failed; i < parts.size(); ++i) {
+    if (!shown.empty()) shown += '/';
+    shown += parts[i];
+  }
+  return shown;
+}
+
+// The case variant of `name` in `directory` to use, or nothing.
+std::optional<std::string> FindCaseVariant(const Drive& drive, const std::string& directory, std::string_view name,
+                                           bool wantDirectory, const std::string& shown) {
+  std::vector<std::string> names;
+  if (NativeStatus status = drive.native->listDirectory(directory, &names); status.error != 0) {
+    ThrowNative(status, shown);
+  }
+  std::optional<std::string> best;
+  bool bestOfKind = false;
+  for (std::string& candidate : names) {
+    if (!EqualIgnoringAsciiCase(candidate, name)) continue;
+    NodeInfo info;
+    if (drive.native->inspect(directory + "/" + candidate, &info).error != 0) continue;
+    bool ofKind = (info.kind == NodeKind::kDirectory) == wantDirectory && info.kind != NodeKind::kMissing;
+    if (!best || (ofKind && !bestOfKind) || (ofKind == bestOfKind && candidate < *best)) {
+      best = std::move(candidate);
+      bestOfKind = ofKind;
     }
   }
-  ::closedir(dir);
-  return found;
+  return best;
 }
 
 }  // namespace
 
-std::string ResolvePath(const Drive& drive, std::string_view dosPath) {
-  std::vector<std::string_view> parts = SplitDosPath(dosPath);
-  std::string path = drive.root;
+void ThrowNative(const NativeStatus& status, const std::string& shownPath) {
+  throw base::DosError{status.error, shownPath, status.reason != nullptr ? status.reason : ""};
+}
+
+ResolvedPath ResolvePath(const Drive& drive, std::string_view dosPath) {
+  const std::vector<std::string_view> parts = SplitDosPath(dosPath);
+  ResolvedPath resolved{drive.root, ""};
   for (std::size_t i = 0; i < parts.size(); ++i) {
     const bool last = i + 1 == parts.size();
-    std::string candidate = path + "/" + std::string(parts[i]);
-    struct stat info;
-    bool exists = ::stat(candidate.c_str(), &info) == 0;
-    if (!exists) {
-      if (errno == ENOTDIR) throw DosError{kPathNotFound, {}, {}};
-      if (errno != ENOENT) ThrowErrno(errno);
-      if (std::optional<std::string> entry = FindIgnoringCase(path, parts[i])) {
-        candidate = path + "/" + *entry;
-        exists = ::stat(candidate.c_str(), &info) == 0;
+    std::string name(parts[i]);
+    NodeInfo info;
+    if (NativeStatus status = drive.native->inspect(resolved.hostPath + "/" + name, &info); status.error != 0) {
+      ThrowNative(status, ShownPath(resolved.shownPath, parts, i));
+    }
+    if (info.kind == NodeKind::kMissing) {
+      std::optional<std::string> variant =
+          FindCaseVariant(drive, resolved.hostPath, name, !last, ShownPath(resolved.shownPath, parts, i));
+      if (variant) {
+        name = std::move(*variant);
+        if (NativeStatus status = drive.native->inspect(resolved.hostPath + "/" + name, &info); status.error != 0) {
+          ThrowNative(status, ShownPath(resolved.shownPath, parts, i));
+        }
       }
     }
-    if (last) return candidate;  // a missing file keeps the name as written
-    if (!exists || !S_ISDIR(info.st_mode)) throw DosError{kPathNotFound, {}, {}};
-    path = std::move(candidate);
+    if (!last && info.kind != NodeKind::kDirectory) {
+      std::string found = resolved.shownPath.empty() ? name : resolved.shownPath + "/" + name;
+      throw base::DosError{base::kPathNotFound, ShownPath(found, parts, i + 1), ""};
+    }
+    resolved.hostPath += '/';
+    resolved.hostPath += name;
+    if (!resolved.shownPath.empty()) resolved.shownPath += '/';
+    resolved.shownPath += name;
   }
-  return path;
+  return resolved;
 }
 
 }  // namespace dxtally::host

@@ -3,20 +3,40 @@
 #include <string>
 #include <string_view>
 
+#include "host/native.h"
+
 namespace dxtally::host {
 
-// The DOS drive of a run: a host directory that stands for the drive's root.
-// The real tool uses the current directory; tests use a temporary one.
+// The DOS drive of a run: a host directory that stands for the drive's root,
+// and the native calls that reach it. The real tool uses the current
+// directory or the one named on the command line; tests use a temporary one,
+// and may wrap the native calls.
 struct Drive {
   std::string root = ".";
+  const Native* native = &HostNative();
+};
+
+// A DOS path mapped onto the host.
+struct ResolvedPath {
+  std::string hostPath;
+  // The path from the drive's root with "/", each name as found on the disk
+  // (as written where it was not found): what a failure names.
+  std::string shownPath;
 };
 
 // Maps a DOS path from the drive's root, such as "\packclus\dx.dat", onto a
-// host path. Each component is looked up by its exact name first and then
-// ASCII case-insensitively; a last component found neither way keeps the name
-// as written, so that a file created under it has that name.
-// Throws DosError: 76 when a directory on the path is missing or is a file,
-// 75 when a directory on the path cannot be searched.
-std::string ResolvePath(const Drive& drive, std::string_view dosPath);
+// host path. Each component is taken by its exact name when that exists,
+// whatever it is. Only where it does not, the case variants (ASCII) are
+// considered: one of the kind wanted wins (a directory, links followed, for a
+// directory component; anything but a directory for the last component),
+// then the smallest name, so that the choice does not depend on the order of
+// the listing. A last component found neither way keeps the name as written,
+// so that a file created under it has that name.
+// Throws DosError (with the shown path): 76 when a directory on the path is
+// missing or is not a directory, 75 when one cannot be searched.
+ResolvedPath ResolvePath(const Drive& drive, std::string_view dosPath);
+
+// Throws the DosError of a failed native call about the file at `shownPath`.
+[[noreturn]] void ThrowNative(const NativeStatus& status, const std::string& shownPath);
 
 }  // namespace dxtally::host

@@ -1,11 +1,9 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <filesystem>
 
+#include "base/dos_error.h"
 #include "host/byte_file.h"
-#include "host/errno_map.h"
 #include "host/drive.h"
 #include "host/text_file.h"
 #include "temp_drive.h"
@@ -13,70 +11,105 @@
 namespace dxtally::host {
 namespace {
 
-// Runs `action` and returns the error number it threw, or 0.
+// The DosError an action threw; number 0 when it threw none.
 template <typename Action>
-int ErrorOf(Action action) {
+base::DosError ErrorOf(Action action) {
   try {
     action();
-  } catch (const DosError& error) {
-    return error.number;
+  } catch (const base::DosError& error) {
+    return error;
   }
-  return 0;
+  return {0, {}, {}};
 }
 
-TEST(ResolvePath, FindsComponentsExactlyThenIgnoringCase) {
+TEST(ResolvePath, TakesTheExactNameFirstThenACaseVariantOfTheKindWanted) {
   testing::TempDrive drive(testing::TempDrive::kEmpty);
   drive.MakeDirectory("PACKCLUS/Files");
   drive.Write("PACKCLUS/DX.DAT", "x");
-  EXPECT_EQ(ResolvePath(drive.drive(), "\\packclus\\dx.dat"), drive.root + "/PACKCLUS/DX.DAT");
-  EXPECT_EQ(ResolvePath(drive.drive(), "\\packclus\\files\\dxtally.dx"), drive.root + "/PACKCLUS/Files/dxtally.dx");
-  // An exact name wins over one that differs in case.
-  drive.Write("PACKCLUS/dx.dat", "y");
-  EXPECT_EQ(ResolvePath(drive.drive(), "\\packclus\\dx.dat"), drive.root + "/PACKCLUS/dx.dat");
+  EXPECT_EQ(ResolvePath(drive.drive(), "\\packclus\\dx.dat").hostPath, drive.root + "/PACKCLUS/DX.DAT");
+  ResolvedPath report = ResolvePath(drive.drive(), "\\packclus\\files\\dxtally.dx");
+  EXPECT_EQ(report.hostPath, drive.root + "/PACKCLUS/Files/dxtally.dx");
+  EXPECT_EQ(report.shownPath, "PACKCLUS/Files/dxtally.dx");
+
+  // Among variants the smallest name wins, but only among those of the kind
+  // wanted: a directory for a directory component, a file for the last one.
+  drive.Write("PACKCLUS/Dx.dat", "y");
+  EXPECT_EQ(ResolvePath(drive.drive(), "\\packclus\\dx.dat").shownPath, "PACKCLUS/DX.DAT");
+  drive.MakeDirectory("PACKCLUS/DX.DAt");
+  EXPECT_EQ(ResolvePath(drive.drive(), "\\packclus\\dx.dat").shownPath, "PACKCLUS/DX.DAT");
+  drive.Write("Packclus", "a file");
+  EXPECT_EQ(ResolvePath(drive.drive(), "\\packclus\\dx.dat").shownPath, "PACKCLUS/DX.DAT");
+
+  // The exact name comes first, whatever it is.
+  drive.Write("PACKCLUS/dx.dat", "z");
+  EXPECT_EQ(ResolvePath(drive.drive(), "\\packclus\\dx.dat").shownPath, "PACKCLUS/dx.dat");
+  drive.Write("packclus", "a file where the directory belongs");
+  base::DosError error = ErrorOf([&] { ResolvePath(drive.drive(), "\\packclus\\dx.dat"); });
+  EXPECT_EQ(error.number, base::kPathNotFound);
+  EXPECT_EQ(error.path, "packclus/dx.dat");
 }
 
-TEST(ResolvePath, MissingOrMisplacedDirectoriesArePathNotFound) {
+TEST(ResolvePath, AMissingDirectoryIsPathNotFoundShownAsWritten) {
   testing::TempDrive drive(testing::TempDrive::kEmpty);
-  EXPECT_EQ(ErrorOf([&] { ResolvePath(drive.drive(), "\\packclus\\dx.dat"); }), kPathNotFound);
-  drive.Write("packclus", "a file where a directory belongs");
-  EXPECT_EQ(ErrorOf([&] { ResolvePath(drive.drive(), "\\packclus\\dx.dat"); }), kPathNotFound);
-  EXPECT_EQ(ErrorOf([&] { ResolvePath(drive.drive(), "\\packclus\\files\\dxtally.dx"); }), kPathNotFound);
-}
-
-TEST(ByteFile, OpeningFailuresGiveTheirErrorNumbers) {
-  testing::TempDrive drive;
-  EXPECT_EQ(ErrorOf([&] { OpenByteFileForReading(drive.drive(), "\\packclus\\dx.dat"); }), kFileNotFound);
-  EXPECT_EQ(ErrorOf([&] { OpenByteFileForReading(drive.drive(), "\\packclus\\files"); }), kAccessDenied);
-  EXPECT_EQ(ErrorOf([&] { OpenByteFileForUpdate(drive.drive(), "\\packclus\\files"); }), kAccessDenied);
-  EXPECT_EQ(ErrorOf([&] { CreateTextFile(drive.drive(), "\\packclus\\files"); }), kAccessDenied);
-  EXPECT_EQ(ErrorOf([&] { CreateTextFile(drive.drive(), "\\nothere\\dxtally.ope"); }), kPathNotFound);
+  drive.MakeDirectory("PACKCLUS");
+  const struct {
+    const char* dosPath;
+    const char* shown;
+  } cases[] = {
+      {"\\packclus\\files\\dxtally.dx", "PACKCLUS/files/dxtally.dx"},
+      {"\\nothere\\dxtally.ope", "nothere/dxtally.ope"},
+  };
+  for (const auto& c : cases) {
+    base::DosError error = ErrorOf([&] { ResolvePath(drive.drive(), c.dosPath); });
+    EXPECT_EQ(error.number, base::kPathNotFound) << c.dosPath;
+    EXPECT_EQ(error.path, c.shown) << c.dosPath;
+  }
+  // A missing last component is no error: it is created under the name as written.
+  EXPECT_EQ(ResolvePath(drive.drive(), "\\packclus\\DxTally.ctr").shownPath, "PACKCLUS/DxTally.ctr");
 }
 
 TEST(ByteFile, UpdateCreatesUnderTheNameAsWrittenAndKeepsContent) {
   testing::TempDrive drive;
-  { ByteFile created = OpenByteFileForUpdate(drive.drive(), "\\packclus\\dxtally.ctr"); }
+  {
+    ByteFile created = OpenByteFileForUpdate(drive.drive(), "\\packclus\\dxtally.ctr");
+    EXPECT_EQ(created.shownPath, "packclus/dxtally.ctr");
+  }
   EXPECT_EQ(drive.Read("packclus/dxtally.ctr"), "");
   drive.Write("packclus/dxtally.ctr", " 344000");
   ByteFile marker = OpenByteFileForUpdate(drive.drive(), "\\PACKCLUS\\DXTALLY.CTR");
   EXPECT_EQ(FileSize(marker), 7);
   WriteAt(marker, 0, " 86");
   Truncate(marker, 3);
+  EXPECT_EQ(FileSize(marker), 3);
   EXPECT_EQ(ReadAt(marker, 0, 100), " 86");
+  Close(marker);
   EXPECT_EQ(drive.Read("packclus/dxtally.ctr"), " 86");
 }
 
-TEST(ByteFile, ReadsAtTheEndReturnWhatExistsAndSeeAppendedBytes) {
+TEST(ByteFile, ReadsStopAtTheMeasuredSizeAndSeeAppendedBytes) {
   testing::TempDrive drive;
   drive.Write("packclus/dx.dat", "0123456789");
   ByteFile file = OpenByteFileForReading(drive.drive(), "\\packclus\\dx.dat");
-  EXPECT_EQ(ReadAt(file, 2, 3), "234");
-  EXPECT_EQ(ReadAt(file, 8, 5), "89");
-  EXPECT_EQ(ReadAt(file, 10, 5), "");
-  EXPECT_EQ(ReadAt(file, 1000, 5), "");
+  EXPECT_EQ(FileSize(file), 10);
+  EXPECT_EQ(ReadView(file, 2, 3), "234");
+  EXPECT_EQ(ReadView(file, 8, 5), "89");
+  EXPECT_EQ(ReadView(file, 10, 5), "");
+  EXPECT_EQ(ReadView(file, 1000, 5), "");
   drive.AppendTo("packclus/dx.dat", "abc");
+  EXPECT_EQ(ReadView(file, 8, 5), "89") << "not measured since";
   EXPECT_EQ(FileSize(file), 13);
-  EXPECT_EQ(ReadAt(file, 8, 5), "89abc");
-  EXPECT_EQ(ReadAt(file, 2, 3), "234");
+  EXPECT_EQ(ReadView(file, 8, 5), "89abc");
+  EXPECT_EQ(ReadAt(file, 11, 5), "bc");
+
+  // The file shrinks and grows again: the block's old bytes past the new end
+  // are never served.
+  std::filesystem::resize_file(drive.Path("packclus/dx.dat"), 4);
+  EXPECT_EQ(FileSize(file), 4);
+  EXPECT_EQ(ReadView(file, 2, 5), "23");
+  drive.AppendTo("packclus/dx.dat", "XYZ");
+  EXPECT_EQ(FileSize(file), 7);
+  EXPECT_EQ(ReadView(file, 2, 5), "23XYZ");
+  EXPECT_EQ(ReadAt(file, 2, 5), "23XYZ");
 }
 
 TEST(TextFile, AppendsBytesUnchangedAndCutsAnExistingFile) {
@@ -91,35 +124,38 @@ TEST(TextFile, AppendsBytesUnchangedAndCutsAnExistingFile) {
   EXPECT_EQ(content.substr(0, 5), std::string("\x00\xA1\xFF\r\n", 5));
 }
 
-TEST(TextFile, AFullDiskFailsTheFlushWithDiskFull) {
-  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "this host has no /dev/full";
+TEST(TextFile, PendingBytesSurviveAMoveAndReachTheFileWithoutClose) {
   testing::TempDrive drive;
-  std::filesystem::create_symlink("/dev/full", drive.Path("packclus/files/dxtally.bar"));
-  TextFile chart = CreateTextFile(drive.drive(), "\\packclus\\files\\dxtally.bar");
-  Append(chart, "line\r\n");
-  EXPECT_EQ(ErrorOf([&] { Flush(chart); }), kDiskFull);
+  {
+    TextFile first = CreateTextFile(drive.drive(), "\\packclus\\dxtally.ope");
+    Append(first, "kept ");
+    TextFile moved(std::move(first));
+    Append(moved, "and more");
+    Flush(moved);
+    EXPECT_EQ(drive.Read("packclus/dxtally.ope"), "kept and more");
+    Append(moved, ", then dropped without Close");
+  }
+  EXPECT_EQ(drive.Read("packclus/dxtally.ope"), "kept and more, then dropped without Close");
 }
 
-TEST(ByteFile, AReadOnlyFileRefusesUpdate) {
-  if (::geteuid() == 0) GTEST_SKIP() << "running as root, where file permissions refuse nothing";
+TEST(ByteFile, OpeningFailuresGiveTheirErrorNumbersAndPaths) {
   testing::TempDrive drive;
-  drive.Write("packclus/dxtally.ctr", " 86");
-  std::filesystem::permissions(drive.Path("packclus/dxtally.ctr"), std::filesystem::perms::owner_read);
-  EXPECT_EQ(ErrorOf([&] { OpenByteFileForUpdate(drive.drive(), "\\packclus\\dxtally.ctr"); }), kAccessDenied);
-  EXPECT_EQ(ErrorOf([&] { OpenByteFileForReading(drive.drive(), "\\packclus\\dxtally.ctr"); }), 0);
-}
-
-TEST(ErrorNumbers, MapHostFailures) {
   const struct {
-    int err;
+    const char* dosPath;
     int number;
+    const char* shown;
   } cases[] = {
-      {ENOENT, kFileNotFound}, {ENOTDIR, kPathNotFound}, {EACCES, kAccessDenied}, {EPERM, kAccessDenied},
-      {EISDIR, kAccessDenied}, {EMFILE, kTooManyFiles}, {ENFILE, kTooManyFiles}, {ENOSPC, kDiskFull},
-      {EDQUOT, kDiskFull},     {EROFS, kWriteProtected}, {ENXIO, kDriveNotReady}, {ENODEV, kDriveNotReady},
-      {ENOMEDIUM, kDriveNotReady}, {EIO, kDeviceIoError}, {ENOMEM, kOutOfMemory}, {EINVAL, kOtherFailure},
+      {"\\packclus\\dx.dat", base::kFileNotFound, "packclus/dx.dat"},
+      {"\\packclus\\files", base::kAccessDenied, "packclus/files"},
+      {"\\packclus\\dx.dat\\x", base::kPathNotFound, "packclus/dx.dat/x"},
   };
-  for (const auto& c : cases) EXPECT_EQ(ErrorNumberFromErrno(c.err), c.number) << c.err;
+  for (const auto& c : cases) {
+    base::DosError error = ErrorOf([&] { OpenByteFileForReading(drive.drive(), c.dosPath); });
+    EXPECT_EQ(error.number, c.number) << c.dosPath;
+    EXPECT_EQ(error.path, c.shown) << c.dosPath;
+  }
+  EXPECT_EQ(ErrorOf([&] { CreateTextFile(drive.drive(), "\\packclus\\files"); }).number, base::kAccessDenied);
+  EXPECT_EQ(ErrorOf([&] { OpenByteFileForUpdate(drive.drive(), "\\packclus\\files"); }).number, base::kAccessDenied);
 }
 
 }  // namespace

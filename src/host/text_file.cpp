@@ -1,43 +1,38 @@
 #include "host/text_file.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-
-#include "host/errno_map.h"
-
 namespace dxtally::host {
 namespace {
 
 constexpr std::size_t kWriteBlockSize = 64 * 1024;
 
-// Writes all bytes; returns 0 or the errno of the failure (ENOSPC for a write
-// that the host cut short without saying why).
-int WriteAll(int fd, std::string_view bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    if (n == 0) return ENOSPC;
-    done += static_cast<std::size_t>(n);
-  }
-  return 0;
-}
-
 }  // namespace
 
-TextFile::TextFile(Descriptor d) : descriptor(std::move(d)) { pending.reserve(kWriteBlockSize); }
+TextFile::TextFile(TextFile&& other) noexcept
+    : native(other.native),
+      handle(other.handle),
+      shownPath(std::move(other.shownPath)),
+      pending(std::move(other.pending)) {
+  other.handle = kNoHandle;
+  other.pending.clear();
+}
 
 TextFile::~TextFile() {
-  if (descriptor.fd >= 0 && !pending.empty()) WriteAll(descriptor.fd, pending);
+  if (handle == kNoHandle) return;
+  if (!pending.empty()) native->append(handle, pending.data(), pending.size());
+  native->close(handle);
 }
 
 TextFile CreateTextFile(const Drive& drive, std::string_view dosPath) {
-  return TextFile(OpenDescriptor(ResolvePath(drive, dosPath), O_WRONLY | O_CREAT | O_TRUNC));
+  ResolvedPath path = ResolvePath(drive, dosPath);
+  TextFile file;
+  file.native = drive.native;
+  file.shownPath = std::move(path.shownPath);
+  if (NativeStatus status = drive.native->open(path.hostPath, OpenMode::kCreateOrCut, &file.handle);
+      status.error != 0) {
+    ThrowNative(status, file.shownPath);
+  }
+  file.pending.reserve(kWriteBlockSize);
+  return file;
 }
 
 void Append(TextFile& file, std::string_view bytes) {
@@ -46,15 +41,18 @@ void Append(TextFile& file, std::string_view bytes) {
 }
 
 void Flush(TextFile& file) {
-  int err = WriteAll(file.descriptor.fd, file.pending);
-  // What failed to go out is dropped too: it is never written twice.
+  if (file.pending.empty()) return;
+  NativeStatus status = file.native->append(file.handle, file.pending.data(), file.pending.size());
   file.pending.clear();
-  if (err != 0) ThrowErrno(err);
+  if (status.error != 0) ThrowNative(status, file.shownPath);
 }
 
 void Close(TextFile& file) {
+  if (file.handle == kNoHandle) return;
   Flush(file);
-  CloseDescriptor(file.descriptor);
+  NativeHandle handle = file.handle;
+  file.handle = kNoHandle;
+  if (NativeStatus status = file.native->close(handle); status.error != 0) ThrowNative(status, file.shownPath);
 }
 
 }  // namespace dxtally::host

@@ -3,7 +3,6 @@
 #include <string>
 #include <string_view>
 
-#include "host/descriptor.h"
 #include "host/drive.h"
 
 namespace dxtally::host {
@@ -13,25 +12,31 @@ namespace dxtally::host {
 // block is full; a file dropped without Close (a failed run) still gets
 // whatever it was given, as far as the host takes it.
 struct TextFile {
-  Descriptor descriptor;
+  const Native* native = nullptr;
+  NativeHandle handle = kNoHandle;
+  std::string shownPath;
   std::string pending;
 
   TextFile() = default;
-  explicit TextFile(Descriptor d);
-  TextFile(TextFile&&) = default;
-  TextFile& operator=(TextFile&&) = default;
+  TextFile(TextFile&& other) noexcept;
+  // Assigning over an open file would have to decide what becomes of its
+  // pending bytes; nothing needs it, so it is not offered.
+  TextFile& operator=(TextFile&&) = delete;
+  TextFile(const TextFile&) = delete;
+  TextFile& operator=(const TextFile&) = delete;
   ~TextFile();
 };
 
 // Opens a file for writing, created when missing and cut to length 0 when
-// present. Throws DosError.
+// present; refused (75, nothing cut) when it is a symbolic link, not a
+// regular file, or has more than one hard link. Throws DosError.
 TextFile CreateTextFile(const Drive& drive, std::string_view dosPath);
 
 // Appends bytes. Throws DosError when a full block fails to reach the file.
 void Append(TextFile& file, std::string_view bytes);
 
-// Hands everything appended so far to the file system. Throws DosError (61 on
-// a short write).
+// Hands everything appended so far to the file system. Throws DosError (61
+// on a short write); what failed to go out is dropped, never written twice.
 void Flush(TextFile& file);
 
 // Flushes and closes the file. Throws DosError.

@@ -1,0 +1,147 @@
+#include "fault_injector.h"
+
+#include <map>
+#include <utility>
+#include <vector>
+
+namespace dxtally::testing {
+namespace {
+
+struct PlannedFault {
+  Call call;
+  std::string file;
+  int nth;
+  int error;
+};
+
+struct PlannedAction {
+  Call call;
+  std::string file;
+  std::function<void(int)> action;
+};
+
+struct Plan {
+  std::vector<PlannedFault> faults;
+  std::vector<PlannedAction> actions;
+  std::map<host::NativeHandle, std::string> paths;
+  std::vector<std::pair<Call, std::string>> calls;
+};
+
+Plan& ThePlan() {
+  static Plan plan;
+  return plan;
+}
+
+const host::Native& Real() { return host::HostNative(); }
+
+bool Names(const std::string& path, const std::string& file) {
+  return path.size() >= file.size() && path.compare(path.size() - file.size(), file.size(), file) == 0;
+}
+
+int CountOf(Call call, const std::string& file) {
+  int count = 0;
+  for (const auto& [made, path] : ThePlan().calls) {
+    if (made == call && Names(path, file)) ++count;
+  }
+  return count;
+}
+
+// Records a call and runs what is planned for it; returns the planned
+// failure, or error 0 to go on with the real call.
+host::NativeStatus Enter(Call call, const std::string& path) {
+  Plan& plan = ThePlan();
+  plan.calls.emplace_back(call, path);
+  for (const PlannedAction& planned : plan.actions) {
+    if (planned.call == call && Names(path, planned.file)) planned.action(CountOf(call, planned.file));
+  }
+  for (const PlannedFault& fault : plan.faults) {
+    if (fault.call == call && Names(path, fault.file) && CountOf(call, fault.file) == fault.nth) {
+      return {fault.error, fault.error == 51 ? "injected failure" : nullptr};
+    }
+  }
+  return {};
+}
+
+std::string PathOf(host::NativeHandle handle) {
+  auto found = ThePlan().paths.find(handle);
+  return found == ThePlan().paths.end() ? std::string() : found->second;
+}
+
+host::NativeStatus Open(const std::string& path, host::OpenMode mode, host::NativeHandle* handle) {
+  if (host::NativeStatus status = Enter(Call::kOpen, path); status.error != 0) return status;
+  host::NativeStatus status = Real().open(path, mode, handle);
+  if (status.error == 0) ThePlan().paths[*handle] = path;
+  return status;
+}
+
+host::NativeStatus Close(host::NativeHandle handle) {
+  host::NativeStatus injected = Enter(Call::kClose, PathOf(handle));
+  host::NativeStatus status = Real().close(handle);
+  ThePlan().paths.erase(handle);
+  return injected.error != 0 ? injected : status;
+}
+
+host::NativeStatus ReadAt(host::NativeHandle handle, std::int64_t position, char* out, std::size_t length,
+                          std::size_t* got) {
+  if (host::NativeStatus status = Enter(Call::kRead, PathOf(handle)); status.error != 0) return status;
+  return Real().readAt(handle, position, out, length, got);
+}
+
+host::NativeStatus WriteAt(host::NativeHandle handle, std::int64_t position, const char* bytes, std::size_t length) {
+  if (host::NativeStatus status = Enter(Call::kWrite, PathOf(handle)); status.error != 0) return status;
+  return Real().writeAt(handle, position, bytes, length);
+}
+
+host::NativeStatus Append(host::NativeHandle handle, const char* bytes, std::size_t length) {
+  if (host::NativeStatus status = Enter(Call::kWrite, PathOf(handle)); status.error != 0) return status;
+  return Real().append(handle, bytes, length);
+}
+
+host::NativeStatus Size(host::NativeHandle handle, std::int64_t* size) {
+  if (host::NativeStatus status = Enter(Call::kSize, PathOf(handle)); status.error != 0) return status;
+  return Real().size(handle, size);
+}
+
+host::NativeStatus Cut(host::NativeHandle handle, std::int64_t length) {
+  if (host::NativeStatus status = Enter(Call::kCut, PathOf(handle)); status.error != 0) return status;
+  return Real().cut(handle, length);
+}
+
+host::NativeStatus Inspect(const std::string& path, host::NodeInfo* info) { return Real().inspect(path, info); }
+
+host::NativeStatus ListDirectory(const std::string& path, std::vector<std::string>* names) {
+  return Real().listDirectory(path, names);
+}
+
+host::NativeStatus LockDrive(const std::string& directory, int timeoutMilliseconds, host::NativeHandle* lock) {
+  if (host::NativeStatus status = Enter(Call::kLock, directory); status.error != 0) return status;
+  return Real().lockDrive(directory, timeoutMilliseconds, lock);
+}
+
+void UnlockDrive(host::NativeHandle lock) { Real().unlockDrive(lock); }
+
+host::LocalTime LocalTime() { return Real().localTime(); }
+
+constexpr host::Native kInjectingNative = {
+    Open, Close, ReadAt, WriteAt, Append, Size, Cut, Inspect, ListDirectory, LockDrive, UnlockDrive, LocalTime,
+};
+
+}  // namespace
+
+FaultInjector::FaultInjector() { ThePlan() = Plan{}; }
+
+FaultInjector::~FaultInjector() { ThePlan() = Plan{}; }
+
+const host::Native* FaultInjector::native() const { return &kInjectingNative; }
+
+void FaultInjector::Fail(Call call, std::string_view file, int nth, int error) {
+  ThePlan().faults.push_back({call, std::string(file), nth, error});
+}
+
+void FaultInjector::Before(Call call, std::string_view file, std::function<void(int)> action) {
+  ThePlan().actions.push_back({call, std::string(file), std::move(action)});
+}
+
+int FaultInjector::Count(Call call, std::string_view file) const { return CountOf(call, std::string(file)); }
+
+}  // namespace dxtally::testing

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "host/native.h"
+
+namespace dxtally::testing {
+
+// The native calls a test can fail or reshape. kWrite counts both positioned
+// writes and appends.
+enum class Call { kOpen, kRead, kWrite, kSize, kCut, kClose, kLock };
+
+// Wraps the host's real native calls, in the manner of SQLite's test VFS:
+// every call goes to the real host and the real files, except that a planned
+// call fails with a chosen error number instead, and a planned action (the
+// database grows or shrinks) runs just before a chosen call. Calls are
+// counted per kind and per file: a file is named by the end of its host path
+// ("dx.dat", "files/dxtally.bar"; "" for any file). One injector at a time;
+// it forgets its plan when it goes.
+struct FaultInjector {
+  FaultInjector();
+  ~FaultInjector();
+  FaultInjector(const FaultInjector&) = delete;
+  FaultInjector& operator=(const FaultInjector&) = delete;
+
+  // The native table to hand a drive.
+  const host::Native* native() const;
+
+  // The `nth` call (from 1) of `call` on `file` fails with `error`; the real
+  // call is not made, except for a close, which really closes the file (as a
+  // host does when close reports an error).
+  void Fail(Call call, std::string_view file, int nth, int error);
+
+  // Runs `action` with the call's number (from 1) before every call of `call`
+  // on `file`.
+  void Before(Call call, std::string_view file, std::function<void(int)> action);
+
+  // How many calls of `call` on `file` were made so far.
+  int Count(Call call, std::string_view file) const;
+};
+
+}  // namespace dxtally::testing
