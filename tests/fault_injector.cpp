@@ -12,12 +12,14 @@ struct PlannedFault {
   std::string file;
   int nth;
   int error;
+  int seen = 0;
 };
 
 struct PlannedAction {
   Call call;
   std::string file;
   std::function<void(int)> action;
+  int seen = 0;
 };
 
 struct Plan {
@@ -51,11 +53,11 @@ int CountOf(Call call, const std::string& file) {
 host::NativeStatus Enter(Call call, const std::string& path) {
   Plan& plan = ThePlan();
   plan.calls.emplace_back(call, path);
-  for (const PlannedAction& planned : plan.actions) {
-    if (planned.call == call && Names(path, planned.file)) planned.action(CountOf(call, planned.file));
+  for (PlannedAction& planned : plan.actions) {
+    if (planned.call == call && Names(path, planned.file)) planned.action(++planned.seen);
   }
-  for (const PlannedFault& fault : plan.faults) {
-    if (fault.call == call && Names(path, fault.file) && CountOf(call, fault.file) == fault.nth) {
+  for (PlannedFault& fault : plan.faults) {
+    if (fault.call == call && Names(path, fault.file) && ++fault.seen == fault.nth) {
       return {fault.error, fault.error == 51 ? "injected failure" : nullptr};
     }
   }
@@ -135,11 +137,11 @@ FaultInjector::~FaultInjector() { ThePlan() = Plan{}; }
 const host::Native* FaultInjector::native() const { return &kInjectingNative; }
 
 void FaultInjector::Fail(Call call, std::string_view file, int nth, int error) {
-  ThePlan().faults.push_back({call, std::string(file), nth, error});
+  ThePlan().faults.push_back({call, std::string(file), nth, error, 0});
 }
 
 void FaultInjector::Before(Call call, std::string_view file, std::function<void(int)> action) {
-  ThePlan().actions.push_back({call, std::string(file), std::move(action)});
+  ThePlan().actions.push_back({call, std::string(file), std::move(action), 0});
 }
 
 int FaultInjector::Count(Call call, std::string_view file) const { return CountOf(call, std::string(file)); }

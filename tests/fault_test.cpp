@@ -1,15 +1,21 @@
 // How each failed ending leaves the console, the exit status and every file:
-// files opened before a failed opening are empty, later ones untouched; a
-// failed write keeps what went before and leaves the run marker unchanged.
+// a failure at every step that can fail, made by the fault injector on real
+// files, and the failures a real host makes on demand (a file-size limit, a
+// full or read-only file system, file permissions).
 
 #include <gtest/gtest.h>
 #include <grp.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <new>
+#include <stdexcept>
 
+#include "data/parse_number.h"
+#include "fault_injector.h"
 #include "run_support.h"
 
 namespace dxtally::testing {
@@ -22,126 +28,346 @@ const char* const kOperatorLog = "packclus/dxtally.ope";
 const char* const kRunMarker = "packclus/dxtally.ctr";
 const char* const kOutputs[] = {kBandTable, kBarChart, kOperatorLog, kRunMarker};
 
-// A node whose database has one unprocessed spot among six, and whose output
-// files hold the last run's content.
-void MakeNode(const TempDrive& drive) {
-  drive.Write(kDatabase, NumberedSpots(6, "14025.0 ") + SpotRecord("99999.0 ", "DL1AA"));
-  for (const char* path : kOutputs) drive.Write(path, std::string("last run: ") + path);
-}
+const std::string kOldMarker = " 1720000";  // longer than any size these nodes store
 
 std::string LastRun(const char* path) { return std::string("last run: ") + path; }
 
-TEST(Faults, ADirectoryWhereAFileBelongsFailsItsOpening) {
-  // The files in the order of opening; a failure at file k leaves the files
-  // before it empty (the run marker is opened last) and the others untouched.
-  const char* const order[] = {kDatabase, kBandTable, kBarChart, kOperatorLog, kRunMarker};
-  for (int failing = 0; failing < 5; ++failing) {
-    TempDrive drive;
-    MakeNode(drive);
-    std::filesystem::remove(drive.Path(order[failing]));
-    drive.MakeDirectory(order[failing]);
-    RunResult run = RunOn(drive);
-    EXPECT_EQ(run.out, "qrx.....\n") << order[failing];
-    EXPECT_EQ(run.err, FatalReport(75, failing == 0 ? 2 : 3)) << order[failing];
-    EXPECT_EQ(run.status, 75);
-    for (int other = 1; other < 5; ++other) {
-      if (other == failing) continue;
-      std::string expected = other < failing ? "" : LastRun(order[other]);
-      EXPECT_EQ(drive.Read(order[other]), expected) << order[other] << " with " << order[failing] << " failing";
+// The outputs as the last run left them, and a database of `records` spots,
+// `unprocessed` of them outside the band plan.
+void MakeNode(const TempDrive& drive, int records = 7, int unprocessed = 1) {
+  drive.Write(kDatabase, NumberedSpots(records - unprocessed, "14025.0 ") +
+                             NumberedSpots(unprocessed, "99999.0 ", records - unprocessed + 1));
+  for (const char* path : {kBandTable, kBarChart, kOperatorLog}) drive.Write(path, LastRun(path));
+  drive.Write(kRunMarker, kOldMarker);
+}
+
+// What a file holds after a failed run: u untouched (the last run's), e
+// empty, d the dump lines only (operator log), p part of a report, c
+// complete, s the new size stored (run control file).
+void ExpectFiles(const TempDrive& drive, const std::string& states, const std::string& storedSize,
+                 const std::string& context) {
+  ASSERT_EQ(states.size(), 4u);
+  for (std::size_t i = 0; i < 4; ++i) {
+    const char* path = kOutputs[i];
+    std::string content = drive.Read(path);
+    switch (states[i]) {
+      case 'u': EXPECT_EQ(content, path == kRunMarker ? kOldMarker : LastRun(path)) << path << ", " << context; break;
+      case 'e': EXPECT_EQ(content, "") << path << ", " << context; break;
+      case 'd':
+        EXPECT_FALSE(content.empty()) << path << ", " << context;
+        EXPECT_EQ(content.find("INDICATIVO"), std::string::npos) << path << ", " << context;
+        break;
+      case 'c': {
+        std::size_t lines = LinesOf(content).size();
+        if (path == kBandTable) {
+          EXPECT_EQ(lines, 18u) << context;
+        }
+        if (path == kBarChart) {
+          EXPECT_EQ(lines, 17u) << context;
+        }
+        if (path == kOperatorLog) {
+          EXPECT_NE(content.find("DX Loggers:"), std::string::npos) << context;
+        }
+        break;
+      }
+      case 'p':
+        EXPECT_FALSE(content.empty()) << path << ", " << context;
+        EXPECT_EQ(content.find("DX Loggers:"), std::string::npos) << path << ", " << context;
+        break;
+      case 's': EXPECT_EQ(content, storedSize) << path << ", " << context; break;
+      default: ADD_FAILURE() << "no state " << states[i];
     }
   }
 }
 
-TEST(Faults, AFullDiskEndsTheRunAtTheFileThatFilled) {
-  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "this host has no /dev/full";
+struct StepFault {
+  Call call;
+  const char* file;
+  int nth;
+  int error;
+  int step;
+  const char* explanation;
+  const char* files;  // band table, bar chart, operator log, run control file
+};
+
+// A node of 7 records, one unprocessed. Its calls in order: the probe opens
+// and closes the database (step 2); step 3 locks the drive and opens the five
+// files; step 4 measures and reads the run control file; the database is
+// measured once for the window and before each of the 7 records and the end
+// of the loop; each report is written once at its step; step 20 measures the
+// database and the run control file, writes and cuts it; step 21 closes.
+const StepFault kSmallNodeFaults[] = {
+    {Call::kOpen, "dx.dat", 1, 57, 2, "packclus/dx.dat: device input/output error", "uuuu"},
+    {Call::kClose, "dx.dat", 1, 51, 2, "packclus/dx.dat: failed: injected failure", "uuuu"},
+    {Call::kLock, "packclus", 1, 7, 3, "packclus: out of memory", "uuuu"},
+    {Call::kOpen, "dx.dat", 2, 53, 3, "packclus/dx.dat: no such file", "uuuu"},
+    {Call::kOpen, "files/dxtally.dx", 1, 70, 3, "packclus/files/dxtally.dx: write-protected", "uuuu"},
+    {Call::kOpen, "files/dxtally.bar", 1, 67, 3, "packclus/files/dxtally.bar: too many open files", "euuu"},
+    {Call::kOpen, "dxtally.ope", 1, 71, 3, "packclus/dxtally.ope: drive not ready", "eeuu"},
+    {Call::kOpen, "dxtally.ctr", 1, 72, 3, "packclus/dxtally.ctr: disk media error", "eeeu"},
+    {Call::kSize, "dxtally.ctr", 1, 57, 4, "packclus/dxtally.ctr: device input/output error", "eeeu"},
+    {Call::kRead, "dxtally.ctr", 1, 72, 4, "packclus/dxtally.ctr: disk media error", "eeeu"},
+    {Call::kSize, "dx.dat", 1, 71, 5, "packclus/dx.dat: drive not ready", "eeeu"},
+    {Call::kSize, "dx.dat", 2, 57, 10, "packclus/dx.dat: device input/output error", "eeeu"},
+    {Call::kSize, "dx.dat", 9, 57, 10, "packclus/dx.dat: device input/output error", "eedu"},
+    {Call::kRead, "dx.dat", 1, 72, 11, "packclus/dx.dat: disk media error", "eeeu"},
+    {Call::kWrite, "files/dxtally.dx", 1, 61, 16, "packclus/files/dxtally.dx: disk full", "eedu"},
+    {Call::kWrite, "files/dxtally.bar", 1, 61, 17, "packclus/files/dxtally.bar: disk full", "cedu"},
+    {Call::kWrite, "dxtally.ope", 1, 61, 19, "packclus/dxtally.ope: disk full", "cceu"},
+    {Call::kSize, "dx.dat", 10, 57, 20, "packclus/dx.dat: device input/output error", "cccu"},
+    {Call::kSize, "dxtally.ctr", 2, 57, 20, "packclus/dxtally.ctr: device input/output error", "cccu"},
+    {Call::kWrite, "dxtally.ctr", 1, 61, 20, "packclus/dxtally.ctr: disk full", "cccu"},
+    {Call::kClose, "files/dxtally.dx", 1, 57, 21, "packclus/files/dxtally.dx: device input/output error", "cccs"},
+    {Call::kClose, "dxtally.ctr", 1, 72, 21, "packclus/dxtally.ctr: disk media error", "cccs"},
+};
+
+std::string Describe(const StepFault& fault) {
+  return std::string(fault.file) + " call " + std::to_string(static_cast<int>(fault.call)) + " #" +
+         std::to_string(fault.nth);
+}
+
+TEST(Faults, AFailureAtEachStepEndsTheRunAsTheTableOfEndingsSays) {
+  for (const StepFault& fault : kSmallNodeFaults) {
+    TempDrive drive;
+    MakeNode(drive);
+    FaultInjector injector;
+    injector.Fail(fault.call, fault.file, fault.nth, fault.error);
+    RunResult run = RunOn(drive, {.native = injector.native()});
+    EXPECT_EQ(run.out, "qrx.....\n") << Describe(fault);
+    EXPECT_EQ(run.err, FatalReport(fault.error, fault.step, fault.explanation)) << Describe(fault);
+    EXPECT_EQ(run.status, fault.error) << Describe(fault);
+    ExpectFiles(drive, fault.files, " 602", Describe(fault));
+  }
+}
+
+TEST(Faults, TheCapIsMeasuredAtItsOwnStep) {
+  TempDrive drive;
+  MakeNode(drive, 4001, 1);
+  FaultInjector injector;
+  injector.Fail(Call::kSize, "dx.dat", 2, 57);
+  RunResult run = RunOn(drive, {.native = injector.native()});
+  EXPECT_EQ(run.err, FatalReport(57, 6, "packclus/dx.dat: device input/output error"));
+  ExpectFiles(drive, "eeeu", "", "cap");
+}
+
+TEST(Faults, DumpLinesThatFailToReachTheLogEndTheRunInTheLoop) {
+  // 800 dump lines pass the 64 KiB write block during the walk.
+  TempDrive drive;
+  MakeNode(drive, 810, 800);
+  FaultInjector injector;
+  injector.Fail(Call::kWrite, "dxtally.ope", 1, 7);
+  RunResult run = RunOn(drive, {.native = injector.native()});
+  EXPECT_EQ(run.err, FatalReport(7, 12, "packclus/dxtally.ope: out of memory"));
+  ExpectFiles(drive, "eeeu", "", "dump lines");
+}
+
+TEST(Faults, ASpotterCountPastTheSixteenBitsEndsTheRunAtTheTally) {
+  // The database grows during the run by 32768 spots of one spotter, spread
+  // over two bands so that no band count overflows before the tally does.
+  TempDrive drive;
+  MakeNode(drive);
+  std::string heavy;
+  for (int i = 0; i < 32768; ++i) heavy += SpotRecord(i % 2 == 0 ? "14025.0 " : " 7005.5", "S0001");
+  FaultInjector injector;
+  injector.Before(Call::kSize, "dx.dat", [&](int n) {
+    if (n == 2) drive.AppendTo(kDatabase, heavy);
+  });
+  RunResult run = RunOn(drive, {.native = injector.native(), .databaseMayChange = true});
+  EXPECT_EQ(run.err, FatalReport(6, 13, "a count passed 32767"));
+  EXPECT_EQ(run.status, 6);
+  ExpectFiles(drive, "eedu", "", "overflow");
+}
+
+TEST(Faults, UnexpectedFailuresOfTheProcessEndTheRunLikeAnyOther) {
   const struct {
-    const char* path;
-    int step;
-  } cases[] = {{kBandTable, 16}, {kBarChart, 17}, {kOperatorLog, 19}, {kRunMarker, 20}};
+    std::function<void()> fail;
+    int number;
+    const char* explanation;
+  } cases[] = {
+      {[] { throw std::bad_alloc(); }, 7, "out of memory"},
+      {[] { throw std::runtime_error("something else"); }, 51, "failed: something else"},
+      {[] { throw 42; }, 51, "failed: unexpected failure"},
+  };
   for (const auto& c : cases) {
     TempDrive drive;
     MakeNode(drive);
-    std::filesystem::remove(drive.Path(c.path));
-    std::filesystem::create_symlink("/dev/full", drive.Path(c.path));
-    RunResult run = RunOn(drive);
-    EXPECT_EQ(run.out, "qrx.....\n") << c.path;
-    EXPECT_EQ(run.err, FatalReport(61, c.step)) << c.path;
-    EXPECT_EQ(run.status, 61);
-    // Reports before the one that failed are complete, those after it empty;
-    // the operator log holds its dump line until the ranking is written.
-    if (c.step > 16) {
-      EXPECT_EQ(LinesOf(drive.Read(kBandTable)).size(), 18u) << c.path;
-    }
-    if (c.step > 17) {
-      EXPECT_EQ(LinesOf(drive.Read(kBarChart)).size(), 17u) << c.path;
-    }
-    if (c.step < 17) {
-      EXPECT_EQ(drive.Read(kBarChart), "") << c.path;
-    }
-    if (c.step < 19) {
-      EXPECT_EQ(LinesOf(drive.Read(kOperatorLog)).size(), 1u) << c.path;
-    }
-    if (c.step == 20) {
-      EXPECT_EQ(LinesOf(drive.Read(kOperatorLog)).size(), 8u) << c.path;  // complete
-    }
-    if (c.step < 20) {
-      EXPECT_EQ(drive.Read(kRunMarker), LastRun(kRunMarker)) << c.path;
+    FaultInjector injector;
+    injector.Before(Call::kRead, "dx.dat", [&](int) { c.fail(); });
+    RunResult run = RunOn(drive, {.native = injector.native()});
+    EXPECT_EQ(run.err, FatalReport(c.number, 11, c.explanation));
+    EXPECT_EQ(run.status, c.number);
+    ExpectFiles(drive, "eeeu", "", c.explanation);
+  }
+}
+
+TEST(Faults, ADatabaseThatShrinksBetweenTwoRecordsEndsTheWalkWithoutStaleBytes) {
+  // Before the 4th record the database loses its last three and a half
+  // records; the record that straddles the new end reads only what is left.
+  TempDrive drive;
+  MakeNode(drive, 7, 0);
+  const std::int64_t newSize = 3 * 86 + 43;
+  FaultInjector injector;
+  injector.Before(Call::kSize, "dx.dat", [&](int n) {
+    if (n == 1 + 4) std::filesystem::resize_file(drive.Path(kDatabase), static_cast<std::uintmax_t>(newSize));
+  });
+  RunResult run = RunOn(drive, {.native = injector.native(), .databaseMayChange = true});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "qrx.....\nok!\n");
+  // Four records walked: three whole, and 43 bytes of the fourth, whose
+  // spotter field is gone, so it counts as a spotter of its own with an
+  // empty call rather than as S0004.
+  ExpectRunInvariants(drive, 4);
+  std::string log = drive.Read(kOperatorLog);
+  EXPECT_EQ(log.find("S0004"), std::string::npos);
+  EXPECT_NE(log.find("S0003"), std::string::npos);
+  EXPECT_EQ(LineAt(LinesOf(drive.Read(kBandTable)), 17), "DX Loggers: 4     DX no procesados: 0");
+  EXPECT_EQ(drive.Read(kRunMarker), " " + std::to_string(newSize));
+}
+
+TEST(Faults, AStoreStoppedHalfWayLeavesTheOldSizeOrTheNewOne) {
+  // Stopped before the write, the file keeps the old size; stopped between
+  // the write and the cut, it reads as the new one. The next run shows it.
+  const struct {
+    Call call;
+    const char* previousCount;
+  } cases[] = {
+      {Call::kWrite, "20000"},  // 1720000 / 86
+      {Call::kCut, "7"},        // 602 / 86
+  };
+  for (const auto& c : cases) {
+    TempDrive drive;
+    MakeNode(drive);
+    FaultInjector injector;
+    injector.Fail(c.call, "dxtally.ctr", 1, 61);
+    RunResult failed = RunOn(drive, {.native = injector.native()});
+    EXPECT_EQ(failed.err, FatalReport(61, 20, "packclus/dxtally.ctr: disk full"));
+    RunResult next = RunOn(drive);
+    EXPECT_EQ(next.status, 0);
+    const std::string footer = LineAt(LinesOf(drive.Read(kBandTable)), 16);
+    EXPECT_NE(footer.find(std::string("#DX anteriores: ") + c.previousCount + " ("), std::string::npos) << footer;
+    EXPECT_EQ(drive.Read(kRunMarker), " 602");
+  }
+  TempDrive drive;
+  MakeNode(drive);
+  FaultInjector injector;
+  injector.Fail(Call::kCut, "dxtally.ctr", 1, 61);
+  RunOn(drive, {.native = injector.native()});
+  EXPECT_EQ(drive.Read(kRunMarker), " 602 000") << "the new text and a blank over the old one";
+  EXPECT_EQ(data::ParseNumber(drive.Read(kRunMarker)), 602.0);
+}
+
+// ---- failures a real host makes on demand
+
+bool LimitFileSize(rlim_t bytes) {
+  rlimit limit{bytes, bytes};
+  return ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+}
+
+TEST(Faults, AFileSizeLimitFailsTheWriteThatPassesIt) {
+  const struct {
+    int records;
+    int unprocessed;
+    rlim_t limit;
+    int step;
+    const char* path;
+    const char* files;
+  } cases[] = {
+      {5, 0, 0, 7, kOperatorLog, "eeeu"},        // the refusal line
+      {7, 1, 1000, 16, kBandTable, "pedu"},      // the band table, as far as the limit
+      {810, 800, 20000, 12, kOperatorLog, "eedu"},  // the dump lines during the walk
+      {47, 40, 3000, 19, kOperatorLog, "ccdu"},  // the ranking after 40 dump lines
+  };
+  for (const auto& c : cases) {
+    TempDrive drive;
+    MakeNode(drive, c.records, c.unprocessed);
+    RunResult run = RunInChild(drive, [&] { return LimitFileSize(c.limit); });
+    if (run.status == -2) GTEST_SKIP() << "cannot set a file-size limit in a child process here";
+    const std::string context = std::string(c.path) + " at " + std::to_string(c.step);
+    EXPECT_EQ(run.err, FatalReport(61, c.step, std::string(c.path) + ": disk full")) << context;
+    EXPECT_EQ(run.status, 61) << context;
+    ExpectFiles(drive, c.files, "", context);
+    if (c.limit > 0) {
+      EXPECT_EQ(drive.Read(c.path).size(), c.limit) << "the bytes below the limit, " << context;
     }
   }
 }
 
-// Runs the tool as an unprivileged user, where permissions refuse access:
-// as root, a child process drops to the user "nobody" (65534).
+// A tmpfs mounted on a fresh directory, where this process may mount one.
+struct ScratchFileSystem {
+  std::string root;
+  bool mounted = false;
+  explicit ScratchFileSystem(const TempDrive& drive) : root(drive.Path("fs")) {
+    std::filesystem::create_directory(root);
+    mounted = ::mount("tmpfs", root.c_str(), "tmpfs", 0, "size=64k") == 0;
+  }
+  ~ScratchFileSystem() {
+    if (mounted) ::umount2(root.c_str(), MNT_DETACH);
+  }
+};
+
+TEST(Faults, AFullOrReadOnlyFileSystemFailsAsTheHostSays) {
+  TempDrive outer;
+  ScratchFileSystem fs(outer);
+  if (!fs.mounted) GTEST_SKIP() << "cannot mount a scratch file system here (needs root)";
+  TempDrive drive(TempDrive::kEmpty);
+  const std::string ownRoot = drive.root;
+  drive.root = fs.root;  // the node lives on the scratch file system
+  drive.MakeDirectory("packclus/files");
+  MakeNode(drive);
+  // The file system fills up to the last byte just before the band table is
+  // written (cutting the reports at step 3 gave their space back).
+  FaultInjector injector;
+  injector.Before(Call::kWrite, "files/dxtally.dx", [&](int) {
+    std::string block(4096, 'f');
+    FILE* filler = std::fopen(drive.Path("filler").c_str(), "wb");
+    if (filler == nullptr) return;
+    std::setvbuf(filler, nullptr, _IONBF, 0);
+    while (std::fwrite(block.data(), 1, block.size(), filler) == block.size()) {
+    }
+    while (std::fputc('f', filler) != EOF) {
+    }
+    std::fclose(filler);
+  });
+  RunResult full = RunOn(drive, {.native = injector.native()});
+  EXPECT_EQ(full.err, FatalReport(61, 16, "packclus/files/dxtally.dx: disk full"));
+  // Nothing more fits: not even the operator log's dump line.
+  ExpectFiles(drive, "eeeu", "", "full");
+
+  ASSERT_EQ(::mount("tmpfs", fs.root.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr), 0);
+  RunResult readOnly = RunOn(drive);
+  EXPECT_EQ(readOnly.err, FatalReport(70, 3, "packclus/files/dxtally.dx: write-protected"));
+  EXPECT_EQ(readOnly.status, 70);
+  drive.root = ownRoot;
+}
+
+// Runs the tool as an unprivileged user, where permissions refuse access: as
+// root, the child drops to the user "nobody" (65534) after handing it the
+// drive.
 RunResult RunUnprivileged(const TempDrive& drive) {
-  if (::geteuid() != 0) return RunOn(drive);
+  if (::geteuid() != 0) return RunInChild(drive, [] { return true; });
   for (const auto& entry : std::filesystem::recursive_directory_iterator(drive.root)) {
     if (::lchown(entry.path().c_str(), 65534, 65534) != 0) return {-2, "", ""};
   }
   if (::chown(drive.root.c_str(), 65534, 65534) != 0) return {-2, "", ""};
-  int pipeFds[2];
-  if (::pipe(pipeFds) != 0) return {-2, "", ""};
-  pid_t child = ::fork();
-  if (child == 0) {
-    ::close(pipeFds[0]);
-    if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(200);
-    RunResult run = RunOn(drive);
-    std::string report = run.out + '\0' + run.err;
-    if (::write(pipeFds[1], report.data(), report.size()) < 0) ::_exit(201);
-    ::_exit(run.status);
-  }
-  ::close(pipeFds[1]);
-  std::string report;
-  char buffer[512];
-  for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;) report.append(buffer, static_cast<std::size_t>(n));
-  ::close(pipeFds[0]);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) == 200) return {-2, "", ""};
-  std::size_t split = report.find('\0');
-  return {WEXITSTATUS(status), report.substr(0, split), split == std::string::npos ? "" : report.substr(split + 1)};
+  return RunInChild(drive, [] { return ::setgroups(0, nullptr) == 0 && ::setgid(65534) == 0 && ::setuid(65534) == 0; });
 }
 
 TEST(Faults, AReadOnlyReportOrRunMarkerIsAccessDenied) {
-  const struct {
-    const char* path;
-    int openedBefore;  // how many of the outputs were opened (and cut) before it
-  } cases[] = {{kBandTable, 0}, {kBarChart, 1}, {kOperatorLog, 2}, {kRunMarker, 3}};
-  for (const auto& c : cases) {
+  const char* const files[] = {"uuuu", "euuu", "eeuu", "eeeu"};
+  for (int i = 0; i < 4; ++i) {
     TempDrive drive;
     MakeNode(drive);
-    ::chmod(drive.Path(c.path).c_str(), 0444);
+    ::chmod(drive.Path(kOutputs[i]).c_str(), 0444);
     RunResult run = RunUnprivileged(drive);
     if (run.status == -2) GTEST_SKIP() << "cannot run as an unprivileged user here";
-    EXPECT_EQ(run.out, "qrx.....\n") << c.path;
-    EXPECT_EQ(run.err, FatalReport(75, 3)) << c.path;
+    EXPECT_EQ(run.out, "qrx.....\n") << kOutputs[i];
+    EXPECT_EQ(run.err, FatalReport(75, 3, std::string(kOutputs[i]) + ": access denied")) << kOutputs[i];
     EXPECT_EQ(run.status, 75);
-    for (int i = 0; i < 4; ++i) {
-      EXPECT_EQ(drive.Read(kOutputs[i]), i < c.openedBefore ? "" : LastRun(kOutputs[i])) << kOutputs[i];
-    }
+    ExpectFiles(drive, files[i], "", kOutputs[i]);
   }
 }
 
-TEST(Faults, AReadOnlyDatabaseAndDirectoryStillRun) {
+TEST(Faults, AReadOnlyDatabaseStillRuns) {
   TempDrive drive;
   MakeNode(drive);
   ::chmod(drive.Path(kDatabase).c_str(), 0444);

@@ -31,6 +31,14 @@ struct RunOptions {
 // database is byte for byte what it was before.
 RunResult RunOn(const TempDrive& drive, const RunOptions& options = {});
 
+// Runs the tool in a child process, after `prepare` has run there (to set a
+// resource limit or drop privileges), with the drive's host calls; the child
+// reports its console and status back, and the parent checks the database
+// (a test's expectations are made in the parent, where they count). Status
+// -2: `prepare` failed or the child could not be made, so the test cannot
+// apply here.
+RunResult RunInChild(const TempDrive& drive, const std::function<bool()>& prepare);
+
 // A report's lines without their CR LF; fails the test for a line (the last
 // one included) that does not end in CR LF.
 std::vector<std::string> LinesOf(const std::string& report);
