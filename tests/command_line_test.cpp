@@ -1,5 +1,6 @@
-// The installed command's arguments: none runs the tool; --help and --version
-// print and touch nothing; anything else is a usage error.
+// The installed command's arguments: none runs the tool on the current
+// directory, -C DIR (or --drive DIR) on DIR; --help and --version print and
+// touch nothing; anything else is a usage error.
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -20,7 +21,7 @@ struct Output {
 
 // Runs the built binary in `directory`; standard error joins the output.
 Output RunBinary(const std::string& directory, const std::string& arguments) {
-  std::string command = "cd '" + directory + "' && '" DXTALLY_BINARY "' " + arguments + " 2>&1";
+  std::string command = "cd '" + directory + "' && { '" DXTALLY_BINARY "' " + arguments + "; } 2>&1";
   FILE* pipe = ::popen(command.c_str(), "r");
   if (pipe == nullptr) return {-1, ""};
   std::string out;
@@ -51,10 +52,10 @@ TEST(CommandLine, HelpAndVersionPrintAndTouchNoFile) {
 TEST(CommandLine, AnyOtherArgumentIsAUsageError) {
   TempDrive drive;
   drive.Write("packclus/dx.dat", NumberedSpots(10, "14025.0 "));
-  for (const char* arguments : {"-x", "run", "--help --version", "''"}) {
+  for (const char* arguments : {"-x", "run", "--help --version", "''", "-C", "-C . .", "--drive=."}) {
     Output run = RunBinary(drive.root, arguments);
     EXPECT_EQ(run.status, 2) << arguments;
-    EXPECT_EQ(run.out, "usage: dxtally [--help | --version]\n") << arguments;
+    EXPECT_EQ(run.out, "usage: dxtally [-C DIR | --drive DIR] | --help | --version\n") << arguments;
   }
   EXPECT_TRUE(NothingTouched(drive));
 }
@@ -68,7 +69,50 @@ TEST(CommandLine, NoArgumentRunsOnTheCurrentDirectory) {
   EXPECT_EQ(drive.Read("packclus/dxtally.ctr"), " 860");
   Output missing = RunBinary(drive.Path("packclus"), "");
   EXPECT_EQ(missing.status, 76);
-  EXPECT_EQ(missing.out, "qrx.....\n\nError 76  at pgm-ctr: 2 \n");
+  EXPECT_EQ(missing.out, "qrx.....\n\nError 76  at pgm-ctr: 2 \ndxtally: packclus/dx.dat: path not found\n");
+}
+
+TEST(CommandLine, DashCNamesTheDriveWithoutChangingDirectory) {
+  TempDrive drive;
+  drive.Write("packclus/dx.dat", NumberedSpots(10, "14025.0 "));
+  TempDrive elsewhere(TempDrive::kEmpty);
+  for (const char* option : {"-C", "--drive"}) {
+    drive.Write("packclus/dxtally.ctr", "");
+    Output run = RunBinary(elsewhere.root, std::string(option) + " '" + drive.root + "'");
+    EXPECT_EQ(run.status, 0) << option;
+    EXPECT_EQ(run.out, "qrx.....\nok!\n") << option;
+    EXPECT_EQ(drive.Read("packclus/dxtally.ctr"), " 860") << option;
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(elsewhere.root));
+}
+
+TEST(CommandLine, ADriveThatCannotBeEnteredIsAUsageErrorTouchingNothing) {
+  TempDrive drive;
+  drive.Write("packclus/dx.dat", NumberedSpots(10, "14025.0 "));
+  const struct {
+    std::string dir;
+    const char* reason;
+  } cases[] = {
+      {drive.Path("missing"), "no such directory"},
+      {drive.Path("packclus/dx.dat"), "not a directory"},
+      {drive.Path("packclus/dx.dat/below"), "not a directory"},
+  };
+  for (const auto& c : cases) {
+    Output run = RunBinary(drive.root, "-C '" + c.dir + "'");
+    EXPECT_EQ(run.status, 2) << c.dir;
+    EXPECT_EQ(run.out, "dxtally: " + c.dir + ": " + c.reason + "\n") << c.dir;
+  }
+  EXPECT_TRUE(NothingTouched(drive));
+}
+
+TEST(CommandLine, HelpThatCannotBeWrittenFails) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "this host has no /dev/full";
+  TempDrive drive;
+  for (const char* arguments : {"--help", "--version"}) {
+    Output run = RunBinary(drive.root, std::string(arguments) + " >/dev/full");
+    EXPECT_EQ(run.status, 1) << arguments;
+    EXPECT_EQ(run.out, "dxtally: cannot write to standard output\n") << arguments;
+  }
 }
 
 }  // namespace

@@ -1,0 +1,285 @@
+// What a hostile or careless user of a shared drive can put in the run's way:
+// links, FIFOs, sockets and devices where the files belong, closed standard
+// descriptors, a broken console, and other runs on the same drive. The
+// cluster's database stays byte for byte what it was, nothing outside the
+// drive is touched, and no run hangs.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <vector>
+
+#include "host/native.h"
+#include "run_support.h"
+
+namespace dxtally::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const kDatabase = "packclus/dx.dat";
+const char* const kOutputs[] = {"packclus/files/dxtally.dx", "packclus/files/dxtally.bar", "packclus/dxtally.ope",
+                                "packclus/dxtally.ctr"};
+
+std::string LastRun(const char* path) { return std::string("last run: ") + path; }
+
+std::string ReadHostFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void MakeNode(const TempDrive& drive) {
+  drive.Write(kDatabase, NumberedSpots(7, "14025.0 "));
+  for (const char* path : kOutputs) drive.Write(path, LastRun(path));
+}
+
+// After a refusal at output `failing`: those opened before it are empty, the
+// others (a link's target included) as they were.
+void ExpectOpenedBeforeOnly(const TempDrive& drive, int failing, const std::string& context) {
+  for (int i = 0; i < 4; ++i) {
+    if (i == failing) continue;
+    EXPECT_EQ(drive.Read(kOutputs[i]), i < failing ? "" : LastRun(kOutputs[i])) << kOutputs[i] << ", " << context;
+  }
+}
+
+TEST(Safety, AnOutputThatIsASymbolicLinkIsRefusedAndItsTargetKept) {
+  TempDrive outside(TempDrive::kEmpty);
+  outside.Write("victim", "a file elsewhere");
+  for (int failing = 0; failing < 4; ++failing) {
+    const struct {
+      std::string target;
+      const char* what;
+    } targets[] = {
+        {outside.Path("victim"), "a file outside the drive"},
+        {outside.Path("nothing-here"), "a dangling link"},
+        {"../dx.dat", "the database"},
+    };
+    for (const auto& t : targets) {
+      TempDrive drive;
+      MakeNode(drive);
+      const char* path = kOutputs[failing];
+      fs::remove(drive.Path(path));
+      std::string target = t.target;
+      if (target == "../dx.dat" && failing >= 2) target = "dx.dat";  // the same file from packclus/
+      fs::create_symlink(target, drive.Path(path));
+      const std::string context = std::string(path) + " -> " + t.what;
+      RunResult run = RunOn(drive);  // also checks that the database is unchanged
+      EXPECT_EQ(run.out, "qrx.....\n") << context;
+      EXPECT_EQ(run.err, FatalReport(75, 3, std::string(path) + ": a symbolic link, refused")) << context;
+      EXPECT_EQ(run.status, 75) << context;
+      ExpectOpenedBeforeOnly(drive, failing, context);
+      EXPECT_EQ(outside.Read("victim"), "a file elsewhere") << context;
+      EXPECT_FALSE(outside.Exists("nothing-here")) << context;
+    }
+  }
+}
+
+TEST(Safety, AnOutputWithASecondHardLinkIsRefusedAndBothNamesKept) {
+  TempDrive outside(TempDrive::kEmpty);
+  for (int failing = 0; failing < 4; ++failing) {
+    for (const char* other : {"database", "another report", "outside"}) {
+      TempDrive drive;
+      MakeNode(drive);
+      const char* path = kOutputs[failing];
+      std::string target = std::string(other) == "database" ? drive.Path(kDatabase)
+                           : std::string(other) == "outside" ? outside.Path("kept")
+                                                             : drive.Path(kOutputs[(failing + 1) % 4]);
+      if (std::string(other) == "outside") outside.Write("kept", "a file elsewhere");
+      std::string before = ReadHostFile(target);
+      fs::remove(drive.Path(path));
+      fs::create_hard_link(target, drive.Path(path));
+      const std::string context = std::string(path) + " linked to " + other;
+      // Of two outputs that are one file, the first to be opened is refused.
+      int refused = std::string(other) == "another report" ? std::min(failing, (failing + 1) % 4) : failing;
+      RunResult run = RunOn(drive);
+      EXPECT_EQ(run.err, FatalReport(75, 3, std::string(kOutputs[refused]) + ": more than one hard link, refused"))
+          << context;
+      EXPECT_EQ(run.status, 75) << context;
+      EXPECT_EQ(ReadHostFile(target), before) << context;
+    }
+  }
+}
+
+// Makes a FIFO, a directory, a socket or a device at a path; false where this host or
+// user cannot.
+bool MakeSpecial(const std::string& path, const std::string& kind) {
+  if (kind == "fifo") return ::mkfifo(path.c_str(), 0666) == 0;
+  if (kind == "directory") return ::mkdir(path.c_str(), 0777) == 0;
+  if (kind == "device") return ::mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;  // like /dev/null
+  int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (fd < 0 || path.size() >= sizeof address.sun_path) return false;
+  path.copy(address.sun_path, path.size());
+  bool made = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  ::close(fd);
+  return made;
+}
+
+TEST(Safety, AFifoDirectorySocketOrDeviceInPlaceOfAFileEndsTheRunAtOnce) {
+  const char* const all[] = {kDatabase, kOutputs[0], kOutputs[1], kOutputs[2], kOutputs[3]};
+  for (const char* kind : {"fifo", "directory", "socket", "device"}) {
+    for (int failing = 0; failing < 5; ++failing) {
+      TempDrive drive;
+      MakeNode(drive);
+      const char* path = all[failing];
+      std::string database = drive.Read(kDatabase);
+      fs::remove(drive.Path(path));
+      if (!MakeSpecial(drive.Path(path), kind)) {
+        if (std::string(kind) == "device") GTEST_SKIP() << "cannot make a device node here (needs root)";
+        FAIL() << "cannot make a " << kind;
+      }
+      const std::string context = std::string(kind) + " at " + path;
+      RunResult run = RunOn(drive);  // a run that waited on it would hang here, and the test time out
+      EXPECT_EQ(run.err, FatalReport(75, failing == 0 ? 2 : 3, std::string(path) + ": not a regular file, refused"))
+          << context;
+      EXPECT_EQ(run.status, 75) << context;
+      if (failing > 0) {
+        EXPECT_EQ(drive.Read(kDatabase), database) << context;
+        ExpectOpenedBeforeOnly(drive, failing - 1, context);
+      } else {
+        ExpectOpenedBeforeOnly(drive, -1, context);  // nothing opened: all untouched
+      }
+    }
+  }
+}
+
+TEST(Safety, TheDatabaseMayBeALinkToARegularFile) {
+  TempDrive drive;
+  TempDrive elsewhere(TempDrive::kEmpty);
+  elsewhere.Write("spots", NumberedSpots(7, "14025.0 "));
+  fs::create_symlink(elsewhere.Path("spots"), drive.Path(kDatabase));
+  RunResult run = RunOn(drive);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "qrx.....\nok!\n");
+  ExpectRunInvariants(drive, 7);
+  EXPECT_EQ(elsewhere.Read("spots"), NumberedSpots(7, "14025.0 "));
+}
+
+TEST(Safety, ASecondRunWaitsForTheDriveAndGivesUpTouchingNothing) {
+  TempDrive drive;
+  MakeNode(drive);
+  const host::Native& native = host::HostNative();
+  host::NativeHandle held = host::kNoHandle;
+  ASSERT_EQ(native.lockDrive(drive.Path("packclus"), 0, &held).error, 0);
+  ASSERT_NE(held, host::kNoHandle) << "this file system cannot lock";
+  RunResult run = RunOn(drive, {.lockTimeoutMilliseconds = 200});
+  native.unlockDrive(held);
+  EXPECT_EQ(run.out, "qrx.....\n");
+  EXPECT_EQ(run.err, FatalReport(75, 3, "packclus: another run holds this drive"));
+  EXPECT_EQ(run.status, 75);
+  ExpectOpenedBeforeOnly(drive, -1, "lock held");
+  // Once the other run is done, the drive is free again.
+  EXPECT_EQ(RunOn(drive, {.lockTimeoutMilliseconds = 200}).status, 0);
+}
+
+// ---- runs of the installed binary, as a scheduler starts it
+
+struct ProcessResult {
+  int status = -1;
+  std::string out;
+};
+
+// Runs `dxtally arguments` in `directory` through the shell, with a shell
+// redirection or limit around it; standard error joins the output.
+ProcessResult Shell(const std::string& directory, const std::string& command) {
+  std::string line = "cd '" + directory + "' && { " + command + "; } 2>&1";
+  FILE* pipe = ::popen(line.c_str(), "r");
+  if (pipe == nullptr) return {};
+  ProcessResult result;
+  char buffer[4096];
+  while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) result.out.append(buffer, n);
+  int status = ::pclose(pipe);
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return result;
+}
+
+const std::string kBinary = DXTALLY_BINARY;
+
+TEST(Safety, ClosedStandardDescriptorsNeverBecomeFilesOfTheRun) {
+  TempDrive drive;
+  MakeNode(drive);
+  ProcessResult normal = Shell(drive.root, "'" + kBinary + "' <&- >&- 2>&-; echo status $?");
+  EXPECT_EQ(normal.out, "status 0\n");
+  ExpectRunInvariants(drive, 7);
+  EXPECT_EQ(drive.Read("packclus/dxtally.ctr"), " 602");
+  EXPECT_EQ(LinesOf(drive.Read("packclus/files/dxtally.dx")).size(), 18u) << "no console line inside a report";
+
+  // A failing run with closed descriptors still creates no file of its own.
+  TempDrive bare(TempDrive::kEmpty);
+  bare.MakeDirectory("packclus");
+  ProcessResult failed = Shell(bare.root, "'" + kBinary + "' <&- >&- 2>&-; echo status $?");
+  EXPECT_EQ(failed.out, "status 53\n");
+  EXPECT_TRUE(fs::is_empty(bare.Path("packclus")));
+}
+
+TEST(Safety, ABrokenConsoleOrAFileSizeLimitChangesNothingButWhatItMust) {
+  // A refused run whose standard output is a pipe nobody reads still writes
+  // its refusal line to the operator log and ends with status 0.
+  TempDrive refused;
+  refused.Write(kDatabase, NumberedSpots(5, "14025.0 "));
+  ProcessResult broken = Shell(refused.root, "(sleep 0.2; '" + kBinary + "'; echo status $? >&2) | true");
+  EXPECT_EQ(broken.out, "status 0\n");
+  EXPECT_EQ(refused.Read("packclus/dxtally.ope"), "Ha de haber un m\xA1nimo de 6 DX!\r\n");
+
+  // Under `ulimit -f` the write that meets the limit fails with 61; nothing
+  // kills the run.
+  TempDrive limited;
+  limited.Write(kDatabase, NumberedSpots(7, "14025.0 "));
+  ProcessResult run = Shell(limited.root, "ulimit -f 1 && '" + kBinary + "'");
+  EXPECT_EQ(run.status, 61);
+  EXPECT_EQ(run.out, "qrx.....\n\nError 61  at pgm-ctr: 16 \ndxtally: packclus/files/dxtally.dx: disk full\n");
+  const std::size_t written = limited.Read("packclus/files/dxtally.dx").size();
+  EXPECT_TRUE(written > 0 && written % 512 == 0 && written < 1400) << written << " bytes: the blocks below the limit";
+}
+
+// The files of a node with the date stamp taken out: runs made in different
+// minutes differ only there.
+std::vector<std::string> FilesWithoutStamp(const TempDrive& drive) {
+  static const std::regex kStamp("Data: \\d\\d-[A-Za-z]{3}-\\d{4} / \\d\\d:\\d\\d");
+  std::vector<std::string> files;
+  for (const char* path : kOutputs) files.push_back(std::regex_replace(drive.Read(path), kStamp, "Data: STAMP"));
+  return files;
+}
+
+TEST(Safety, RunsStartedTogetherOnOneDriveLeaveWhatRunsOneAfterAnotherWould) {
+  TempDrive drive;
+  // Enough records that the runs overlap, and dump lines of different
+  // lengths in the log, so that a stray tail would show.
+  std::string spots = NumberedSpots(3000, "14025.0 ") + NumberedSpots(900, "99999.0 ", 5000);
+  drive.Write(kDatabase, spots);
+  ASSERT_EQ(Shell(drive.root, "'" + kBinary + "' >/dev/null").status, 0);
+  ASSERT_EQ(Shell(drive.root, "'" + kBinary + "' >/dev/null").status, 0);
+  const std::vector<std::string> oneAfterAnother = FilesWithoutStamp(drive);
+  for (int round = 0; round < 15; ++round) {
+    // A longer log from before, and a run control file that makes the first
+    // run of the round write shorter footers than the runs after it.
+    drive.Write("packclus/dxtally.ope", std::string(400000, 'x'));
+    drive.Write("packclus/dxtally.ctr", " 86");
+    ProcessResult together = Shell(
+        drive.root, "pids=; for i in 1 2 3 4 5 6 7 8; do '" + kBinary + "' >/dev/null 2>&1 & pids=\"$pids $!\"; done; "
+                    "fails=0; for pid in $pids; do wait $pid || fails=$((fails+1)); done; echo $fails");
+    EXPECT_EQ(together.out, "0\n") << "round " << round;
+    const std::vector<std::string> files = FilesWithoutStamp(drive);
+    for (std::size_t i = 0; i < files.size(); ++i) {
+      // Compared whole, reported briefly: these files are large.
+      EXPECT_TRUE(files[i] == oneAfterAnother[i])
+          << kOutputs[i] << " differs in round " << round << ": " << files[i].size() << " bytes, "
+          << oneAfterAnother[i].size() << " expected";
+    }
+    EXPECT_EQ(drive.Read(kDatabase), spots);
+  }
+}
+
+}  // namespace
+}  // namespace dxtally::testing
