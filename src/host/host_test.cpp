@@ -6,6 +6,7 @@
 #include "host/byte_file.h"
 #include "host/drive.h"
 #include "host/text_file.h"
+#include "fault_injector.h"
 #include "temp_drive.h"
 
 namespace dxtally::host {
@@ -103,6 +104,7 @@ TEST(ByteFile, ReadsStopAtTheMeasuredSizeAndSeeAppendedBytes) {
 
   // The file shrinks and grows again: the block's old bytes past the new end
   // are never served.
+  EXPECT_EQ(ReadView(file, 0, 3), "012");  // the block now holds the whole file
   std::filesystem::resize_file(drive.Path("packclus/dx.dat"), 4);
   EXPECT_EQ(FileSize(file), 4);
   EXPECT_EQ(ReadView(file, 2, 5), "23");
@@ -110,6 +112,22 @@ TEST(ByteFile, ReadsStopAtTheMeasuredSizeAndSeeAppendedBytes) {
   EXPECT_EQ(FileSize(file), 7);
   EXPECT_EQ(ReadView(file, 2, 5), "23XYZ");
   EXPECT_EQ(ReadAt(file, 2, 5), "23XYZ");
+}
+
+TEST(ByteFile, AFailedReadLeavesNoStaleBytesBehind) {
+  testing::TempDrive drive;
+  std::string bytes;
+  for (int i = 0; i < 100; ++i) bytes += static_cast<char>('A' + i % 26);
+  drive.Write("packclus/dx.dat", bytes);
+  testing::FaultInjector injector;
+  Drive faulty = drive.drive();
+  faulty.native = injector.native();
+  ByteFile file = OpenByteFileForReading(faulty, "\\packclus\\dx.dat");
+  FileSize(file);
+  EXPECT_EQ(ReadView(file, 0, 3), "ABC");
+  injector.Fail(testing::Call::kRead, "dx.dat", 2, base::kDeviceIoError);
+  EXPECT_EQ(ErrorOf([&] { ReadView(file, 50, 3); }).number, base::kDeviceIoError);
+  EXPECT_EQ(ReadView(file, 50, 3), bytes.substr(50, 3));
 }
 
 TEST(TextFile, AppendsBytesUnchangedAndCutsAnExistingFile) {
