@@ -117,7 +117,7 @@ TEST(ByteFile, ReadsStopAtTheMeasuredSizeAndSeeAppendedBytes) {
 TEST(ByteFile, AFailedReadLeavesNoStaleBytesBehind) {
   testing::TempDrive drive;
   std::string bytes;
-  for (int i = 0; i < 100; ++i) bytes += static_cast<char>('A' + i % 26);
+  for (int i = 0; i < 200000; ++i) bytes += static_cast<char>('A' + i % 26);  // three read blocks
   drive.Write("packclus/dx.dat", bytes);
   testing::FaultInjector injector;
   Drive faulty = drive.drive();
@@ -126,8 +126,8 @@ TEST(ByteFile, AFailedReadLeavesNoStaleBytesBehind) {
   FileSize(file);
   EXPECT_EQ(ReadView(file, 0, 3), "ABC");
   injector.Fail(testing::Call::kRead, "dx.dat", 2, base::kDeviceIoError);
-  EXPECT_EQ(ErrorOf([&] { ReadView(file, 50, 3); }).number, base::kDeviceIoError);
-  EXPECT_EQ(ReadView(file, 50, 3), bytes.substr(50, 3));
+  EXPECT_EQ(ErrorOf([&] { ReadView(file, 150000, 3); }).number, base::kDeviceIoError);
+  EXPECT_EQ(ReadView(file, 150000, 3), bytes.substr(150000, 3));
 }
 
 TEST(TextFile, AppendsBytesUnchangedAndCutsAnExistingFile) {
