@@ -59,7 +59,7 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "the node whose drive root is the instance's path.")
 string(REPLACE ";" "" CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_DEBIAN_PACKAGE_DESCRIPTION}")
 
-# As a package built by debhelper does: systemd learns of new, changed and
+# As Debian's own packages do: systemd learns of new, changed and
 # removed units at once, and a timer whose units are removed stops firing.
 set(DXTALLY_MAINTAINER_SCRIPTS ${CMAKE_CURRENT_BINARY_DIR}/debian)
 file(WRITE ${DXTALLY_MAINTAINER_SCRIPTS}/postinst [=[#!/bin/sh
