@@ -1,12 +1,19 @@
 #!/usr/bin/env bash
-# Installs into a staging prefix and runs the installed binary on a small node.
+# Installs into a staging prefix, checks that everything an installation holds
+# is in place, and runs the installed binary on a small node.
 set -euo pipefail
 build=$1
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
 cmake --install "$build" --prefix "$stage/usr" >/dev/null
 test -x "$stage/usr/bin/dxtally"
-test -f "$stage/usr/share/man/man1/dxtally.1"
+gzip -t "$stage/usr/share/man/man1/dxtally.1.gz"
+test -f "$stage/usr/share/doc/dxtally/README.md"
+gzip -t "$stage/usr/share/doc/dxtally/changelog.gz"
+test -f "$stage/usr/lib/systemd/system/dxtally@.service"
+test -f "$stage/usr/lib/systemd/system/dxtally@.timer"
+# Nothing may land outside the prefix.
+test "$(ls "$stage")" = usr
 "$build/make_sample_node" --records 100 --dir "$stage/node"
 out=$(cd "$stage/node" && "$stage/usr/bin/dxtally")
 test "$out" = $'qrx.....\nok!'
