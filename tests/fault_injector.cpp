@@ -137,11 +137,12 @@ FaultInjector::~FaultInjector() { ThePlan() = Plan{}; }
 const host::Native* FaultInjector::native() const { return &kInjectingNative; }
 
 void FaultInjector::Fail(Call call, std::string_view file, int nth, int error) {
-  ThePlan().faults.push_back({call, std::string(file), nth, error, 0});
+  // Calls made before the plan count too: `nth` numbers every call of the kind.
+  ThePlan().faults.push_back({call, std::string(file), nth, error, CountOf(call, std::string(file))});
 }
 
 void FaultInjector::Before(Call call, std::string_view file, std::function<void(int)> action) {
-  ThePlan().actions.push_back({call, std::string(file), std::move(action), 0});
+  ThePlan().actions.push_back({call, std::string(file), std::move(action), CountOf(call, std::string(file))});
 }
 
 int FaultInjector::Count(Call call, std::string_view file) const { return CountOf(call, std::string(file)); }
