@@ -3,13 +3,13 @@
 // touch nothing; anything else is a usage error.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
+#include <optional>
+#include <vector>
 
 #include "temp_drive.h"
+#include "test_platform.h"
 
 namespace dxtally::testing {
 namespace {
@@ -19,16 +19,11 @@ struct Output {
   std::string out;
 };
 
-// Runs the built binary in `directory`; standard error joins the output.
-Output RunBinary(const std::string& directory, const std::string& arguments) {
-  std::string command = "cd '" + directory + "' && { '" DXTALLY_BINARY "' " + arguments + "; } 2>&1";
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) return {-1, ""};
-  std::string out;
-  std::array<char, 4096> buffer;
-  while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) out.append(buffer.data(), n);
-  int status = ::pclose(pipe);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+// Runs the built binary in `directory` with `arguments`; standard error joins
+// the output.
+Output RunBinary(const std::string& directory, const std::vector<std::string>& arguments) {
+  CommandResult result = RunProgram(directory, DXTALLY_BINARY, arguments);
+  return {result.status, result.output};
 }
 
 bool NothingTouched(const TempDrive& drive) {
@@ -39,11 +34,11 @@ bool NothingTouched(const TempDrive& drive) {
 TEST(CommandLine, HelpAndVersionPrintAndTouchNoFile) {
   TempDrive drive;
   drive.Write("packclus/dx.dat", NumberedSpots(10, "14025.0 "));
-  Output help = RunBinary(drive.root, "--help");
+  Output help = RunBinary(drive.root, {"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("packclus/dx.dat"), std::string::npos);
   EXPECT_NE(help.out.find("Exit status"), std::string::npos);
-  Output version = RunBinary(drive.root, "--version");
+  Output version = RunBinary(drive.root, {"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out, "dxtally " DXTALLY_VERSION "\n");
   EXPECT_TRUE(NothingTouched(drive));
@@ -52,10 +47,12 @@ TEST(CommandLine, HelpAndVersionPrintAndTouchNoFile) {
 TEST(CommandLine, AnyOtherArgumentIsAUsageError) {
   TempDrive drive;
   drive.Write("packclus/dx.dat", NumberedSpots(10, "14025.0 "));
-  for (const char* arguments : {"-x", "run", "--help --version", "''", "-C", "-C . .", "--drive=."}) {
+  const std::vector<std::string> wrong[] = {{"-x"}, {"run"}, {"--help", "--version"}, {""}, {"-C"}, {"-C", ".", "."},
+                                            {"--drive=."}};
+  for (const auto& arguments : wrong) {
     Output run = RunBinary(drive.root, arguments);
-    EXPECT_EQ(run.status, 2) << arguments;
-    EXPECT_EQ(run.out, "usage: dxtally [-C DIR | --drive DIR] | --help | --version\n") << arguments;
+    EXPECT_EQ(run.status, 2) << arguments.size() << " arguments, first '" << arguments[0] << "'";
+    EXPECT_EQ(run.out, "usage: dxtally [-C DIR | --drive DIR] | --help | --version\n") << arguments[0];
   }
   EXPECT_TRUE(NothingTouched(drive));
 }
@@ -63,11 +60,11 @@ TEST(CommandLine, AnyOtherArgumentIsAUsageError) {
 TEST(CommandLine, NoArgumentRunsOnTheCurrentDirectory) {
   TempDrive drive;
   drive.Write("packclus/dx.dat", NumberedSpots(10, "14025.0 "));
-  Output run = RunBinary(drive.root, "");
+  Output run = RunBinary(drive.root, {});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, "qrx.....\nok!\n");
   EXPECT_EQ(drive.Read("packclus/dxtally.ctr"), " 860");
-  Output missing = RunBinary(drive.Path("packclus"), "");
+  Output missing = RunBinary(drive.Path("packclus"), {});
   EXPECT_EQ(missing.status, 76);
   EXPECT_EQ(missing.out, "qrx.....\n\nError 76  at pgm-ctr: 2 \ndxtally: packclus/dx.dat: path not found\n");
 }
@@ -78,7 +75,7 @@ TEST(CommandLine, DashCNamesTheDriveWithoutChangingDirectory) {
   TempDrive elsewhere(TempDrive::kEmpty);
   for (const char* option : {"-C", "--drive"}) {
     drive.Write("packclus/dxtally.ctr", "");
-    Output run = RunBinary(elsewhere.root, std::string(option) + " '" + drive.root + "'");
+    Output run = RunBinary(elsewhere.root, {option, drive.root});
     EXPECT_EQ(run.status, 0) << option;
     EXPECT_EQ(run.out, "qrx.....\nok!\n") << option;
     EXPECT_EQ(drive.Read("packclus/dxtally.ctr"), " 860") << option;
@@ -98,7 +95,7 @@ TEST(CommandLine, ADriveThatCannotBeEnteredIsAUsageErrorTouchingNothing) {
       {drive.Path("packclus/dx.dat/below"), "not a directory"},
   };
   for (const auto& c : cases) {
-    Output run = RunBinary(drive.root, "-C '" + c.dir + "'");
+    Output run = RunBinary(drive.root, {"-C", c.dir});
     EXPECT_EQ(run.status, 2) << c.dir;
     EXPECT_EQ(run.out, "dxtally: " + c.dir + ": " + c.reason + "\n") << c.dir;
   }
@@ -109,9 +106,11 @@ TEST(CommandLine, HelpThatCannotBeWrittenFails) {
   if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "this host has no /dev/full";
   TempDrive drive;
   for (const char* arguments : {"--help", "--version"}) {
-    Output run = RunBinary(drive.root, std::string(arguments) + " >/dev/full");
-    EXPECT_EQ(run.status, 1) << arguments;
-    EXPECT_EQ(run.out, "dxtally: cannot write to standard output\n") << arguments;
+    std::optional<CommandResult> run =
+        RunShell(drive.root, "'" DXTALLY_BINARY "' " + std::string(arguments) + " >/dev/full");
+    if (!run) GTEST_SKIP() << "no POSIX shell on this host";
+    EXPECT_EQ(run->status, 1) << arguments;
+    EXPECT_EQ(run->output, "dxtally: cannot write to standard output\n") << arguments;
   }
 }
 

@@ -4,11 +4,6 @@
 // full or read-only file system, file permissions).
 
 #include <gtest/gtest.h>
-#include <grp.h>
-#include <sys/mount.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <new>
@@ -17,6 +12,7 @@
 #include "data/parse_number.h"
 #include "fault_injector.h"
 #include "run_support.h"
+#include "test_platform.h"
 
 namespace dxtally::testing {
 namespace {
@@ -258,16 +254,11 @@ TEST(Faults, AStoreStoppedHalfWayLeavesTheOldSizeOrTheNewOne) {
 
 // ---- failures a real host makes on demand
 
-bool LimitFileSize(rlim_t bytes) {
-  rlimit limit{bytes, bytes};
-  return ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
-}
-
 TEST(Faults, AFileSizeLimitFailsTheWriteThatPassesIt) {
   const struct {
     int records;
     int unprocessed;
-    rlim_t limit;
+    std::uint64_t limit;
     int step;
     const char* path;
     const char* files;
@@ -298,10 +289,10 @@ struct ScratchFileSystem {
   bool mounted = false;
   explicit ScratchFileSystem(const TempDrive& drive) : root(drive.Path("fs")) {
     std::filesystem::create_directory(root);
-    mounted = ::mount("tmpfs", root.c_str(), "tmpfs", 0, "size=64k") == 0;
+    mounted = MountScratchFileSystem(root, 64);
   }
   ~ScratchFileSystem() {
-    if (mounted) ::umount2(root.c_str(), MNT_DETACH);
+    if (mounted) UnmountScratchFileSystem(root);
   }
 };
 
@@ -333,7 +324,7 @@ TEST(Faults, AFullOrReadOnlyFileSystemFailsAsTheHostSays) {
   // Nothing more fits: not even the operator log's dump line.
   ExpectFiles(drive, "eeeu", "", "full");
 
-  ASSERT_EQ(::mount("tmpfs", fs.root.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr), 0);
+  ASSERT_TRUE(RemountReadOnly(fs.root));
   RunResult readOnly = RunOn(drive);
   EXPECT_EQ(readOnly.err, FatalReport(70, 3, "packclus/files/dxtally.dx: write-protected"));
   EXPECT_EQ(readOnly.status, 70);
@@ -341,15 +332,17 @@ TEST(Faults, AFullOrReadOnlyFileSystemFailsAsTheHostSays) {
 }
 
 // Runs the tool as an unprivileged user, where permissions refuse access: as
-// root, the child drops to the user "nobody" (65534) after handing it the
+// the superuser, the child becomes the unprivileged user after handing it the
 // drive.
 RunResult RunUnprivileged(const TempDrive& drive) {
-  if (::geteuid() != 0) return RunInChild(drive, [] { return true; });
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(drive.root)) {
-    if (::lchown(entry.path().c_str(), 65534, 65534) != 0) return {-2, "", ""};
-  }
-  if (::chown(drive.root.c_str(), 65534, 65534) != 0) return {-2, "", ""};
-  return RunInChild(drive, [] { return ::setgroups(0, nullptr) == 0 && ::setgid(65534) == 0 && ::setuid(65534) == 0; });
+  if (!RunningAsSuperuser()) return RunInChild(drive, [] { return true; });
+  if (!GiveTreeToUnprivilegedUser(drive.root)) return {-2, "", ""};
+  return RunInChild(drive, [] { return BecomeUnprivilegedUser(); });
+}
+
+void MakeReadOnly(const std::string& path) {
+  using std::filesystem::perms;
+  std::filesystem::permissions(path, perms::owner_read | perms::group_read | perms::others_read);
 }
 
 TEST(Faults, AReadOnlyReportOrRunMarkerIsAccessDenied) {
@@ -357,7 +350,7 @@ TEST(Faults, AReadOnlyReportOrRunMarkerIsAccessDenied) {
   for (int i = 0; i < 4; ++i) {
     TempDrive drive;
     MakeNode(drive);
-    ::chmod(drive.Path(kOutputs[i]).c_str(), 0444);
+    MakeReadOnly(drive.Path(kOutputs[i]));
     RunResult run = RunUnprivileged(drive);
     if (run.status == -2) GTEST_SKIP() << "cannot run as an unprivileged user here";
     EXPECT_EQ(run.out, "qrx.....\n") << kOutputs[i];
@@ -370,7 +363,7 @@ TEST(Faults, AReadOnlyReportOrRunMarkerIsAccessDenied) {
 TEST(Faults, AReadOnlyDatabaseStillRuns) {
   TempDrive drive;
   MakeNode(drive);
-  ::chmod(drive.Path(kDatabase).c_str(), 0444);
+  MakeReadOnly(drive.Path(kDatabase));
   RunResult run = RunUnprivileged(drive);
   if (run.status == -2) GTEST_SKIP() << "cannot run as an unprivileged user here";
   EXPECT_EQ(run.out, "qrx.....\nok!\n");

@@ -2,14 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <filesystem>
+#include <optional>
 #include <regex>
 
 #include "driver/run_driver.h"
 #include "host/process.h"
+#include "test_platform.h"
 
 namespace dxtally::testing {
 
@@ -34,36 +33,26 @@ RunResult RunOn(const TempDrive& drive, const RunOptions& options) {
 RunResult RunInChild(const TempDrive& drive, const std::function<bool()>& prepare) {
   bool hadDatabase = std::filesystem::is_regular_file(drive.Path("packclus/dx.dat"));
   std::string before = hadDatabase ? drive.Read("packclus/dx.dat") : "";
-  int pipeFds[2];
-  if (::pipe(pipeFds) != 0) return {-2, "", ""};
-  pid_t child = ::fork();
-  if (child < 0) return {-2, "", ""};
-  if (child == 0) {
-    ::close(pipeFds[0]);
-    host::PrepareProcess();  // as the tool's main does: a file-size limit fails a write, not the process
-    if (!prepare()) ::_exit(200);
-    RunResult run;
-    driver::RunEnvironment env;
-    env.drive = drive.drive();
-    env.out.capture = &run.out;
-    env.err.capture = &run.err;
-    env.clock = [] { return kTestClock; };
-    int status = driver::RunDriver(env);
-    std::string report = run.out + '\0' + run.err;
-    ssize_t ignored = ::write(pipeFds[1], report.data(), report.size());
-    (void)ignored;
-    ::_exit(status);
-  }
-  ::close(pipeFds[1]);
-  std::string report;
-  char buffer[4096];
-  for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;) report.append(buffer, static_cast<std::size_t>(n));
-  ::close(pipeFds[0]);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) == 200) return {-2, "", ""};
-  std::size_t split = report.find('\0');
-  RunResult result{WEXITSTATUS(status), report.substr(0, split), split == std::string::npos ? "" : report.substr(split + 1)};
+  std::optional<ChildOutcome> child = RunInChildProcess(
+      [&] {
+        host::PrepareProcess();  // as the tool's main does: a file-size limit fails a write, not the process
+        return prepare();
+      },
+      [&](std::string& report) {
+        RunResult run;
+        driver::RunEnvironment env;
+        env.drive = drive.drive();
+        env.out.capture = &run.out;
+        env.err.capture = &run.err;
+        env.clock = [] { return kTestClock; };
+        int status = driver::RunDriver(env);
+        report = run.out + '\0' + run.err;
+        return status;
+      });
+  if (!child) return {-2, "", ""};
+  std::size_t split = child->report.find('\0');
+  RunResult result{child->status, child->report.substr(0, split),
+                   split == std::string::npos ? "" : child->report.substr(split + 1)};
   if (hadDatabase) {
     EXPECT_EQ(drive.Read("packclus/dx.dat"), before) << "spot database changed";
   }

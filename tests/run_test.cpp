@@ -2,7 +2,6 @@
 // console, the exit status and every file.
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -76,7 +75,9 @@ TEST(Run, NamesAreFoundIgnoringCaseAndCreatedAsWritten) {
 TEST(Run, AReadOnlySpotDatabaseIsProcessed) {
   TempDrive drive;
   drive.Write("packclus/dx.dat", NumberedSpots(8, "14025.0 "));
-  ::chmod(drive.Path("packclus/dx.dat").c_str(), 0444);
+  std::filesystem::permissions(drive.Path("packclus/dx.dat"), std::filesystem::perms::owner_read |
+                                                                  std::filesystem::perms::group_read |
+                                                                  std::filesystem::perms::others_read);
   RunResult run = RunOn(drive);
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, "qrx.....\nok!\n");

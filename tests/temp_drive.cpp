@@ -1,20 +1,25 @@
 #include "temp_drive.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <stdexcept>
 
 namespace dxtally::testing {
 
 TempDrive::TempDrive(Layout layout) {
-  std::string pattern = (std::filesystem::temp_directory_path() / "dxtally-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  root = pattern;
+  // A fresh directory of a name no one else has taken.
+  std::random_device seed;
+  std::mt19937_64 random(seed());
+  const std::filesystem::path base = std::filesystem::temp_directory_path();
+  for (int attempt = 0; root.empty(); ++attempt) {
+    if (attempt == 100) throw std::runtime_error("cannot make a temporary drive in " + base.string());
+    std::filesystem::path candidate = base / ("dxtally-" + std::to_string(random()));
+    if (std::filesystem::create_directory(candidate)) root = candidate.generic_string();
+  }
   if (layout == kNode) MakeDirectory("packclus/files");
 }
 

@@ -1,0 +1,65 @@
+#pragma once
+
+// What the tests need of the host beyond the tool's own native calls: child
+// processes, resource limits, users, special files, scratch file systems and
+// command lines. test_platform_posix.cpp and test_platform_win32.cpp each say
+// what their platform can do; where it cannot, the call says so and the test
+// skips with the reason.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace dxtally::testing {
+
+// The status a child process ended with and the text it handed back.
+struct ChildOutcome {
+  int status = -1;
+  std::string report;
+};
+
+// Runs `body` in a child process once `prepare` has succeeded there; body
+// returns the status and fills the report. Nothing where this host makes no
+// such child processes, or where `prepare` failed.
+std::optional<ChildOutcome> RunInChildProcess(const std::function<bool()>& prepare,
+                                              const std::function<int(std::string&)>& body);
+
+// Limits the size of any file this process writes to `bytes`.
+bool LimitFileSize(std::uint64_t bytes);
+
+// Whether this process may do anything to any file (root on POSIX).
+bool RunningAsSuperuser();
+
+// Hands the tree at `root` to the unprivileged user, and makes this process
+// that user; for a child process that tests access rights.
+bool GiveTreeToUnprivilegedUser(const std::string& root);
+bool BecomeUnprivilegedUser();
+
+// Makes a FIFO, a socket or a device (one like /dev/null) at `path`.
+bool MakeFifo(const std::string& path);
+bool MakeSocket(const std::string& path);
+bool MakeDevice(const std::string& path);
+
+// A small in-memory file system mounted at `path`, remounted read-only, and
+// unmounted.
+bool MountScratchFileSystem(const std::string& path, int kilobytes);
+bool RemountReadOnly(const std::string& path);
+void UnmountScratchFileSystem(const std::string& path);
+
+// What a command printed (standard output and error together) and its status.
+struct CommandResult {
+  int status = -1;
+  std::string output;
+};
+
+// Runs a POSIX shell command line in `directory`. Nothing where there is no
+// POSIX shell.
+std::optional<CommandResult> RunShell(const std::string& directory, const std::string& commandLine);
+
+// Runs `program` with `arguments` in `directory`.
+CommandResult RunProgram(const std::string& directory, const std::string& program,
+                         const std::vector<std::string>& arguments);
+
+}  // namespace dxtally::testing

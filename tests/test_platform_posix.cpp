@@ -1,0 +1,131 @@
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "test_platform.h"
+
+namespace dxtally::testing {
+namespace {
+
+constexpr uid_t kNobody = 65534;
+constexpr int kPrepareFailed = 200;
+
+std::string ReadAll(int fd) {
+  std::string text;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
+  return text;
+}
+
+// Quotes a word for the POSIX shell.
+std::string Quoted(const std::string& word) {
+  std::string quoted = "'";
+  for (char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+}  // namespace
+
+std::optional<ChildOutcome> RunInChildProcess(const std::function<bool()>& prepare,
+                                              const std::function<int(std::string&)>& body) {
+  int pipeFds[2];
+  if (::pipe(pipeFds) != 0) return std::nullopt;
+  pid_t child = ::fork();
+  if (child < 0) return std::nullopt;
+  if (child == 0) {
+    ::close(pipeFds[0]);
+    if (!prepare()) ::_exit(kPrepareFailed);
+    std::string report;
+    int status = body(report);
+    ssize_t ignored = ::write(pipeFds[1], report.data(), report.size());
+    (void)ignored;
+    ::_exit(status);
+  }
+  ::close(pipeFds[1]);
+  ChildOutcome outcome;
+  outcome.report = ReadAll(pipeFds[0]);
+  ::close(pipeFds[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) == kPrepareFailed) return std::nullopt;
+  outcome.status = WEXITSTATUS(status);
+  return outcome;
+}
+
+bool LimitFileSize(std::uint64_t bytes) {
+  rlimit limit{static_cast<rlim_t>(bytes), static_cast<rlim_t>(bytes)};
+  return ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+}
+
+bool RunningAsSuperuser() { return ::geteuid() == 0; }
+
+bool GiveTreeToUnprivilegedUser(const std::string& root) {
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+    if (::lchown(entry.path().c_str(), kNobody, kNobody) != 0) return false;
+  }
+  return ::chown(root.c_str(), kNobody, kNobody) == 0;
+}
+
+bool BecomeUnprivilegedUser() {
+  return ::setgroups(0, nullptr) == 0 && ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0;
+}
+
+bool MakeFifo(const std::string& path) { return ::mkfifo(path.c_str(), 0666) == 0; }
+
+bool MakeDevice(const std::string& path) {
+  return ::mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;  // the null device's numbers
+}
+
+bool MakeSocket(const std::string& path) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (path.size() >= sizeof address.sun_path) return false;
+  int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  if (fd < 0) return false;
+  path.copy(address.sun_path, path.size());
+  bool made = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  ::close(fd);
+  return made;
+}
+
+bool MountScratchFileSystem(const std::string& path, int kilobytes) {
+  std::string options = "size=" + std::to_string(kilobytes) + "k";
+  return ::mount("tmpfs", path.c_str(), "tmpfs", 0, options.c_str()) == 0;
+}
+
+bool RemountReadOnly(const std::string& path) {
+  return ::mount("tmpfs", path.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+}
+
+void UnmountScratchFileSystem(const std::string& path) { ::umount2(path.c_str(), MNT_DETACH); }
+
+std::optional<CommandResult> RunShell(const std::string& directory, const std::string& commandLine) {
+  std::string line = "cd " + Quoted(directory) + " && { " + commandLine + "; } 2>&1";
+  FILE* pipe = ::popen(line.c_str(), "r");
+  if (pipe == nullptr) return std::nullopt;
+  CommandResult result;
+  char buffer[4096];
+  while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) result.output.append(buffer, n);
+  int status = ::pclose(pipe);
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return result;
+}
+
+CommandResult RunProgram(const std::string& directory, const std::string& program,
+                         const std::vector<std::string>& arguments) {
+  std::string line = Quoted(program);
+  for (const std::string& argument : arguments) line += " " + Quoted(argument);
+  return RunShell(directory, line).value_or(CommandResult{});
+}
+
+}  // namespace dxtally::testing
