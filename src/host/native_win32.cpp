@@ -19,7 +19,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
+#include <cwchar>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -148,19 +148,23 @@ bool IsDirectory(const std::wstring& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-// What stands at the path, opened without following it and without being
-// written to, is checked before a file of the run may change it.
+// The handle, opened on a link itself rather than on what it names, is
+// checked before a byte of the file is written or cut.
 NativeStatus CheckWritable(HANDLE file) {
   if (GetFileType(file) != FILE_TYPE_DISK) return Refused(kRefusedNotRegular);
-  FILE_ATTRIBUTE_TAG_INFO tag{};
-  if (!GetFileInformationByHandleEx(file, FileAttributeTagInfo, &tag, sizeof tag)) return LastError();
-  // Symbolic links, junctions and mount points name another file; other
-  // reparse points (cloud placeholders, deduplicated files) hold their own.
-  if ((tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 && IsReparseTagNameSurrogate(tag.ReparseTag)) {
-    return Refused(kRefusedSymbolicLink);
-  }
   BY_HANDLE_FILE_INFORMATION info{};
   if (!GetFileInformationByHandle(file, &info)) return LastError();
+  if ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+    // Symbolic links, junctions and mount points name another file; other
+    // reparse points (cloud placeholders, deduplicated files) hold their own.
+    // A tag that cannot be read is taken for a link: refusing a file costs
+    // less than writing through a link.
+    FILE_ATTRIBUTE_TAG_INFO tag{};
+    if (!GetFileInformationByHandleEx(file, FileAttributeTagInfo, &tag, sizeof tag) ||
+        IsReparseTagNameSurrogate(tag.ReparseTag)) {
+      return Refused(kRefusedSymbolicLink);
+    }
+  }
   if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return Refused(kRefusedNotRegular);
   if (info.nNumberOfLinks != 1) return Refused(kRefusedHardLinks);
   return {};
@@ -328,7 +332,9 @@ NativeStatus ListDirectory(const std::string& path, std::vector<std::string>* na
   names->clear();
   std::wstring pattern;
   if (NativeStatus status = Widen(path, &pattern); status.error != 0) return status;
-  if (!pattern.empty() && pattern.back() != L'\\') pattern += L'\\';
+  // An empty path would list the current directory.
+  if (pattern.empty()) return FromError(ERROR_PATH_NOT_FOUND);
+  if (pattern.back() != L'\\') pattern += L'\\';
   pattern += L'*';
   WIN32_FIND_DATAW entry{};
   HANDLE search = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch, nullptr,
