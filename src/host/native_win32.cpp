@@ -451,11 +451,8 @@ void PrepareProcess() {
   constexpr DWORD kStandardHandles[] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
   FILE* const streams[] = {stdin, stdout, stderr};
   for (int fd = 0; fd < 3; ++fd) {
-    if (!IsUsable(GetStdHandle(kStandardHandles[fd]))) {
-      HANDLE null = CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                OPEN_EXISTING, 0, nullptr);
-      if (null != INVALID_HANDLE_VALUE) SetStdHandle(kStandardHandles[fd], null);
-    }
+    // The C library's descriptor first: giving it the null device sets the
+    // standard handle too.
     std::intptr_t crtHandle = _get_osfhandle(fd);
     if (crtHandle == -1 || crtHandle == -2) {
       int null = _open("NUL", _O_RDWR | _O_BINARY);
@@ -463,6 +460,11 @@ void PrepareProcess() {
         _dup2(null, fd);
         _close(null);
       }
+    }
+    if (!IsUsable(GetStdHandle(kStandardHandles[fd]))) {
+      HANDLE null = CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                OPEN_EXISTING, 0, nullptr);
+      if (null != INVALID_HANDLE_VALUE) SetStdHandle(kStandardHandles[fd], null);
     }
     int streamFd = _fileno(streams[fd]);
     if (streamFd >= 0) _setmode(streamFd, _O_BINARY);
