@@ -1,6 +1,7 @@
 #include "data/parse_number.h"
 
 #include <cstdint>
+#include <limits>
 
 namespace dxtally::data {
 namespace {
@@ -8,6 +9,8 @@ namespace {
 constexpr int kMaxDigits = 18;
 constexpr int kMaxExponentDigitsValue = 324;
 constexpr int kMaxEffectiveExponent = 306;
+
+static_assert(std::numeric_limits<long double>::digits >= 64, "ParseNumber needs a 64-bit long double significand");
 
 // 10^0 to 10^18, each exact in the 64-bit significand of a long double.
 constexpr long double kPowersOfTen[] = {

@@ -1,0 +1,509 @@
+// The host's native calls on Windows, through Win32 alone. Paths arrive as
+// UTF-8 and go to the wide-character calls, so that a name means the same
+// whatever the system's code pages are.
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+// <windows.h> maps WriteConsole onto WriteConsoleA or WriteConsoleW; this
+// file defines the host's own function of that name.
+#undef WriteConsole
+
+#include <fcntl.h>
+#include <io.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cwchar>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "host/native.h"
+#include "host/process.h"
+
+#if __has_include("base/dos_error.h")
+#include "base/dos_error.h"
+namespace dxtally::host {
+namespace errors = dxtally::base;
+}
+#else
+#include "host/dos_error.h"
+namespace dxtally::host {
+namespace errors = dxtally::host;
+}
+#endif
+
+namespace dxtally::host {
+namespace {
+
+// Others keep every right they would have on a POSIX host, where opening a
+// file locks nothing: the cluster appends to, renames and purges the spot
+// database during a run, and readers may look at a report while it is being
+// written. The drive lock is what keeps two runs apart.
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// The most one ReadFile or WriteFile call is asked for; their lengths are
+// 32-bit. A console takes less at a time on older systems.
+constexpr std::size_t kMaxFileChunk = std::size_t{1} << 30;
+constexpr std::size_t kMaxConsoleChunk = 32 * 1024;
+
+// ERROR_DISK_QUOTA_EXCEEDED, which MinGW-w64's headers lack.
+constexpr DWORD kErrorDiskQuotaExceeded = 1295;
+
+HANDLE ToHandle(NativeHandle handle) { return reinterpret_cast<HANDLE>(handle); }
+NativeHandle FromHandle(HANDLE handle) { return reinterpret_cast<NativeHandle>(handle); }
+
+DWORD Chunk(std::size_t length, std::size_t most) { return static_cast<DWORD>(std::min(length, most)); }
+
+OVERLAPPED At(std::int64_t position) {
+  OVERLAPPED at{};
+  at.Offset = static_cast<DWORD>(static_cast<std::uint64_t>(position));
+  at.OffsetHigh = static_cast<DWORD>(static_cast<std::uint64_t>(position) >> 32);
+  return at;
+}
+
+// The system's own words for `code`, for the failures that have no error
+// number of their own.
+const char* SystemMessage(DWORD code) {
+  thread_local char message[512];
+  DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
+                                message, sizeof message, nullptr);
+  while (length > 0 && (message[length - 1] == '\r' || message[length - 1] == '\n' || message[length - 1] == ' ')) {
+    --length;
+  }
+  if (length == 0) {
+    std::snprintf(message, sizeof message, "system error %lu", static_cast<unsigned long>(code));
+  } else {
+    message[length] = '\0';
+  }
+  return message;
+}
+
+// Windows error codes below 100 are those of DOS, so most map one to one.
+NativeStatus FromError(DWORD code) {
+  switch (code) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_INVALID_DRIVE: return {errors::kFileNotFound, nullptr};
+    case ERROR_PATH_NOT_FOUND: return {errors::kPathNotFound, nullptr};
+    case ERROR_TOO_MANY_OPEN_FILES: return {errors::kTooManyFiles, nullptr};
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION: return {errors::kAccessDenied, nullptr};
+    case ERROR_WRITE_PROTECT: return {errors::kWriteProtected, nullptr};
+    case ERROR_NOT_READY: return {errors::kDriveNotReady, nullptr};
+    case ERROR_CRC:
+    case ERROR_SEEK:
+    case ERROR_NOT_DOS_DISK:
+    case ERROR_SECTOR_NOT_FOUND:
+    case ERROR_WRITE_FAULT:
+    case ERROR_READ_FAULT: return {errors::kMediaError, nullptr};
+    case ERROR_BAD_UNIT:
+    case ERROR_GEN_FAILURE: return {errors::kDeviceIoError, nullptr};
+    case ERROR_HANDLE_DISK_FULL:
+    case ERROR_DISK_FULL:
+    case kErrorDiskQuotaExceeded: return {errors::kDiskFull, nullptr};
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY: return {errors::kOutOfMemory, nullptr};
+    default: return {errors::kOtherFailure, SystemMessage(code)};
+  }
+}
+
+NativeStatus LastError() { return FromError(GetLastError()); }
+
+NativeStatus Refused(const char* reason) { return {errors::kAccessDenied, reason}; }
+
+NativeStatus Widen(const std::string& utf8, std::wstring* wide) {
+  wide->clear();
+  // A NUL would end the name early and open some other file.
+  if (utf8.find('\0') != std::string::npos) return FromError(ERROR_INVALID_NAME);
+  if (utf8.empty()) return {};
+  int length = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), static_cast<int>(utf8.size()),
+                                   nullptr, 0);
+  if (length == 0) return LastError();
+  wide->resize(static_cast<std::size_t>(length));
+  MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), static_cast<int>(utf8.size()), wide->data(),
+                      length);
+  std::replace(wide->begin(), wide->end(), L'/', L'\\');
+  return {};
+}
+
+std::string Narrow(const wchar_t* wide) {
+  int length = WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
+  if (length <= 1) return {};
+  std::string utf8(static_cast<std::size_t>(length), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide, -1, utf8.data(), length, nullptr, nullptr);
+  utf8.pop_back();  // the terminating NUL
+  return utf8;
+}
+
+bool IsDirectory(const std::wstring& path) {
+  DWORD attributes = GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+// The handle, opened on a link itself rather than on what it names, is
+// checked before a byte of the file is written or cut.
+NativeStatus CheckWritable(HANDLE file) {
+  if (GetFileType(file) != FILE_TYPE_DISK) return Refused(kRefusedNotRegular);
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!GetFileInformationByHandle(file, &info)) return LastError();
+  if ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+    // Symbolic links, junctions and mount points name another file; other
+    // reparse points (cloud placeholders, deduplicated files) hold their own.
+    // A tag that cannot be read is taken for a link: refusing a file costs
+    // less than writing through a link.
+    FILE_ATTRIBUTE_TAG_INFO tag{};
+    if (!GetFileInformationByHandleEx(file, FileAttributeTagInfo, &tag, sizeof tag) ||
+        IsReparseTagNameSurrogate(tag.ReparseTag)) {
+      return Refused(kRefusedSymbolicLink);
+    }
+  }
+  if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return Refused(kRefusedNotRegular);
+  if (info.nNumberOfLinks != 1) return Refused(kRefusedHardLinks);
+  return {};
+}
+
+NativeStatus CheckReadable(HANDLE file) {
+  if (GetFileType(file) != FILE_TYPE_DISK) return Refused(kRefusedNotRegular);
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!GetFileInformationByHandle(file, &info)) return LastError();
+  if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return Refused(kRefusedNotRegular);
+  return {};
+}
+
+NativeStatus CutHandle(HANDLE file, std::int64_t length) {
+  if (length < 0) return FromError(ERROR_NEGATIVE_SEEK);
+  FILE_END_OF_FILE_INFO end{};
+  end.EndOfFile.QuadPart = length;
+  if (!SetFileInformationByHandle(file, FileEndOfFileInfo, &end, sizeof end)) return LastError();
+  return {};
+}
+
+// Where each handle's next append goes. A synchronous handle's own file
+// pointer would not do: every positioned read and write moves it.
+struct AppendEnds {
+  std::mutex mutex;
+  std::unordered_map<HANDLE, std::int64_t> ends;
+};
+
+AppendEnds& TheAppendEnds() {
+  static AppendEnds appendEnds;
+  return appendEnds;
+}
+
+NativeStatus WriteAll(HANDLE file, std::int64_t position, const char* bytes, std::size_t length,
+                      std::size_t* done) {
+  *done = 0;
+  while (*done < length) {
+    OVERLAPPED at = At(position + static_cast<std::int64_t>(*done));
+    DWORD wrote = 0;
+    if (!WriteFile(file, bytes + *done, Chunk(length - *done, kMaxFileChunk), &wrote, &at)) return LastError();
+    if (wrote == 0) return {errors::kDiskFull, nullptr};
+    *done += wrote;
+  }
+  return {};
+}
+
+NativeStatus Open(const std::string& path, OpenMode mode, NativeHandle* handle) {
+  std::wstring wide;
+  if (NativeStatus status = Widen(path, &wide); status.error != 0) return status;
+  DWORD access = GENERIC_READ;
+  DWORD disposition = OPEN_EXISTING;
+  DWORD flags = FILE_ATTRIBUTE_NORMAL;
+  if (mode != OpenMode::kRead) {
+    // Never CREATE_ALWAYS or TRUNCATE_EXISTING: they would cut the file
+    // before it is checked.
+    access = mode == OpenMode::kUpdate ? GENERIC_READ | GENERIC_WRITE : GENERIC_WRITE | FILE_READ_ATTRIBUTES;
+    disposition = OPEN_ALWAYS;
+    flags |= FILE_FLAG_OPEN_REPARSE_POINT;
+  }
+  HANDLE file = CreateFileW(wide.c_str(), access, kShareAll, nullptr, disposition, flags, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    DWORD code = GetLastError();
+    // Windows opens no directory as a file and says only "access denied".
+    if (code == ERROR_ACCESS_DENIED && IsDirectory(wide)) return Refused(kRefusedNotRegular);
+    return FromError(code);
+  }
+  NativeStatus status = mode == OpenMode::kRead ? CheckReadable(file) : CheckWritable(file);
+  if (status.error == 0 && mode == OpenMode::kCreateOrCut) status = CutHandle(file, 0);
+  if (status.error != 0) {
+    CloseHandle(file);
+    return status;
+  }
+  *handle = FromHandle(file);
+  return {};
+}
+
+NativeStatus Close(NativeHandle handle) {
+  HANDLE file = ToHandle(handle);
+  {
+    AppendEnds& appendEnds = TheAppendEnds();
+    std::lock_guard<std::mutex> guard(appendEnds.mutex);
+    appendEnds.ends.erase(file);
+  }
+  if (!CloseHandle(file)) return LastError();
+  return {};
+}
+
+NativeStatus ReadAt(NativeHandle handle, std::int64_t position, char* out, std::size_t length, std::size_t* got) {
+  *got = 0;
+  if (position < 0) return FromError(ERROR_NEGATIVE_SEEK);
+  while (*got < length) {
+    OVERLAPPED at = At(position + static_cast<std::int64_t>(*got));
+    DWORD read = 0;
+    if (!ReadFile(ToHandle(handle), out + *got, Chunk(length - *got, kMaxFileChunk), &read, &at)) {
+      DWORD code = GetLastError();
+      if (code == ERROR_HANDLE_EOF) break;
+      return FromError(code);
+    }
+    if (read == 0) break;
+    *got += read;
+  }
+  return {};
+}
+
+NativeStatus WriteAt(NativeHandle handle, std::int64_t position, const char* bytes, std::size_t length) {
+  if (position < 0) return FromError(ERROR_NEGATIVE_SEEK);
+  std::size_t done = 0;
+  return WriteAll(ToHandle(handle), position, bytes, length, &done);
+}
+
+NativeStatus Append(NativeHandle handle, const char* bytes, std::size_t length) {
+  HANDLE file = ToHandle(handle);
+  AppendEnds& appendEnds = TheAppendEnds();
+  std::int64_t end = 0;
+  {
+    std::lock_guard<std::mutex> guard(appendEnds.mutex);
+    end = appendEnds.ends[file];
+  }
+  std::size_t done = 0;
+  NativeStatus status = WriteAll(file, end, bytes, length, &done);
+  std::lock_guard<std::mutex> guard(appendEnds.mutex);
+  appendEnds.ends[file] = end + static_cast<std::int64_t>(done);
+  return status;
+}
+
+NativeStatus Size(NativeHandle handle, std::int64_t* size) {
+  LARGE_INTEGER length{};
+  if (!GetFileSizeEx(ToHandle(handle), &length)) return LastError();
+  *size = length.QuadPart;
+  return {};
+}
+
+NativeStatus Cut(NativeHandle handle, std::int64_t length) { return CutHandle(ToHandle(handle), length); }
+
+NativeStatus Inspect(const std::string& path, NodeInfo* info) {
+  *info = NodeInfo{};
+  std::wstring wide;
+  if (NativeStatus status = Widen(path, &wide); status.error != 0) return status;
+  // Asking only for attributes conflicts with no other opening, and backup
+  // semantics let a directory be opened too.
+  HANDLE node = CreateFileW(wide.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+                            FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (node == INVALID_HANDLE_VALUE) {
+    DWORD code = GetLastError();
+    if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) return {};
+    return FromError(code);
+  }
+  NativeStatus status;
+  BY_HANDLE_FILE_INFORMATION found{};
+  if (GetFileType(node) != FILE_TYPE_DISK) {
+    info->kind = NodeKind::kOther;
+  } else if (!GetFileInformationByHandle(node, &found)) {
+    status = LastError();
+  } else {
+    info->kind = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? NodeKind::kDirectory : NodeKind::kRegular;
+    info->linkCount = found.nNumberOfLinks;
+    info->volume = found.dwVolumeSerialNumber;
+    info->fileId = (static_cast<std::uint64_t>(found.nFileIndexHigh) << 32) | found.nFileIndexLow;
+  }
+  CloseHandle(node);
+  return status;
+}
+
+NativeStatus ListDirectory(const std::string& path, std::vector<std::string>* names) {
+  names->clear();
+  std::wstring pattern;
+  if (NativeStatus status = Widen(path, &pattern); status.error != 0) return status;
+  // An empty path would list the current directory.
+  if (pattern.empty()) return FromError(ERROR_PATH_NOT_FOUND);
+  if (pattern.back() != L'\\') pattern += L'\\';
+  pattern += L'*';
+  WIN32_FIND_DATAW entry{};
+  HANDLE search = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch, nullptr,
+                                   FIND_FIRST_EX_LARGE_FETCH);
+  if (search == INVALID_HANDLE_VALUE) {
+    DWORD code = GetLastError();
+    // The root of a drive has no "." or "..", so it can be empty.
+    if (code == ERROR_FILE_NOT_FOUND) return {};
+    return FromError(code);
+  }
+  do {
+    if (std::wcscmp(entry.cFileName, L".") != 0 && std::wcscmp(entry.cFileName, L"..") != 0) {
+      names->push_back(Narrow(entry.cFileName));
+    }
+  } while (FindNextFileW(search, &entry));
+  DWORD code = GetLastError();
+  FindClose(search);
+  if (code != ERROR_NO_MORE_FILES) return FromError(code);
+  return {};
+}
+
+void AppendHex(std::wstring& text, std::uint64_t value, int digits) {
+  for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4) text += L"0123456789abcdef"[(value >> shift) & 0xF];
+}
+
+// A directory cannot be locked on Windows, so the lock is a named mutex
+// whose name is the directory's identity: every path to the same directory,
+// from any session, meets the same mutex. A mutex is recursive for the
+// thread that owns it, so only another thread or process is kept out.
+NativeStatus LockDrive(const std::string& directory, int timeoutMilliseconds, NativeHandle* lock) {
+  std::wstring wide;
+  BY_HANDLE_FILE_INFORMATION identity{};
+  bool identified = false;
+  if (Widen(directory, &wide).error == 0) {
+    HANDLE node = CreateFileW(wide.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (node != INVALID_HANDLE_VALUE) {
+      identified = GetFileInformationByHandle(node, &identity) != 0;
+      CloseHandle(node);
+    }
+  }
+  if (!identified) {
+    *lock = kNoHandle;
+    return {};
+  }
+  std::wstring name = L"dxtally-";
+  AppendHex(name, identity.dwVolumeSerialNumber, 8);
+  name += L'-';
+  AppendHex(name, (static_cast<std::uint64_t>(identity.nFileIndexHigh) << 32) | identity.nFileIndexLow, 16);
+  HANDLE mutex = CreateMutexW(nullptr, FALSE, (L"Global\\" + name).c_str());
+  if (mutex == nullptr && GetLastError() == ERROR_ACCESS_DENIED) {
+    mutex = CreateMutexW(nullptr, FALSE, (L"Local\\" + name).c_str());
+  }
+  if (mutex == nullptr) {
+    *lock = kNoHandle;
+    return {};
+  }
+  switch (WaitForSingleObject(mutex, static_cast<DWORD>(std::max(timeoutMilliseconds, 0)))) {
+    case WAIT_OBJECT_0:
+    case WAIT_ABANDONED:  // the run that held it ended without letting go
+      *lock = FromHandle(mutex);
+      return {};
+    case WAIT_TIMEOUT:
+      CloseHandle(mutex);
+      return Refused(kRefusedDriveHeld);
+    default: {
+      DWORD code = GetLastError();
+      CloseHandle(mutex);
+      return FromError(code);
+    }
+  }
+}
+
+void UnlockDrive(NativeHandle lock) {
+  if (lock == kNoHandle) return;
+  ReleaseMutex(ToHandle(lock));
+  CloseHandle(ToHandle(lock));
+}
+
+LocalTime ReadLocalTime() {
+  SYSTEMTIME now{};
+  GetLocalTime(&now);
+  return LocalTime{now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond};
+}
+
+constexpr Native kWin32Native{
+    .open = Open,
+    .close = Close,
+    .readAt = ReadAt,
+    .writeAt = WriteAt,
+    .append = Append,
+    .size = Size,
+    .cut = Cut,
+    .inspect = Inspect,
+    .listDirectory = ListDirectory,
+    .lockDrive = LockDrive,
+    .unlockDrive = UnlockDrive,
+    .localTime = ReadLocalTime,
+};
+
+bool IsUsable(HANDLE handle) {
+  if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return false;
+  return GetFileType(handle) != FILE_TYPE_UNKNOWN || GetLastError() == NO_ERROR;
+}
+
+}  // namespace
+
+const Native& HostNative() { return kWin32Native; }
+
+void PrepareProcess() {
+  // A missing disk or an unreadable medium must fail the call, not open a
+  // dialog that waits for a user who is not there.
+  SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+  constexpr DWORD kStandardHandles[] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
+  FILE* const streams[] = {stdin, stdout, stderr};
+  for (int fd = 0; fd < 3; ++fd) {
+    // The C library's descriptor first: giving it the null device sets the
+    // standard handle too.
+    std::intptr_t crtHandle = _get_osfhandle(fd);
+    if (crtHandle == -1 || crtHandle == -2) {
+      int null = _open("NUL", _O_RDWR | _O_BINARY);
+      if (null >= 0 && null != fd) {
+        _dup2(null, fd);
+        _close(null);
+      }
+    }
+    if (!IsUsable(GetStdHandle(kStandardHandles[fd]))) {
+      HANDLE null = CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                OPEN_EXISTING, 0, nullptr);
+      if (null != INVALID_HANDLE_VALUE) SetStdHandle(kStandardHandles[fd], null);
+    }
+    int streamFd = _fileno(streams[fd]);
+    if (streamFd >= 0) _setmode(streamFd, _O_BINARY);
+  }
+}
+
+bool WriteConsole(int stream, std::string_view bytes) {
+  if (stream != 1 && stream != 2) return false;
+  HANDLE out = GetStdHandle(stream == 1 ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
+  if (out == nullptr || out == INVALID_HANDLE_VALUE) return false;
+  while (!bytes.empty()) {
+    DWORD wrote = 0;
+    if (!WriteFile(out, bytes.data(), Chunk(bytes.size(), kMaxConsoleChunk), &wrote, nullptr) || wrote == 0) {
+      return false;
+    }
+    bytes.remove_prefix(wrote);
+  }
+  return true;
+}
+
+const char* DriveDirectoryProblem(const std::string& path) {
+  std::wstring wide;
+  if (Widen(path, &wide).error != 0) return "no such directory";
+  DWORD attributes = GetFileAttributesW(wide.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    switch (GetLastError()) {
+      case ERROR_FILE_NOT_FOUND:
+      case ERROR_PATH_NOT_FOUND:
+      case ERROR_INVALID_DRIVE: return "no such directory";
+      case ERROR_ACCESS_DENIED: return "access denied";
+      default: return nullptr;
+    }
+  }
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return "not a directory";
+  HANDLE directory = CreateFileW(wide.c_str(), FILE_LIST_DIRECTORY | FILE_TRAVERSE, kShareAll, nullptr,
+                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (directory == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_ACCESS_DENIED ? "access denied" : nullptr;
+  CloseHandle(directory);
+  return nullptr;
+}
+
+}  // namespace dxtally::host
