@@ -62,6 +62,13 @@ NativeStatus FromErrno() { return FromErrno(errno); }
 // no reader ENXIO.
 NativeStatus OpeningFailure(const std::string& path, int err) {
   struct stat info {};
+  if (err == ENOENT) {
+    // Missing: the file (53), or a directory on its way (76).
+    std::size_t slash = path.find_last_of('/');
+    std::string directory = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    if (::stat(directory.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return {base::kPathNotFound, nullptr};
+    return {base::kFileNotFound, nullptr};
+  }
   if ((err == ELOOP || err == ENXIO || err == EWOULDBLOCK || err == EISDIR) && ::lstat(path.c_str(), &info) == 0) {
     if (S_ISLNK(info.st_mode)) return Refused(kRefusedSymbolicLink);
     if (!S_ISREG(info.st_mode)) return Refused(kRefusedNotRegular);

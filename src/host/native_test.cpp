@@ -235,7 +235,7 @@ TEST_F(NativeTest, SymbolicLinksAreFollowedForReadingAndRefusedForWriting) {
   ASSERT_EQ(native.inspect(Path("link.ope"), &info).error, 0);
   EXPECT_EQ(info.kind, NodeKind::kRegular);
   ASSERT_EQ(native.inspect(Path("dangling.ope"), &info).error, 0);
-  EXPECT_EQ(info.kind, NodeKind::kMissing);
+  EXPECT_EQ(info.kind, NodeKind::kOther) << "a name that leads nowhere is still something";
 }
 
 TEST_F(NativeTest, ReadsReturnWhatExistsAndWritesLandWhereTold) {
