@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/dos_error.h"
 #include "data/run_marker.h"
 #include "data/spot_database.h"
 #include "host/byte_file.h"
@@ -171,17 +172,20 @@ int Run(const RunEnvironment& env, RunHoldings& held, int& step) {
   return 0;
 }
 
-}  // namespace
-
+// The console report of a failure at a step.
 std::string FatalErrorReport(int errorNumber, int step) {
   return "\nError " + std::to_string(errorNumber) + "  at pgm-ctr: " + std::to_string(step) + " \n";
 }
 
+// The line after it that says why, without a path for a failure that has no
+// file.
 std::string FailureExplanation(const base::DosError& error) {
   std::string line = "dxtally: ";
   if (!error.path.empty()) line += error.path + ": ";
   return line + base::ExplainError(error) + "\n";
 }
+
+}  // namespace
 
 int RunDriver(const RunEnvironment& env) {
   RunHoldings held;

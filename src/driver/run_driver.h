@@ -3,7 +3,6 @@
 #include <functional>
 #include <string>
 
-#include "base/dos_error.h"
 #include "host/clock.h"
 #include "host/console.h"
 #include "host/drive.h"
@@ -26,14 +25,8 @@ struct RunEnvironment {
 // The whole run, from "qrx....." to "ok!". Returns the exit status: 0 after a
 // normal run and after the refusal of a window of fewer than 6 spots, the
 // error number after a failure (reported on `err` with the step that failed
-// and a line that says why).
+// and a line that says why: "\nError 53  at pgm-ctr: 2 \n" then
+// "dxtally: packclus/dx.dat: no such file\n").
 int RunDriver(const RunEnvironment& env);
-
-// The console report of a failure at a step: "\nError 53  at pgm-ctr: 2 \n".
-std::string FatalErrorReport(int errorNumber, int step);
-
-// The line after it that says why: "dxtally: packclus/dx.dat: no such file\n",
-// or without a path for a failure that has no file.
-std::string FailureExplanation(const base::DosError& error);
 
 }  // namespace dxtally::driver

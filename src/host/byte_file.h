@@ -64,6 +64,7 @@ void Close(ByteFile& file);
 
 // ---- inline: the per-record path stays free of calls while it hits the block
 
+// ReadView's way out of the block: reads the file again from `position`.
 std::string_view RefillView(ByteFile& file, std::int64_t position, std::size_t length);
 
 inline std::string_view ReadView(ByteFile& file, std::int64_t position, std::size_t length) {
