@@ -1,58 +1,67 @@
 #!/usr/bin/env bash
-# Times whole runs of the installed dxtally on generated nodes against `cat`
-# of the same database, and counts the instructions of a run with callgrind
-# and its peak memory where valgrind and GNU time are there.
+# Whole runs of a release dxtally on generated nodes of 4000 records, side by
+# side with `cat` of the same database: the median wall time of many runs of
+# each (interleaved, so that both see the same machine), the instructions of
+# one run counted by callgrind for the whole process, and its peak memory.
 #
-#   bench/whole-runs.sh [RUNS]
+#   bench/whole-runs.sh [RUNS]      (201 runs of each by default)
+#
+# The 1 GiB node's database is a hole of whole records followed by the same
+# 344000 bytes as the "window" node, so a run on it covers the same records;
+# its time is set against the window node's.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-runs=${1:-200}
+runs=${1:-201}
 build=build-release
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DDXTALLY_TESTS=OFF >/dev/null
 cmake --build "$build" -j"$(nproc)" --target dxtally make_sample_node >/dev/null
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-cmake --install "$build" --prefix "$work/usr" >/dev/null
-dxtally=$work/usr/bin/dxtally
+dxtally=$PWD/$build/dxtally
 
-"$build/make_sample_node" --records 4000 --unique-spotters --dir "$work/distinct"
-"$build/make_sample_node" --records 4000 --dir "$work/skewed"
-"$build/make_sample_node" --records 4000 --dir "$work/window"
-# 1 GiB, of which only the last 344000 bytes (the window) are real; the hole
-# before them is a whole number of records.
+"$build/make_sample_node" --records 4000 --unique-spotters --dir "$work/distinct" >/dev/null
+"$build/make_sample_node" --records 4000 --dir "$work/skewed" >/dev/null
+"$build/make_sample_node" --records 4000 --dir "$work/window" >/dev/null
 mkdir -p "$work/gibibyte/packclus/files"
 truncate -s $((86 * 12481370)) "$work/gibibyte/packclus/dx.dat"
 cat "$work/window/packclus/dx.dat" >> "$work/gibibyte/packclus/dx.dat"
 
-# Milliseconds for `runs` runs of a command in a directory.
-elapsed() {
-  local dir=$1; shift
-  local start end
-  start=$(date +%s%N)
-  for ((i = 0; i < runs; i++)); do (cd "$dir" && "$@" >/dev/null); done
-  end=$(date +%s%N)
-  echo $(((end - start) / 1000000))
+now() { date +%s%N; }
+
+# Median of the numbers on standard input.
+median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+
+# Median nanoseconds of a run of dxtally and of cat on a node, interleaved.
+measure() {
+  local dir=$1 ours=$work/ours.$$ theirs=$work/theirs.$$ start
+  : >"$ours"
+  : >"$theirs"
+  for ((i = 0; i < runs; i++)); do
+    start=$(now); "$dxtally" -C "$dir" >/dev/null; echo $(($(now) - start)) >>"$ours"
+    if [ "$dir" = "$work/gibibyte" ]; then
+      start=$(now); tail -c 344000 "$dir/packclus/dx.dat" >/dev/null; echo $(($(now) - start)) >>"$theirs"
+    else
+      start=$(now); cat "$dir/packclus/dx.dat" >/dev/null; echo $(($(now) - start)) >>"$theirs"
+    fi
+  done
+  echo "$(median <"$ours") $(median <"$theirs")"
 }
 
-printf '%-10s %12s %12s %7s %14s %10s\n' node "dxtally ms" "cat ms" ratio instructions "peak KiB"
+printf '%-10s %10s %10s %7s %14s %10s\n' node "dxtally ms" "cat ms" ratio instructions "peak KiB"
 for node in distinct skewed window gibibyte; do
   dir=$work/$node
-  ours=$(elapsed "$dir" "$dxtally")
-  theirs=$(elapsed "$dir" cat packclus/dx.dat)
-  [ "$node" = gibibyte ] && theirs=$(elapsed "$dir" tail -c 344000 packclus/dx.dat)
+  read -r ours theirs < <(measure "$dir")
   instructions=-
   if command -v valgrind >/dev/null; then
-    instructions=$(cd "$dir" && valgrind --tool=callgrind --callgrind-out-file=/dev/null "$dxtally" 2>&1 >/dev/null |
+    instructions=$(valgrind --tool=callgrind --callgrind-out-file=/dev/null "$dxtally" -C "$dir" 2>&1 >/dev/null |
       sed -n 's/.*Collected : //p')
   fi
   peak=-
-  if [ -x /usr/bin/time ]; then
-    peak=$(cd "$dir" && /usr/bin/time -f %M "$dxtally" 2>&1 >/dev/null | tail -1)
-  fi
+  [ -x /usr/bin/time ] && peak=$(/usr/bin/time -f %M "$dxtally" -C "$dir" 2>&1 >/dev/null | tail -1)
   [ "$node" = window ] && window=$ours
   [ "$node" = gibibyte ] && gibibyte=$ours
-  printf '%-10s %12s %12s %7s %14s %10s\n' "$node" "$ours" "$theirs" \
-    "$(awk -v a="$ours" -v b="$theirs" 'BEGIN { printf "%.2f", a / b }')" "$instructions" "$peak"
+  awk -v n="$node" -v a="$ours" -v b="$theirs" -v i="$instructions" -v p="$peak" \
+    'BEGIN { printf "%-10s %10.2f %10.2f %7.2f %14s %10s\n", n, a / 1e6, b / 1e6, a / b, i, p }'
 done
-echo "($runs runs each; for the 1 GiB node, cat reads the window's 344000 bytes with tail -c)"
-awk -v a="$gibibyte" -v b="$window" 'BEGIN { printf "1 GiB database against the same 344000 bytes alone: %.2f\n", a / b }'
+echo "(medians of $runs runs each, dxtally and cat interleaved; for the 1 GiB node, tail -c 344000 reads the window)"
+awk -v a="$gibibyte" -v b="$window" 'BEGIN { printf "1 GiB database against the same 344000 bytes alone: %.3f\n", a / b }'
