@@ -2,6 +2,7 @@
 #include <string_view>
 
 #include "driver/run_driver.h"
+#include "version.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (argc == 2 && std::string_view(argv[1]) == "--version") {
-    std::cout << "dxtally " DXTALLY_VERSION "\n";
+    std::cout << "dxtally " << dxtally::kVersion << "\n";
     return 0;
   }
   if (argc != 1) {

@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
 # Installs into a staging prefix and runs the installed binary on a small node.
+#
+#   install_test.sh BUILD_DIR CMAKE
+#
+# CMAKE is the cmake of the build, which may not be the one on PATH.
 set -euo pipefail
 build=$1
+cmake=$2
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
-cmake --install "$build" --prefix "$stage/usr" >/dev/null
+"$cmake" --install "$build" --prefix "$stage/usr" >/dev/null
 test -x "$stage/usr/bin/dxtally"
 test -f "$stage/usr/share/man/man1/dxtally.1"
 "$build/make_sample_node" --records 100 --dir "$stage/node"
