@@ -7,6 +7,7 @@
 #include "host/console.h"
 #include "host/process.h"
 #include "usage_text.h"
+#include "version.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ int main(int argc, char** argv) {
   if (argc == 2) {
     const std::string_view argument = argv[1];
     if (argument == "--help") return PrintAnswer(dxtally::kUsageText);
-    if (argument == "--version") return PrintAnswer("dxtally " DXTALLY_VERSION "\n");
+    if (argument == "--version") return PrintAnswer("dxtally " + std::string(dxtally::kVersion) + "\n");
     return UsageError();
   }
   if (argc == 3) {

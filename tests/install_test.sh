@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
 # Installs into a staging prefix, checks that everything an installation holds
 # is in place, and runs the installed binary on a small node.
+#
+#   install_test.sh BUILD_DIR CMAKE
+#
+# CMAKE is the cmake of the build, which may not be the one on PATH.
 set -euo pipefail
 build=$1
+cmake=$2
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
-cmake --install "$build" --prefix "$stage/usr" >/dev/null
+"$cmake" --install "$build" --prefix "$stage/usr" >/dev/null
 test -x "$stage/usr/bin/dxtally"
 gzip -t "$stage/usr/share/man/man1/dxtally.1.gz"
 test -f "$stage/usr/share/doc/dxtally/README.md"
