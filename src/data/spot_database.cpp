@@ -11,15 +11,15 @@ namespace {
 // The spotter field cut at its first NUL and filled up with blanks; without
 // a NUL the bytes are taken unchanged.
 void StoreSpotterCall(std::string_view field, Spot& spot) {
-  std::size_t nul = field.find('\0');
-  if (nul == std::string_view::npos) {
-    field.copy(spot.callBytes, field.size());
-    spot.callLength = field.size();
-  } else {
-    field.copy(spot.callBytes, nul);
-    std::fill(spot.callBytes + nul, spot.callBytes + kSpotterLength, ' ');
-    spot.callLength = kSpotterLength;
+  // Nine bytes at most: a plain loop beats the library's search and copy.
+  std::size_t i = 0;
+  for (; i < field.size() && field[i] != '\0'; ++i) spot.callBytes[i] = field[i];
+  if (i == field.size()) {
+    spot.callLength = i;
+    return;
   }
+  for (; i < kSpotterLength; ++i) spot.callBytes[i] = ' ';
+  spot.callLength = kSpotterLength;
 }
 
 }  // namespace

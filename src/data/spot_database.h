@@ -42,7 +42,7 @@ void CapWindow(RecordWindow& window, std::int64_t size);
 // One record's two fields as the statistics use them.
 struct Spot {
   double frequency = 0.0;
-  char callBytes[kSpotterLength] = {};
+  char callBytes[kSpotterLength];  // the first callLength hold the call
   std::size_t callLength = 0;
 
   std::string_view call() const { return {callBytes, callLength}; }

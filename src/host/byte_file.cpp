@@ -35,6 +35,7 @@ ByteFile::ByteFile(ByteFile&& other) noexcept
       shownPath(std::move(other.shownPath)),
       measuredSize(other.measuredSize),
       block(std::move(other.block)),
+      blockCapacity(other.blockCapacity),
       blockStart(other.blockStart),
       blockLength(other.blockLength) {
   other.handle = kNoHandle;
@@ -81,17 +82,21 @@ std::string ReadAt(ByteFile& file, std::int64_t position, std::size_t length) {
 
 std::string_view RefillView(ByteFile& file, std::int64_t position, std::size_t length) {
   if (position < 0) ThrowNative({base::kOtherFailure, "negative file position"}, file.shownPath);
-  if (file.block.size() < std::max(length, kReadBlockSize)) file.block.resize(std::max(length, kReadBlockSize));
+  if (file.blockCapacity < std::max(length, kReadBlockSize)) {
+    // Not zero-filled: a read fills what is used.
+    file.blockCapacity = std::max(length, kReadBlockSize);
+    file.block.reset(new char[file.blockCapacity]);
+  }
   file.blockStart = position;
   file.blockLength = 0;  // a failed read leaves no stale bytes behind
   std::size_t got = 0;
-  std::size_t wanted = Available(file, position, file.block.size());
-  if (NativeStatus status = file.native->readAt(file.handle, position, file.block.data(), wanted, &got);
+  std::size_t wanted = Available(file, position, file.blockCapacity);
+  if (NativeStatus status = file.native->readAt(file.handle, position, file.block.get(), wanted, &got);
       status.error != 0) {
     ThrowNative(status, file.shownPath);
   }
   file.blockLength = got;
-  return {file.block.data(), std::min(length, got)};
+  return {file.block.get(), std::min(length, got)};
 }
 
 void WriteAt(ByteFile& file, std::int64_t position, std::string_view bytes) {

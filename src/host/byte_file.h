@@ -1,9 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "host/drive.h"
 
@@ -18,7 +18,10 @@ struct ByteFile {
   NativeHandle handle = kNoHandle;
   std::string shownPath;
   std::int64_t measuredSize = -1;  // -1 until the first measurement: no limit
-  std::vector<char> block;         // ReadView's read-ahead, allocated at its first miss
+  // ReadView's read-ahead, allocated at its first miss; only the first
+  // blockLength bytes hold anything.
+  std::unique_ptr<char[]> block;
+  std::size_t blockCapacity = 0;
   std::int64_t blockStart = 0;
   std::size_t blockLength = 0;
 
@@ -76,7 +79,7 @@ inline std::string_view ReadView(ByteFile& file, std::int64_t position, std::siz
   }
   if (position >= file.blockStart &&
       position + static_cast<std::int64_t>(length) <= file.blockStart + static_cast<std::int64_t>(file.blockLength)) {
-    return {file.block.data() + (position - file.blockStart), length};
+    return {file.block.get() + (position - file.blockStart), length};
   }
   return RefillView(file, position, length);
 }

@@ -180,10 +180,14 @@ NativeStatus Append(NativeHandle handle, const char* bytes, std::size_t length) 
   return Ok();
 }
 
+// The size is measured before every record of a run, so it takes the
+// cheapest call that gives it. Moving the handle's position changes nothing:
+// byte files read and write at explicit positions, and a text file is only
+// ever appended to.
 NativeStatus Size(NativeHandle handle, std::int64_t* size) {
-  struct stat info {};
-  if (::fstat(Fd(handle), &info) != 0) return FromErrno();
-  *size = static_cast<std::int64_t>(info.st_size);
+  off_t end = ::lseek(Fd(handle), 0, SEEK_END);
+  if (end < 0) return FromErrno();
+  *size = static_cast<std::int64_t>(end);
   return Ok();
 }
 
