@@ -283,6 +283,18 @@ TEST(Faults, AFileSizeLimitFailsTheWriteThatPassesIt) {
   }
 }
 
+TEST(Faults, AFullTableOfOpenFilesEndsTheRunAtTheOpeningThatMetIt) {
+  // Room for two more files: the drive's lock and the database; the band
+  // table is one too many.
+  TempDrive drive;
+  MakeNode(drive);
+  RunResult run = RunInChild(drive, [] { return LimitOpenFiles(2); });
+  if (run.status == -2) GTEST_SKIP() << "cannot limit the open files of a child process here";
+  EXPECT_EQ(run.err, FatalReport(67, 3, "packclus/files/dxtally.dx: too many open files"));
+  EXPECT_EQ(run.status, 67);
+  ExpectFiles(drive, "uuuu", "", "open files");
+}
+
 // A tmpfs mounted on a fresh directory, where this process may mount one.
 struct ScratchFileSystem {
   std::string root;

@@ -29,6 +29,10 @@ std::optional<ChildOutcome> RunInChildProcess(const std::function<bool()>& prepa
 // Limits the size of any file this process writes to `bytes`.
 bool LimitFileSize(std::uint64_t bytes);
 
+// Limits the files this process may hold open to those it holds now and
+// `more` besides.
+bool LimitOpenFiles(int more);
+
 // Whether this process may do anything to any file (root on POSIX).
 bool RunningAsSuperuser();
 

@@ -67,6 +67,15 @@ bool LimitFileSize(std::uint64_t bytes) {
   return ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
 }
 
+bool LimitOpenFiles(int more) {
+  // The lowest free descriptor is the count the limit is set against.
+  int next = ::open("/dev/null", O_RDONLY);
+  if (next < 0) return false;
+  ::close(next);
+  rlimit limit{static_cast<rlim_t>(next + more), static_cast<rlim_t>(next + more)};
+  return ::setrlimit(RLIMIT_NOFILE, &limit) == 0;
+}
+
 bool RunningAsSuperuser() { return ::geteuid() == 0; }
 
 bool GiveTreeToUnprivilegedUser(const std::string& root) {

@@ -13,6 +13,7 @@
 
 #include "base/dos_error.h"
 #include "host/native.h"
+#include "host/native_posix.h"
 #include "host/process.h"
 
 namespace dxtally::host {
@@ -56,6 +57,12 @@ NativeStatus FromErrno(int err) {
 }
 
 NativeStatus FromErrno() { return FromErrno(errno); }
+
+}  // namespace
+
+int ErrorNumberOfErrno(int err) { return FromErrno(err).error; }
+
+namespace {
 
 // Why an opening of `path` failed with `err`, where what stands there is the
 // reason: a symbolic link under O_NOFOLLOW gives ELOOP, a FIFO or socket with

@@ -1,0 +1,10 @@
+#pragma once
+
+// What the POSIX implementation of the native calls adds for its own tests.
+
+namespace dxtally::host {
+
+// The tool's error number for an errno value, as every native call reports it.
+int ErrorNumberOfErrno(int err);
+
+}  // namespace dxtally::host
