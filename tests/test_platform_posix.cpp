@@ -9,7 +9,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <vector>
 #include <filesystem>
 
 #include "test_platform.h"
@@ -68,12 +70,17 @@ bool LimitFileSize(std::uint64_t bytes) {
 }
 
 bool LimitOpenFiles(int more) {
-  // The lowest free descriptor is the count the limit is set against.
-  int next = ::open("/dev/null", O_RDONLY);
-  if (next < 0) return false;
-  ::close(next);
-  rlimit limit{static_cast<rlim_t>(next + more), static_cast<rlim_t>(next + more)};
-  return ::setrlimit(RLIMIT_NOFILE, &limit) == 0;
+  // A low limit, every free descriptor below it taken, then `more` given back.
+  rlimit limit{256, 256};
+  if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) return false;
+  std::vector<int> taken;
+  for (int fd; (fd = ::open("/dev/null", O_RDONLY)) >= 0;) taken.push_back(fd);
+  if (errno != EMFILE || static_cast<int>(taken.size()) < more) return false;
+  for (int i = 0; i < more; ++i) {
+    ::close(taken.back());
+    taken.pop_back();
+  }
+  return true;
 }
 
 bool RunningAsSuperuser() { return ::geteuid() == 0; }
