@@ -27,15 +27,33 @@ if(DXTALLY_TESTS)
     endforeach()
     # find_package(GTest) then finds these targets instead of searching the sysroot.
     file(WRITE ${CMAKE_FIND_PACKAGE_REDIRECTS_DIR}/gtest-config.cmake "")
+    # Wine shows the build machine's root directory as drive Z:, so that is
+    # how a test program names the programs it starts from the build tree.
+    set(DXTALLY_EMULATED_ROOT "Z:" CACHE STRING "The drive under which the emulator shows the build machine's /")
   else()
     find_package(GTest REQUIRED)
   endif()
-
-  enable_testing()
-  # Under Wine each start of a program costs seconds, so a test program is one
-  # test, not one per case.
-  add_executable(dxtally_native_tests src/host/native_win32.cpp src/host/native_test.cpp)
-  target_include_directories(dxtally_native_tests PRIVATE src)
-  target_link_libraries(dxtally_native_tests PRIVATE GTest::gtest GTest::gtest_main)
-  add_test(NAME dxtally_native_tests COMMAND dxtally_native_tests)
 endif()
+
+# A cross-built test program cannot run on the build machine to list its
+# tests, as gtest_discover_tests would have it do, so the list is read from
+# the sources instead: one CTest test per TEST and TEST_F line, run by the
+# emulator, and marked skipped where GoogleTest skipped it. Whatever the
+# pattern misses still runs, in one more test that excludes all the others.
+function(dxtally_add_tests_from_sources target)
+  set(registered "")
+  foreach(source IN LISTS ARGN)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
+    file(STRINGS ${source} lines REGEX "^TEST(_F)?\\(")
+    foreach(line IN LISTS lines)
+      if(line MATCHES "^TEST(_F)?\\(([A-Za-z0-9_]+), *([A-Za-z0-9_]+)\\)")
+        set(name ${CMAKE_MATCH_2}.${CMAKE_MATCH_3})
+        add_test(NAME ${name} COMMAND ${target} --gtest_filter=${name})
+        list(APPEND registered ${name})
+      endif()
+    endforeach()
+  endforeach()
+  list(JOIN registered ":" others)
+  add_test(NAME ${target}.unlisted COMMAND ${target} --gtest_filter=-${others})
+  set_tests_properties(${registered} PROPERTIES SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\] 1 test,")
+endfunction()
