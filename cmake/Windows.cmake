@@ -8,6 +8,33 @@ endif()
 # programs run from any folder, and under Wine, as they are.
 if(MINGW)
   add_link_options(-static)
+
+  # The C runtime hands main its arguments in the process's code page, which
+  # loses a name the code page lacks (a drive under C:\Users\José on a system
+  # set for another script). The manifest makes that code page UTF-8, the
+  # encoding the host layer takes every path in, from Windows 10 version 1903
+  # on; older systems ignore it and keep their own.
+  enable_language(RC)
+  set(DXTALLY_MANIFEST_DIR ${CMAKE_BINARY_DIR}/manifest)
+  file(CONFIGURE OUTPUT ${DXTALLY_MANIFEST_DIR}/utf8.manifest CONTENT [=[
+<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+<assembly manifestVersion="1.0" xmlns="urn:schemas-microsoft-com:asm.v1">
+  <application xmlns="urn:schemas-microsoft-com:asm.v3">
+    <windowsSettings>
+      <activeCodePage xmlns="http://schemas.microsoft.com/SMI/2019/WindowsSettings">UTF-8</activeCodePage>
+    </windowsSettings>
+  </application>
+</assembly>
+]=])
+  # Resource 1 of type 24 (RT_MANIFEST) is the manifest the loader reads.
+  file(CONFIGURE OUTPUT ${DXTALLY_MANIFEST_DIR}/utf8.rc CONTENT "1 24 \"utf8.manifest\"\n")
+  execute_process(COMMAND ${CMAKE_RC_COMPILER} -O coff -i utf8.rc -o utf8.res.o
+                  WORKING_DIRECTORY ${DXTALLY_MANIFEST_DIR} RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "${CMAKE_RC_COMPILER} could not compile the UTF-8 manifest")
+  endif()
+  # Every program gets it, so that the tests run as dxtally.exe does.
+  add_link_options(${DXTALLY_MANIFEST_DIR}/utf8.res.o)
 endif()
 
 if(DXTALLY_TESTS)
