@@ -84,7 +84,8 @@ NativeStatus FromError(DWORD code) {
   switch (code) {
     case ERROR_FILE_NOT_FOUND:
     case ERROR_INVALID_DRIVE: return {base::kFileNotFound, nullptr};
-    case ERROR_PATH_NOT_FOUND: return {base::kPathNotFound, nullptr};
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_DIRECTORY: return {base::kPathNotFound, nullptr};  // a file where a directory belongs
     case ERROR_TOO_MANY_OPEN_FILES: return {base::kTooManyFiles, nullptr};
     case ERROR_ACCESS_DENIED:
     case ERROR_SHARING_VIOLATION: return {base::kAccessDenied, nullptr};
@@ -550,6 +551,7 @@ const char* DriveDirectoryProblem(const std::string& path) {
     switch (GetLastError()) {
       case ERROR_FILE_NOT_FOUND:
       case ERROR_PATH_NOT_FOUND: return BelowAFile(wide) ? "not a directory" : "no such directory";
+      case ERROR_DIRECTORY: return "not a directory";
       case ERROR_INVALID_DRIVE: return "no such directory";
       case ERROR_ACCESS_DENIED: return "access denied";
       default: return nullptr;
