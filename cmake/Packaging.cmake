@@ -12,11 +12,38 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Band, mode and spotter statistics of a DX
 set(CPACK_STRIP_FILES ON)
 
 if(WIN32)
-  # Unpacked into C:\, the ZIP gives C:\dxtally\dxtally.exe beside its README.
+  # Unpacked into C:\, the ZIP gives C:\dxtally\dxtally.exe beside its README,
+  # the changelog and the manual page as plain text, dxtally.txt.
   install(TARGETS dxtally RUNTIME DESTINATION dxtally)
   install(FILES README.md doc/changelog DESTINATION dxtally)
+  find_program(DXTALLY_GROFF groff)
+  if(DXTALLY_GROFF)
+    # Rendered in UTF-8, which keeps the manual's few accented and typographic
+    # characters, with the byte order mark and CR LF line ends that every
+    # Windows editor reads as such; no overstrike or escape sequences.
+    set(DXTALLY_MANUAL_TEXT ${CMAKE_CURRENT_BINARY_DIR}/doc/dxtally.txt)
+    file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/RenderManual.cmake @ONLY CONTENT [=[
+execute_process(COMMAND "${groff}" -man -Tutf8 -P-c -P-b -P-u "${page}" OUTPUT_VARIABLE text RESULT_VARIABLE failed)
+if(failed)
+  message(FATAL_ERROR "groff could not render ${page}")
+endif()
+string(REPLACE "\n" "\r\n" text "${text}")
+string(ASCII 239 187 191 byteOrderMark)
+file(WRITE "${out}" "${byteOrderMark}${text}")
+]=])
+    add_custom_command(
+      OUTPUT ${DXTALLY_MANUAL_TEXT}
+      COMMAND ${CMAKE_COMMAND} -Dgroff=${DXTALLY_GROFF} -Dpage=${CMAKE_CURRENT_SOURCE_DIR}/doc/dxtally.1
+              -Dout=${DXTALLY_MANUAL_TEXT} -P ${CMAKE_CURRENT_BINARY_DIR}/RenderManual.cmake
+      DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/doc/dxtally.1 ${CMAKE_CURRENT_BINARY_DIR}/RenderManual.cmake
+      VERBATIM)
+    add_custom_target(dxtally_manual_text ALL DEPENDS ${DXTALLY_MANUAL_TEXT})
+    install(FILES ${DXTALLY_MANUAL_TEXT} DESTINATION dxtally)
+  else()
+    message(STATUS "groff not found: the Windows ZIP is made without the manual (dxtally.txt)")
+  endif()
   set(CPACK_GENERATOR ZIP)
-  set(CPACK_PACKAGE_FILE_NAME "dxtally-${PROJECT_VERSION}-windows-x86_64")
+  set(CPACK_PACKAGE_FILE_NAME "dxtally-${PROJECT_VERSION}-win64")
   set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
   include(CPack)
   return()

@@ -311,7 +311,7 @@ struct ScratchFileSystem {
 TEST(Faults, AFullOrReadOnlyFileSystemFailsAsTheHostSays) {
   TempDrive outer;
   ScratchFileSystem fs(outer);
-  if (!fs.mounted) GTEST_SKIP() << "cannot mount a scratch file system here (needs root)";
+  if (!fs.mounted) GTEST_SKIP() << "cannot mount a scratch file system here (Linux, as root)";
   TempDrive drive(TempDrive::kEmpty);
   const std::string ownRoot = drive.root;
   drive.root = fs.root;  // the node lives on the scratch file system

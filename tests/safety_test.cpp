@@ -65,7 +65,9 @@ TEST(Safety, AnOutputThatIsASymbolicLinkIsRefusedAndItsTargetKept) {
       fs::remove(drive.Path(path));
       std::string target = t.target;
       if (target == "../dx.dat" && failing >= 2) target = "dx.dat";  // the same file from packclus/
-      fs::create_symlink(target, drive.Path(path));
+      std::error_code failed;
+      fs::create_symlink(target, drive.Path(path), failed);
+      if (failed) GTEST_SKIP() << "this host cannot make a symbolic link here: " << failed.message();
       const std::string context = std::string(path) + " -> " + t.what;
       RunResult run = RunOn(drive);  // also checks that the database is unchanged
       EXPECT_EQ(run.out, "qrx.....\n") << context;
@@ -115,6 +117,7 @@ bool MakeSpecial(const std::string& path, const std::string& kind) {
 
 TEST(Safety, AFifoDirectorySocketOrDeviceInPlaceOfAFileEndsTheRunAtOnce) {
   const char* const all[] = {kDatabase, kOutputs[0], kOutputs[1], kOutputs[2], kOutputs[3]};
+  std::string untried;
   for (const char* kind : {"fifo", "directory", "socket", "device"}) {
     for (int failing = 0; failing < 5; ++failing) {
       TempDrive drive;
@@ -123,8 +126,9 @@ TEST(Safety, AFifoDirectorySocketOrDeviceInPlaceOfAFileEndsTheRunAtOnce) {
       std::string database = drive.Read(kDatabase);
       fs::remove(drive.Path(path));
       if (!MakeSpecial(drive.Path(path), kind)) {
-        // Skipped kinds are named in the test's output; the others still run.
-        std::printf("cannot make a %s here: not tried\n", kind);
+        // The kinds this host can make are still tried; the test then skips,
+        // naming the others.
+        untried += untried.empty() ? kind : std::string(", ") + kind;
         break;
       }
       const std::string context = std::string(kind) + " at " + path;
@@ -140,13 +144,16 @@ TEST(Safety, AFifoDirectorySocketOrDeviceInPlaceOfAFileEndsTheRunAtOnce) {
       }
     }
   }
+  if (!untried.empty()) GTEST_SKIP() << "this host cannot make these here, so they were not tried: " << untried;
 }
 
 TEST(Safety, TheDatabaseMayBeALinkToARegularFile) {
   TempDrive drive;
   TempDrive elsewhere(TempDrive::kEmpty);
   elsewhere.Write("spots", NumberedSpots(7, "14025.0 "));
-  fs::create_symlink(elsewhere.Path("spots"), drive.Path(kDatabase));
+  std::error_code failed;
+  fs::create_symlink(elsewhere.Path("spots"), drive.Path(kDatabase), failed);
+  if (failed) GTEST_SKIP() << "this host cannot make a symbolic link here: " << failed.message();
   RunResult run = RunOn(drive);
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, "qrx.....\nok!\n");

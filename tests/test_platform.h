@@ -52,6 +52,10 @@ bool MountScratchFileSystem(const std::string& path, int kilobytes);
 bool RemountReadOnly(const std::string& path);
 void UnmountScratchFileSystem(const std::string& path);
 
+// Whether two names that differ only in case name two files. Where they do
+// not, a name is found whatever its case, and only one of them can be made.
+bool CaseSensitiveFileSystem();
+
 // What a command printed (standard output and error together) and its status.
 struct CommandResult {
   int status = -1;
@@ -62,7 +66,8 @@ struct CommandResult {
 // POSIX shell.
 std::optional<CommandResult> RunShell(const std::string& directory, const std::string& commandLine);
 
-// Runs `program` with `arguments` in `directory`.
+// Runs `program` with `arguments` in `directory`; status -1 where it could
+// not be started.
 CommandResult RunProgram(const std::string& directory, const std::string& program,
                          const std::vector<std::string>& arguments);
 

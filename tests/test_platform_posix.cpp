@@ -125,6 +125,8 @@ bool RemountReadOnly(const std::string& path) {
 
 void UnmountScratchFileSystem(const std::string& path) { ::umount2(path.c_str(), MNT_DETACH); }
 
+bool CaseSensitiveFileSystem() { return true; }
+
 std::optional<CommandResult> RunShell(const std::string& directory, const std::string& commandLine) {
   std::string line = "cd " + Quoted(directory) + " && { " + commandLine + "; } 2>&1";
   FILE* pipe = ::popen(line.c_str(), "r");

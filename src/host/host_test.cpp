@@ -8,6 +8,7 @@
 #include "host/text_file.h"
 #include "fault_injector.h"
 #include "temp_drive.h"
+#include "test_platform.h"
 
 namespace dxtally::host {
 namespace {
@@ -27,6 +28,12 @@ TEST(ResolvePath, TakesTheExactNameFirstThenACaseVariantOfTheKindWanted) {
   testing::TempDrive drive(testing::TempDrive::kEmpty);
   drive.MakeDirectory("PACKCLUS/Files");
   drive.Write("PACKCLUS/DX.DAT", "x");
+  if (!testing::CaseSensitiveFileSystem()) {
+    // The host finds every name as written, so it is taken as written.
+    EXPECT_EQ(ResolvePath(drive.drive(), "\\packclus\\dx.dat").hostPath, drive.root + "/packclus/dx.dat");
+    EXPECT_EQ(ResolvePath(drive.drive(), "\\packclus\\files\\dxtally.dx").shownPath, "packclus/files/dxtally.dx");
+    GTEST_SKIP() << "names that differ only in case are one name on this file system: no variants to choose from";
+  }
   EXPECT_EQ(ResolvePath(drive.drive(), "\\packclus\\dx.dat").hostPath, drive.root + "/PACKCLUS/DX.DAT");
   ResolvedPath report = ResolvePath(drive.drive(), "\\packclus\\files\\dxtally.dx");
   EXPECT_EQ(report.hostPath, drive.root + "/PACKCLUS/Files/dxtally.dx");
@@ -53,11 +60,14 @@ TEST(ResolvePath, TakesTheExactNameFirstThenACaseVariantOfTheKindWanted) {
 TEST(ResolvePath, AMissingDirectoryIsPathNotFoundShownAsWritten) {
   testing::TempDrive drive(testing::TempDrive::kEmpty);
   drive.MakeDirectory("PACKCLUS");
+  // Where the host finds a name whatever its case, the name as written is the
+  // one found.
+  const std::string found = testing::CaseSensitiveFileSystem() ? "PACKCLUS" : "packclus";
   const struct {
     const char* dosPath;
-    const char* shown;
+    std::string shown;
   } cases[] = {
-      {"\\packclus\\files\\dxtally.dx", "PACKCLUS/files/dxtally.dx"},
+      {"\\packclus\\files\\dxtally.dx", found + "/files/dxtally.dx"},
       {"\\nothere\\dxtally.ope", "nothere/dxtally.ope"},
   };
   for (const auto& c : cases) {
@@ -66,7 +76,7 @@ TEST(ResolvePath, AMissingDirectoryIsPathNotFoundShownAsWritten) {
     EXPECT_EQ(error.path, c.shown) << c.dosPath;
   }
   // A missing last component is no error: it is created under the name as written.
-  EXPECT_EQ(ResolvePath(drive.drive(), "\\packclus\\DxTally.ctr").shownPath, "PACKCLUS/DxTally.ctr");
+  EXPECT_EQ(ResolvePath(drive.drive(), "\\packclus\\DxTally.ctr").shownPath, found + "/DxTally.ctr");
 }
 
 TEST(ByteFile, UpdateCreatesUnderTheNameAsWrittenAndKeepsContent) {

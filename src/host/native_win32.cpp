@@ -17,6 +17,8 @@
 #include <io.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <cwchar>
@@ -24,22 +26,12 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
+#include "base/dos_error.h"
 #include "host/native.h"
 #include "host/process.h"
-
-#if __has_include("base/dos_error.h")
-#include "base/dos_error.h"
-namespace dxtally::host {
-namespace errors = dxtally::base;
-}
-#else
-#include "host/dos_error.h"
-namespace dxtally::host {
-namespace errors = dxtally::host;
-}
-#endif
 
 namespace dxtally::host {
 namespace {
@@ -91,33 +83,34 @@ const char* SystemMessage(DWORD code) {
 NativeStatus FromError(DWORD code) {
   switch (code) {
     case ERROR_FILE_NOT_FOUND:
-    case ERROR_INVALID_DRIVE: return {errors::kFileNotFound, nullptr};
-    case ERROR_PATH_NOT_FOUND: return {errors::kPathNotFound, nullptr};
-    case ERROR_TOO_MANY_OPEN_FILES: return {errors::kTooManyFiles, nullptr};
+    case ERROR_INVALID_DRIVE: return {base::kFileNotFound, nullptr};
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_DIRECTORY: return {base::kPathNotFound, nullptr};  // a file where a directory belongs
+    case ERROR_TOO_MANY_OPEN_FILES: return {base::kTooManyFiles, nullptr};
     case ERROR_ACCESS_DENIED:
-    case ERROR_SHARING_VIOLATION: return {errors::kAccessDenied, nullptr};
-    case ERROR_WRITE_PROTECT: return {errors::kWriteProtected, nullptr};
-    case ERROR_NOT_READY: return {errors::kDriveNotReady, nullptr};
+    case ERROR_SHARING_VIOLATION: return {base::kAccessDenied, nullptr};
+    case ERROR_WRITE_PROTECT: return {base::kWriteProtected, nullptr};
+    case ERROR_NOT_READY: return {base::kDriveNotReady, nullptr};
     case ERROR_CRC:
     case ERROR_SEEK:
     case ERROR_NOT_DOS_DISK:
     case ERROR_SECTOR_NOT_FOUND:
     case ERROR_WRITE_FAULT:
-    case ERROR_READ_FAULT: return {errors::kMediaError, nullptr};
+    case ERROR_READ_FAULT: return {base::kMediaError, nullptr};
     case ERROR_BAD_UNIT:
-    case ERROR_GEN_FAILURE: return {errors::kDeviceIoError, nullptr};
+    case ERROR_GEN_FAILURE: return {base::kDeviceIoError, nullptr};
     case ERROR_HANDLE_DISK_FULL:
     case ERROR_DISK_FULL:
-    case kErrorDiskQuotaExceeded: return {errors::kDiskFull, nullptr};
+    case kErrorDiskQuotaExceeded: return {base::kDiskFull, nullptr};
     case ERROR_NOT_ENOUGH_MEMORY:
-    case ERROR_OUTOFMEMORY: return {errors::kOutOfMemory, nullptr};
-    default: return {errors::kOtherFailure, SystemMessage(code)};
+    case ERROR_OUTOFMEMORY: return {base::kOutOfMemory, nullptr};
+    default: return {base::kOtherFailure, SystemMessage(code)};
   }
 }
 
 NativeStatus LastError() { return FromError(GetLastError()); }
 
-NativeStatus Refused(const char* reason) { return {errors::kAccessDenied, reason}; }
+NativeStatus Refused(const char* reason) { return {base::kAccessDenied, reason}; }
 
 NativeStatus Widen(const std::string& utf8, std::wstring* wide) {
   wide->clear();
@@ -205,7 +198,7 @@ NativeStatus WriteAll(HANDLE file, std::int64_t position, const char* bytes, std
     OVERLAPPED at = At(position + static_cast<std::int64_t>(*done));
     DWORD wrote = 0;
     if (!WriteFile(file, bytes + *done, Chunk(length - *done, kMaxFileChunk), &wrote, &at)) return LastError();
-    if (wrote == 0) return {errors::kDiskFull, nullptr};
+    if (wrote == 0) return {base::kDiskFull, nullptr};
     *done += wrote;
   }
   return {};
@@ -309,8 +302,14 @@ NativeStatus Inspect(const std::string& path, NodeInfo* info) {
                             FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (node == INVALID_HANDLE_VALUE) {
     DWORD code = GetLastError();
-    if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) return {};
-    return FromError(code);
+    if (code != ERROR_FILE_NOT_FOUND && code != ERROR_PATH_NOT_FOUND) return FromError(code);
+    // The attributes are those of the name itself, not of what it leads to:
+    // a reparse point there is a link whose target is missing.
+    DWORD attributes = GetFileAttributesW(wide.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+      info->kind = NodeKind::kOther;
+    }
+    return {};
   }
   NativeStatus status;
   BY_HANDLE_FILE_INFORMATION found{};
@@ -360,11 +359,36 @@ void AppendHex(std::wstring& text, std::uint64_t value, int digits) {
   for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4) text += L"0123456789abcdef"[(value >> shift) & 0xF];
 }
 
+// The drives that runs of this process hold or wait for, by the name of
+// their mutex. A mutex is recursive for the thread that owns it, where a lock
+// on a POSIX host belongs to one opening; so a second run in this process,
+// on any thread, waits here first, as it would for a run elsewhere.
+struct HeldDrives {
+  std::mutex mutex;
+  std::condition_variable released;
+  std::unordered_set<std::wstring> names;
+  std::unordered_map<HANDLE, std::wstring> locks;
+};
+
+HeldDrives& TheHeldDrives() {
+  static HeldDrives heldDrives;
+  return heldDrives;
+}
+
+void LetGo(HeldDrives& held, const std::wstring& name) {
+  {
+    std::lock_guard<std::mutex> guard(held.mutex);
+    held.names.erase(name);
+  }
+  held.released.notify_all();
+}
+
 // A directory cannot be locked on Windows, so the lock is a named mutex
 // whose name is the directory's identity: every path to the same directory,
-// from any session, meets the same mutex. A mutex is recursive for the
-// thread that owns it, so only another thread or process is kept out.
+// from any session, meets the same mutex. The thread that takes it must be
+// the one that lets it go.
 NativeStatus LockDrive(const std::string& directory, int timeoutMilliseconds, NativeHandle* lock) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(timeoutMilliseconds, 0));
   std::wstring wide;
   BY_HANDLE_FILE_INFORMATION identity{};
   bool identified = false;
@@ -384,34 +408,57 @@ NativeStatus LockDrive(const std::string& directory, int timeoutMilliseconds, Na
   AppendHex(name, identity.dwVolumeSerialNumber, 8);
   name += L'-';
   AppendHex(name, (static_cast<std::uint64_t>(identity.nFileIndexHigh) << 32) | identity.nFileIndexLow, 16);
+
+  HeldDrives& held = TheHeldDrives();
+  {
+    std::unique_lock<std::mutex> guard(held.mutex);
+    if (!held.released.wait_until(guard, deadline, [&] { return held.names.count(name) == 0; })) {
+      return Refused(kRefusedDriveHeld);
+    }
+    held.names.insert(name);
+  }
   HANDLE mutex = CreateMutexW(nullptr, FALSE, (L"Global\\" + name).c_str());
   if (mutex == nullptr && GetLastError() == ERROR_ACCESS_DENIED) {
     mutex = CreateMutexW(nullptr, FALSE, (L"Local\\" + name).c_str());
   }
   if (mutex == nullptr) {
+    LetGo(held, name);
     *lock = kNoHandle;
     return {};
   }
-  switch (WaitForSingleObject(mutex, static_cast<DWORD>(std::max(timeoutMilliseconds, 0)))) {
-    case WAIT_OBJECT_0:
-    case WAIT_ABANDONED:  // the run that held it ended without letting go
-      *lock = FromHandle(mutex);
-      return {};
-    case WAIT_TIMEOUT:
-      CloseHandle(mutex);
-      return Refused(kRefusedDriveHeld);
-    default: {
-      DWORD code = GetLastError();
-      CloseHandle(mutex);
-      return FromError(code);
-    }
+  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+  DWORD waited = WaitForSingleObject(mutex, static_cast<DWORD>(std::max<std::int64_t>(left.count(), 0)));
+  // WAIT_ABANDONED: the run that held it ended without letting go.
+  if (waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED) {
+    std::lock_guard<std::mutex> guard(held.mutex);
+    held.locks.emplace(mutex, std::move(name));
+    *lock = FromHandle(mutex);
+    return {};
   }
+  NativeStatus status = waited == WAIT_TIMEOUT ? Refused(kRefusedDriveHeld) : LastError();
+  CloseHandle(mutex);
+  LetGo(held, name);
+  return status;
 }
 
 void UnlockDrive(NativeHandle lock) {
   if (lock == kNoHandle) return;
-  ReleaseMutex(ToHandle(lock));
-  CloseHandle(ToHandle(lock));
+  HANDLE mutex = ToHandle(lock);
+  ReleaseMutex(mutex);
+  HeldDrives& held = TheHeldDrives();
+  std::wstring name;
+  {
+    // Forgotten before the handle is closed, which may give its value to
+    // another lock.
+    std::lock_guard<std::mutex> guard(held.mutex);
+    auto found = held.locks.find(mutex);
+    if (found != held.locks.end()) {
+      name = std::move(found->second);
+      held.locks.erase(found);
+    }
+  }
+  CloseHandle(mutex);
+  LetGo(held, name);
 }
 
 LocalTime ReadLocalTime() {
@@ -434,6 +481,17 @@ constexpr Native kWin32Native{
     .unlockDrive = UnlockDrive,
     .localTime = ReadLocalTime,
 };
+
+// Whether the nearest part of `path` that exists is a file: Windows finds
+// no path below a file, where POSIX says that it is not a directory.
+bool BelowAFile(std::wstring path) {
+  for (std::size_t slash; (slash = path.find_last_of(L'\\')) != std::wstring::npos && slash > 0;) {
+    path.resize(slash);
+    DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES) return (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+  }
+  return false;
+}
 
 bool IsUsable(HANDLE handle) {
   if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return false;
@@ -492,7 +550,8 @@ const char* DriveDirectoryProblem(const std::string& path) {
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     switch (GetLastError()) {
       case ERROR_FILE_NOT_FOUND:
-      case ERROR_PATH_NOT_FOUND:
+      case ERROR_PATH_NOT_FOUND: return BelowAFile(wide) ? "not a directory" : "no such directory";
+      case ERROR_DIRECTORY: return "not a directory";
       case ERROR_INVALID_DRIVE: return "no such directory";
       case ERROR_ACCESS_DENIED: return "access denied";
       default: return nullptr;
