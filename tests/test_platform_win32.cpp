@@ -69,6 +69,8 @@ std::optional<ChildOutcome> RunInChildProcess(const std::function<bool()>&, cons
 
 bool LimitFileSize(std::uint64_t) { return false; }
 
+bool LimitOpenFiles(int) { return false; }
+
 // An administrator is still refused a read-only file, so no test needs to
 // give up rights here.
 bool RunningAsSuperuser() { return false; }
