@@ -15,13 +15,13 @@
 
 #include <cctype>
 #include <cstdint>
-#include <cstring>
-#include <optional>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -130,14 +130,12 @@ struct BandRow {
 
 // The band plan as the node's operators publish it, in the order that decides.
 const BandRow kRows[] = {
-    {430000, 433000, 0},   {144000, 144149.9, 1}, {144150, 144350, 1},   {144349.9, 145779.9, 1},
-    {145800, 146000, 1},   {50000, 50199.9, 2},   {50100, 50200, 2},     {28000, 28079.9, 3},
-    {28080, 28100, 3},     {28100.1, 29499.9, 3}, {29500, 29700, 3},     {24890, 24929.9, 4},
-    {24930, 24990, 4},     {21000, 21079.9, 5},   {21080, 21100, 5},     {21100.1, 21450, 5},
-    {18068, 18110, 6},     {18110.1, 18168, 6},   {14000, 14079.9, 7},   {14080, 14100, 7},
-    {14100.1, 14350, 7},   {10100, 10140, 8},     {10140.1, 10150, 8},   {7000, 7039.9, 9},
-    {7040, 7100, 9},       {3500, 3599.9, 10},    {3600, 3619.9, 10},    {3620, 3800, 10},
-    {1830, 1839.1, 11},    {1840, 1850, 11},
+    {430000, 433000, 0}, {144000, 144149.9, 1}, {144150, 144350, 1}, {144349.9, 145779.9, 1}, {145800, 146000, 1},
+    {50000, 50199.9, 2}, {50100, 50200, 2},     {28000, 28079.9, 3}, {28080, 28100, 3},       {28100.1, 29499.9, 3},
+    {29500, 29700, 3},   {24890, 24929.9, 4},   {24930, 24990, 4},   {21000, 21079.9, 5},     {21080, 21100, 5},
+    {21100.1, 21450, 5}, {18068, 18110, 6},     {18110.1, 18168, 6}, {14000, 14079.9, 7},     {14080, 14100, 7},
+    {14100.1, 14350, 7}, {10100, 10140, 8},     {10140.1, 10150, 8}, {7000, 7039.9, 9},       {7040, 7100, 9},
+    {3500, 3599.9, 10},  {3600, 3619.9, 10},    {3620, 3800, 10},    {1830, 1839.1, 11},      {1840, 1850, 11},
 };
 
 int BandOf(std::optional<double> frequency) {
@@ -224,8 +222,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     sum += total;
   }
   Check(sum + unprocessed == walked);
-  Check(tableLines[17] == "DX Loggers: " + std::to_string(calls.size()) +
-                              "     DX no procesados: " + std::to_string(unprocessed));
+  Check(tableLines[17] ==
+        "DX Loggers: " + std::to_string(calls.size()) + "     DX no procesados: " + std::to_string(unprocessed));
   Check(log.compare(0, dumps.size(), dumps) == 0);
   Check(log.compare(dumps.size(), 14, "  INDICATIVO #") == 0);
   Check(log.size() >= 2 && log.compare(log.size() - 2, 2, "\r\n") == 0);

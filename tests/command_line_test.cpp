@@ -47,8 +47,8 @@ TEST(CommandLine, HelpAndVersionPrintAndTouchNoFile) {
 TEST(CommandLine, AnyOtherArgumentIsAUsageError) {
   TempDrive drive;
   drive.Write("packclus/dx.dat", NumberedSpots(10, "14025.0 "));
-  const std::vector<std::string> wrong[] = {{"-x"}, {"run"}, {"--help", "--version"}, {""}, {"-C"}, {"-C", ".", "."},
-                                            {"--drive=."}};
+  const std::vector<std::string> wrong[] = {{"-x"},           {"run"},      {"--help", "--version"}, {""}, {"-C"},
+                                            {"-C", ".", "."}, {"--drive=."}};
   for (const auto& arguments : wrong) {
     Output run = RunBinary(drive.root, arguments);
     EXPECT_EQ(run.status, 2) << arguments.size() << " arguments, first '" << arguments[0] << "'";

@@ -263,10 +263,10 @@ TEST(Faults, AFileSizeLimitFailsTheWriteThatPassesIt) {
     const char* path;
     const char* files;
   } cases[] = {
-      {5, 0, 0, 7, kOperatorLog, "eeeu"},        // the refusal line
-      {7, 1, 1000, 16, kBandTable, "pedu"},      // the band table, as far as the limit
+      {5, 0, 0, 7, kOperatorLog, "eeeu"},           // the refusal line
+      {7, 1, 1000, 16, kBandTable, "pedu"},         // the band table, as far as the limit
       {810, 800, 20000, 12, kOperatorLog, "eedu"},  // the dump lines during the walk
-      {47, 40, 3000, 19, kOperatorLog, "ccdu"},  // the ranking after 40 dump lines
+      {47, 40, 3000, 19, kOperatorLog, "ccdu"},     // the ranking after 40 dump lines
   };
   for (const auto& c : cases) {
     TempDrive drive;

@@ -40,12 +40,11 @@ std::vector<std::string> BarChartLines(const TempDrive& drive) {
 
 TEST(ReportFiles, SmallNodeWithSeveralBandsUnprocessedSpotsAndTies) {
   TempDrive drive;
-  drive.Write("packclus/dx.dat", SpotRecord("14025.0 ", "EA3XYZ") + SpotRecord(" 7005.5", "EA1ABC") +
-                                     SpotRecord("144300.0", "EA3XYZ") + SpotRecord("99999.0 ", "DL1AA") +
-                                     SpotRecord("21200.0 ", "EA3XYZ") + SpotRecord(" 3550.0", "G4ABC") +
-                                     SpotRecord(" 1835.0", "EA1ABC") + SpotRecord("14085.0 ", "DL1AA") +
-                                     SpotRecord("28500.0 ", "G4ABC") + SpotRecord("abc", "") +
-                                     SpotRecord("50110.0 ", "K1ABCDEFG") + SpotRecord("14200.0 ", "EA3XYZ"));
+  drive.Write("packclus/dx.dat",
+              SpotRecord("14025.0 ", "EA3XYZ") + SpotRecord(" 7005.5", "EA1ABC") + SpotRecord("144300.0", "EA3XYZ") +
+                  SpotRecord("99999.0 ", "DL1AA") + SpotRecord("21200.0 ", "EA3XYZ") + SpotRecord(" 3550.0", "G4ABC") +
+                  SpotRecord(" 1835.0", "EA1ABC") + SpotRecord("14085.0 ", "DL1AA") + SpotRecord("28500.0 ", "G4ABC") +
+                  SpotRecord("abc", "") + SpotRecord("50110.0 ", "K1ABCDEFG") + SpotRecord("14200.0 ", "EA3XYZ"));
   drive.Write("packclus/dxtally.ctr", " 860");
   RunResult run = RunOn(drive);
   ASSERT_EQ(run.status, 0);
@@ -154,7 +153,8 @@ TEST(ReportFiles, BarChartAtTheLargestTotalsThatChangeTheScale) {
     // A chart with no spot in the band plan still has a line per band, every
     // bar empty.
     int outside = c.total == 0 ? 6 : 0;
-    drive.Write("packclus/dx.dat", SpotsPerBand({0, 0, 0, 0, 0, 0, 0, c.total}) + NumberedSpots(outside, "99999.0 ", 5000));
+    drive.Write("packclus/dx.dat",
+                SpotsPerBand({0, 0, 0, 0, 0, 0, 0, c.total}) + NumberedSpots(outside, "99999.0 ", 5000));
     RunOn(drive);
     ExpectRunInvariants(drive, c.total + outside);
     std::vector<std::string> lines = BarChartLines(drive);

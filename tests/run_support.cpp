@@ -128,7 +128,8 @@ void ExpectRunInvariants(const TempDrive& drive, int recordsWalked) {
   EXPECT_EQ(static_cast<int>(header), unprocessed) << "one dump line per unprocessed spot";
   std::size_t closingRule = header + 2;
   while (closingRule < log.size() && log[closingRule] != kRule) ++closingRule;
-  std::vector<std::string> rows(log.begin() + static_cast<long>(header) + 2, log.begin() + static_cast<long>(closingRule));
+  std::vector<std::string> rows(log.begin() + static_cast<long>(header) + 2,
+                                log.begin() + static_cast<long>(closingRule));
   std::vector<int> counts = RankingCounts(rows);
   int total = 0;
   for (int count : counts) total += count;

@@ -120,8 +120,7 @@ TEST(Run, AShortLastRecordIsWalkedAndTalliedUnderItsOwnCall) {
   drive.Write("packclus/dx.dat", NumberedSpots(12, "14025.0 ").substr(0, 1000));
   RunOn(drive);
   ExpectRunInvariants(drive, 12);
-  EXPECT_EQ(Footer1Of(drive),
-            "Data: 21-Dic-1993 / 10:26Z     #DX: 11.62790679931641   #DX anteriores: 0 (  0.0%)");
+  EXPECT_EQ(Footer1Of(drive), "Data: 21-Dic-1993 / 10:26Z     #DX: 11.62790679931641   #DX anteriores: 0 (  0.0%)");
   EXPECT_EQ(Footer2Of(drive), "DX Loggers: 12     DX no procesados: 0");
   std::string log = drive.Read("packclus/dxtally.ope");
   EXPECT_NE(log.find("S0011    "), std::string::npos);
@@ -187,13 +186,11 @@ TEST(Run, RunControlFileCarriesThePreviousCount) {
   drive.Write("packclus/dxtally.ctr", " 1720000");
   RunOn(drive);
   EXPECT_EQ(drive.Read("packclus/dxtally.ctr"), " 430000");
-  EXPECT_EQ(Footer1Of(drive),
-            "Data: 21-Dic-1993 / 10:26Z     #DX: 4000   #DX anteriores: 20000 (500.0%)");
+  EXPECT_EQ(Footer1Of(drive), "Data: 21-Dic-1993 / 10:26Z     #DX: 4000   #DX anteriores: 20000 (500.0%)");
 
   drive.Write("packclus/dxtally.ctr", " 1000");
   RunOn(drive);
-  EXPECT_EQ(Footer1Of(drive),
-            "Data: 21-Dic-1993 / 10:26Z     #DX: 4000   #DX anteriores: 11.62790679931641 (  0.3%)");
+  EXPECT_EQ(Footer1Of(drive), "Data: 21-Dic-1993 / 10:26Z     #DX: 4000   #DX anteriores: 11.62790679931641 (  0.3%)");
 
   drive.Write("packclus/dxtally.ctr", " 1E300");
   RunOn(drive);

@@ -87,7 +87,7 @@ TEST(Safety, AnOutputWithASecondHardLinkIsRefusedAndBothNamesKept) {
       TempDrive drive;
       MakeNode(drive);
       const char* path = kOutputs[failing];
-      std::string target = std::string(other) == "database" ? drive.Path(kDatabase)
+      std::string target = std::string(other) == "database"  ? drive.Path(kDatabase)
                            : std::string(other) == "outside" ? outside.Path("kept")
                                                              : drive.Path(kOutputs[(failing + 1) % 4]);
       if (std::string(other) == "outside") outside.Write("kept", "a file elsewhere");
@@ -252,9 +252,10 @@ TEST(Safety, RunsStartedTogetherOnOneDriveLeaveWhatRunsOneAfterAnotherWould) {
     // run of the round write shorter footers than the runs after it.
     drive.Write("packclus/dxtally.ope", std::string(400000, 'x'));
     drive.Write("packclus/dxtally.ctr", " 86");
-    CommandResult together = Shell(
-        drive.root, "pids=; for i in 1 2 3 4 5 6 7 8; do '" + kBinary + "' >/dev/null 2>&1 & pids=\"$pids $!\"; done; "
-                    "fails=0; for pid in $pids; do wait $pid || fails=$((fails+1)); done; echo $fails");
+    CommandResult together =
+        Shell(drive.root, "pids=; for i in 1 2 3 4 5 6 7 8; do '" + kBinary +
+                              "' >/dev/null 2>&1 & pids=\"$pids $!\"; done; "
+                              "fails=0; for pid in $pids; do wait $pid || fails=$((fails+1)); done; echo $fails");
     EXPECT_EQ(together.output, "0\n") << "round " << round;
     const std::vector<std::string> files = FilesWithoutStamp(drive);
     for (std::size_t i = 0; i < files.size(); ++i) {

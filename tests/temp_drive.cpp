@@ -53,9 +53,7 @@ bool TempDrive::Exists(std::string_view relative) const {
   return std::filesystem::exists(std::filesystem::symlink_status(Path(relative), ignored));
 }
 
-void TempDrive::MakeDirectory(std::string_view relative) const {
-  std::filesystem::create_directories(Path(relative));
-}
+void TempDrive::MakeDirectory(std::string_view relative) const { std::filesystem::create_directories(Path(relative)); }
 
 std::string SpotRecord(std::string_view frequencyText, std::string_view spotter) {
   std::string record(86, '\0');

@@ -11,8 +11,8 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <vector>
 #include <filesystem>
+#include <vector>
 
 #include "test_platform.h"
 

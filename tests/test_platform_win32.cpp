@@ -105,8 +105,8 @@ CommandResult RunProgram(const std::string& directory, const std::string& progra
   OwnedHandle readEnd, writeEnd, input;
   if (!CreatePipe(&readEnd.handle, &writeEnd.handle, &inherited, 0)) return {};
   SetHandleInformation(readEnd.handle, HANDLE_FLAG_INHERIT, 0);
-  input.handle = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited, OPEN_EXISTING, 0,
-                             nullptr);
+  input.handle =
+      CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited, OPEN_EXISTING, 0, nullptr);
 
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <string>
 
-#include "data/parse_number.h"
-#include "base/single.h"
-#include "data/spot_database.h"
 #include "base/number_text.h"
+#include "base/single.h"
+#include "data/parse_number.h"
+#include "data/spot_database.h"
 
 namespace dxtally::data {
 

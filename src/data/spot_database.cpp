@@ -49,7 +49,8 @@ Spot ReadSpot(host::ByteFile& database, std::int64_t recordOffset) {
   const std::string_view bytes = host::ReadView(database, recordOffset, kFieldsLength);
   Spot spot;
   std::string_view field;
-  if (bytes.size() > static_cast<std::size_t>(kSpotterOffset)) field = bytes.substr(static_cast<std::size_t>(kSpotterOffset));
+  if (bytes.size() > static_cast<std::size_t>(kSpotterOffset))
+    field = bytes.substr(static_cast<std::size_t>(kSpotterOffset));
   StoreSpotterCall(field, spot);
   spot.frequency = ParseNumber(bytes.substr(0, std::min(bytes.size(), kFrequencyLength)));
   return spot;

@@ -31,6 +31,8 @@ TEST(RecordWindow, CountsAndCapsBySize) {
     bool capped;
     std::int64_t startOffset;
   } cases[] = {
+      // One size a line reads best here.
+      // clang-format off
       {430, 430.0f / 86, false, 0},
       {516, 6, false, 0},
       {559, 6.5f, false, 0},
@@ -41,6 +43,7 @@ TEST(RecordWindow, CountsAndCapsBySize) {
       {344086, 4000, true, 86},
       {344087, 4000, true, 172},
       {1073741824, 4000, true, 1073397906},
+      // clang-format on
   };
   for (const auto& c : cases) {
     RecordWindow window = WindowOfSize(c.size);

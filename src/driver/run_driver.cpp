@@ -142,8 +142,8 @@ int Run(const RunEnvironment& env, RunHoldings& held, int& step) {
 
   step = kBuildSummary;
   const host::LocalTime now = env.clock ? env.clock() : env.drive.native->localTime();
-  const report::RunSummary summary =
-      report::BuildRunSummary(window.spotCount, previousCount, stats::SpotterCount(spotters), bands.unprocessedCount, now);
+  const report::RunSummary summary = report::BuildRunSummary(
+      window.spotCount, previousCount, stats::SpotterCount(spotters), bands.unprocessedCount, now);
 
   // Each report reaches the file system whole before the next step starts,
   // so a failure leaves the earlier reports complete.

@@ -24,7 +24,8 @@ ByteFile OpenByteFile(const Drive& drive, std::string_view dosPath, OpenMode mod
 std::size_t Available(const ByteFile& file, std::int64_t position, std::size_t length) {
   if (file.measuredSize < 0) return length;
   if (position >= file.measuredSize) return 0;
-  return static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(length), file.measuredSize - position));
+  return static_cast<std::size_t>(
+      std::min<std::int64_t>(static_cast<std::int64_t>(length), file.measuredSize - position));
 }
 
 }  // namespace

@@ -3,10 +3,10 @@
 #include <filesystem>
 
 #include "base/dos_error.h"
+#include "fault_injector.h"
 #include "host/byte_file.h"
 #include "host/drive.h"
 #include "host/text_file.h"
-#include "fault_injector.h"
 #include "temp_drive.h"
 #include "test_platform.h"
 

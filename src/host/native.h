@@ -69,8 +69,7 @@ struct Native {
   NativeStatus (*close)(NativeHandle handle);
   // Reads up to `length` bytes at `position`; `*got` is less only at the end
   // of the file.
-  NativeStatus (*readAt)(NativeHandle handle, std::int64_t position, char* out, std::size_t length,
-                         std::size_t* got);
+  NativeStatus (*readAt)(NativeHandle handle, std::int64_t position, char* out, std::size_t length, std::size_t* got);
   // Writes all `length` bytes at `position`; a write the host cuts short is 61.
   NativeStatus (*writeAt)(NativeHandle handle, std::int64_t position, const char* bytes, std::size_t length);
   // Writes all `length` bytes at the end of what this handle wrote before.

@@ -1,5 +1,7 @@
 // The native calls on a POSIX host.
 
+#include "host/native_posix.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -13,7 +15,6 @@
 
 #include "base/dos_error.h"
 #include "host/native.h"
-#include "host/native_posix.h"
 #include "host/process.h"
 
 namespace dxtally::host {
@@ -138,7 +139,8 @@ NativeStatus Close(NativeHandle handle) {
 NativeStatus ReadAt(NativeHandle handle, std::int64_t position, char* out, std::size_t length, std::size_t* got) {
   std::size_t done = 0;
   while (done < length) {
-    ssize_t n = ::pread(Fd(handle), out + done, length - done, static_cast<off_t>(position + static_cast<std::int64_t>(done)));
+    ssize_t n =
+        ::pread(Fd(handle), out + done, length - done, static_cast<off_t>(position + static_cast<std::int64_t>(done)));
     if (n < 0) {
       if (errno == EINTR) continue;
       return FromErrno();
@@ -153,7 +155,8 @@ NativeStatus ReadAt(NativeHandle handle, std::int64_t position, char* out, std::
 NativeStatus WriteAt(NativeHandle handle, std::int64_t position, const char* bytes, std::size_t length) {
   std::size_t done = 0;
   while (done < length) {
-    ssize_t n = ::pwrite(Fd(handle), bytes + done, length - done, static_cast<off_t>(position + static_cast<std::int64_t>(done)));
+    ssize_t n = ::pwrite(Fd(handle), bytes + done, length - done,
+                         static_cast<off_t>(position + static_cast<std::int64_t>(done)));
     if (n < 0) {
       if (errno == EINTR) continue;
       return FromErrno();

@@ -16,9 +16,8 @@ TEST(NativePosix, ErrnoValuesMapOntoTheDocumentedErrorNumbers) {
     int err;
     int number;
   } documented[] = {
-      {EIO, 57},        {ENXIO, 71}, {ENODEV, 71}, {ENOMEDIUM, 71}, {EMEDIUMTYPE, 72}, {ENFILE, 67},
-      {ENOMEM, 7},      {EDQUOT, 61}, {EPERM, 75}, {EISDIR, 75},    {ETXTBSY, 75},     {ELOOP, 75},
-      {EINVAL, 51},     {EBADF, 51},
+      {EIO, 57},    {ENXIO, 71}, {ENODEV, 71}, {ENOMEDIUM, 71}, {EMEDIUMTYPE, 72}, {ENFILE, 67}, {ENOMEM, 7},
+      {EDQUOT, 61}, {EPERM, 75}, {EISDIR, 75}, {ETXTBSY, 75},   {ELOOP, 75},       {EINVAL, 51}, {EBADF, 51},
   };
   for (const auto& pair : documented) EXPECT_EQ(ErrorNumberOfErrno(pair.err), pair.number) << "errno " << pair.err;
 }

@@ -2,6 +2,8 @@
 // set-up and the checks go through the standard library alone, so that what
 // is tested is only the table.
 
+#include "host/native.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,7 +18,6 @@
 #include <thread>
 #include <vector>
 
-#include "host/native.h"
 #include "host/process.h"
 
 namespace dxtally::host {
@@ -81,8 +82,8 @@ class NativeTest : public ::testing::Test {
   NativeTest() {
     fs::path base = fs::temp_directory_path();
     auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-    for (int attempt = 0; !fs::create_directory(root_ = base / ("dxtally-native-" + std::to_string(stamp) + "-" +
-                                                                std::to_string(attempt)));
+    for (int attempt = 0; !fs::create_directory(
+             root_ = base / ("dxtally-native-" + std::to_string(stamp) + "-" + std::to_string(attempt)));
          ++attempt) {
     }
   }
@@ -334,7 +335,9 @@ TEST_F(NativeTest, InspectTellsWhatStandsAtAPath) {
 TEST_F(NativeTest, ListDirectoryGivesEveryNameAsUtf8) {
   MakeDirectory("empty");
   MakeDirectory("packclus/files");
-  const std::string accented = "se\xC3\xB1" "al.txt";  // "señal.txt"
+  const std::string accented =
+      "se\xC3\xB1"
+      "al.txt";  // "señal.txt"
   Write("packclus/dx.dat", "spots");
   Write("packclus/DXTALLY.CTR", " 86");
   Write("packclus/" + accented, "accented");

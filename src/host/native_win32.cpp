@@ -66,8 +66,8 @@ OVERLAPPED At(std::int64_t position) {
 // number of their own.
 const char* SystemMessage(DWORD code) {
   thread_local char message[512];
-  DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
-                                message, sizeof message, nullptr);
+  DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, message,
+                                sizeof message, nullptr);
   while (length > 0 && (message[length - 1] == '\r' || message[length - 1] == '\n' || message[length - 1] == ' ')) {
     --length;
   }
@@ -117,12 +117,11 @@ NativeStatus Widen(const std::string& utf8, std::wstring* wide) {
   // A NUL would end the name early and open some other file.
   if (utf8.find('\0') != std::string::npos) return FromError(ERROR_INVALID_NAME);
   if (utf8.empty()) return {};
-  int length = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), static_cast<int>(utf8.size()),
-                                   nullptr, 0);
+  int length =
+      MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
   if (length == 0) return LastError();
   wide->resize(static_cast<std::size_t>(length));
-  MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), static_cast<int>(utf8.size()), wide->data(),
-                      length);
+  MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), static_cast<int>(utf8.size()), wide->data(), length);
   std::replace(wide->begin(), wide->end(), L'/', L'\\');
   return {};
 }
@@ -191,8 +190,7 @@ AppendEnds& TheAppendEnds() {
   return appendEnds;
 }
 
-NativeStatus WriteAll(HANDLE file, std::int64_t position, const char* bytes, std::size_t length,
-                      std::size_t* done) {
+NativeStatus WriteAll(HANDLE file, std::int64_t position, const char* bytes, std::size_t length, std::size_t* done) {
   *done = 0;
   while (*done < length) {
     OVERLAPPED at = At(position + static_cast<std::int64_t>(*done));
@@ -558,8 +556,8 @@ const char* DriveDirectoryProblem(const std::string& path) {
     }
   }
   if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return "not a directory";
-  HANDLE directory = CreateFileW(wide.c_str(), FILE_LIST_DIRECTORY | FILE_TRAVERSE, kShareAll, nullptr,
-                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  HANDLE directory = CreateFileW(wide.c_str(), FILE_LIST_DIRECTORY | FILE_TRAVERSE, kShareAll, nullptr, OPEN_EXISTING,
+                                 FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (directory == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_ACCESS_DENIED ? "access denied" : nullptr;
   CloseHandle(directory);
   return nullptr;
