@@ -48,15 +48,15 @@ std::string Window(int distinct) {
 void BM_RecordLoop(benchmark::State& state) {
   testing::TempDrive drive;
   drive.Write("packclus/dx.dat", Window(static_cast<int>(state.range(0))));
-  host::ByteFile database = host::OpenByteFileForReading(drive.drive(), "\\packclus\\dx.dat");
+  host::ByteFile database = host::OpenByteFileForReading(drive.HostDrive(), "\\packclus\\dx.dat");
   for (auto _ : state) {
-    host::TextFile log = host::CreateTextFile(drive.drive(), "\\packclus\\dxtally.ope");
+    host::TextFile log = host::CreateTextFile(drive.HostDrive(), "\\packclus\\dxtally.ope");
     stats::SpotterTable spotters = stats::CreateSpotterTable(stats::InitialSlotCount(4000));
     stats::BandTally bands;
     for (std::int64_t offset = 0; offset < data::MeasureDatabase(database); offset += data::kRecordSize) {
       const data::Spot spot = data::ReadSpot(database, offset);
       if (stats::ClassifySpot(bands, spot.frequency) == nullptr) report::DumpUnprocessed(database, offset, log);
-      stats::TallySpotter(spotters, spot.call());
+      stats::TallySpotter(spotters, spot.Call());
     }
     benchmark::DoNotOptimize(spotters.lastSlot);
   }

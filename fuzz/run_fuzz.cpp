@@ -162,7 +162,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   temp.Write("packclus/dxtally.ctr", marker);
   std::string out, err;
   dxtally::driver::RunEnvironment env;
-  env.drive = temp.drive();
+  env.drive = temp.HostDrive();
   env.out.capture = &out;
   env.err.capture = &err;
   env.clock = [] { return dxtally::host::LocalTime{2026, 12, 22, 10, 26, 5}; };

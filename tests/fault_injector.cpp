@@ -22,17 +22,22 @@ struct PlannedAction {
   int seen = 0;
 };
 
-struct Plan {
+}  // namespace
+
+struct FaultPlan {
   std::vector<PlannedFault> faults;
   std::vector<PlannedAction> actions;
   std::map<host::NativeHandle, std::string> paths;
   std::vector<std::pair<Call, std::string>> calls;
 };
 
-Plan& ThePlan() {
-  static Plan plan;
-  return plan;
-}
+namespace {
+
+// The native calls are plain functions, so they reach the plan of the one
+// injector alive through this.
+FaultPlan* thePlan = nullptr;
+
+FaultPlan& ThePlan() { return *thePlan; }
 
 const host::Native& Real() { return host::HostNative(); }
 
@@ -51,7 +56,7 @@ int CountOf(Call call, const std::string& file) {
 // Records a call and runs what is planned for it; returns the planned
 // failure, or error 0 to go on with the real call.
 host::NativeStatus Enter(Call call, const std::string& path) {
-  Plan& plan = ThePlan();
+  FaultPlan& plan = ThePlan();
   plan.calls.emplace_back(call, path);
   for (PlannedAction& planned : plan.actions) {
     if (planned.call == call && Names(path, planned.file)) planned.action(++planned.seen);
@@ -130,21 +135,27 @@ constexpr host::Native kInjectingNative = {
 
 }  // namespace
 
-FaultInjector::FaultInjector() { ThePlan() = Plan{}; }
+FaultInjector::FaultInjector() : plan(std::make_unique<FaultPlan>()) { thePlan = plan.get(); }
 
-FaultInjector::~FaultInjector() { ThePlan() = Plan{}; }
+FaultInjector::~FaultInjector() { thePlan = nullptr; }
 
-const host::Native* FaultInjector::native() const { return &kInjectingNative; }
+const host::Native* FaultInjector::NativeCalls() const { return plan ? &kInjectingNative : nullptr; }
 
 void FaultInjector::Fail(Call call, std::string_view file, int nth, int error) {
   // Calls made before the plan count too: `nth` numbers every call of the kind.
-  ThePlan().faults.push_back({call, std::string(file), nth, error, CountOf(call, std::string(file))});
+  plan->faults.push_back({call, std::string(file), nth, error, CountOf(call, std::string(file))});
 }
 
 void FaultInjector::Before(Call call, std::string_view file, std::function<void(int)> action) {
-  ThePlan().actions.push_back({call, std::string(file), std::move(action), CountOf(call, std::string(file))});
+  plan->actions.push_back({call, std::string(file), std::move(action), CountOf(call, std::string(file))});
 }
 
-int FaultInjector::Count(Call call, std::string_view file) const { return CountOf(call, std::string(file)); }
+int FaultInjector::Count(Call call, std::string_view file) const {
+  int count = 0;
+  for (const auto& [made, path] : plan->calls) {
+    if (made == call && Names(path, std::string(file))) ++count;
+  }
+  return count;
+}
 
 }  // namespace dxtally::testing

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,8 @@ enum class Call { kOpen, kRead, kWrite, kSize, kCut, kClose, kLock };
 // counted per kind and per file: a file is named by the end of its host path
 // ("dx.dat", "files/dxtally.bar"; "" for any file). One injector at a time;
 // it forgets its plan when it goes.
+struct FaultPlan;
+
 struct FaultInjector {
   FaultInjector();
   ~FaultInjector();
@@ -26,7 +29,7 @@ struct FaultInjector {
   FaultInjector& operator=(const FaultInjector&) = delete;
 
   // The native table to hand a drive.
-  const host::Native* native() const;
+  const host::Native* NativeCalls() const;
 
   // The `nth` call (from 1) of `call` on `file` fails with `error`; the real
   // call is not made, except for a close, which really closes the file (as a
@@ -39,6 +42,8 @@ struct FaultInjector {
 
   // How many calls of `call` on `file` were made so far.
   int Count(Call call, std::string_view file) const;
+
+  std::unique_ptr<FaultPlan> plan;
 };
 
 }  // namespace dxtally::testing

@@ -128,7 +128,7 @@ TEST(Faults, AFailureAtEachStepEndsTheRunAsTheTableOfEndingsSays) {
     MakeNode(drive);
     FaultInjector injector;
     injector.Fail(fault.call, fault.file, fault.nth, fault.error);
-    RunResult run = RunOn(drive, {.native = injector.native()});
+    RunResult run = RunOn(drive, {.native = injector.NativeCalls()});
     EXPECT_EQ(run.out, "qrx.....\n") << Describe(fault);
     EXPECT_EQ(run.err, FatalReport(fault.error, fault.step, fault.explanation)) << Describe(fault);
     EXPECT_EQ(run.status, fault.error) << Describe(fault);
@@ -141,7 +141,7 @@ TEST(Faults, TheCapIsMeasuredAtItsOwnStep) {
   MakeNode(drive, 4001, 1);
   FaultInjector injector;
   injector.Fail(Call::kSize, "dx.dat", 2, 57);
-  RunResult run = RunOn(drive, {.native = injector.native()});
+  RunResult run = RunOn(drive, {.native = injector.NativeCalls()});
   EXPECT_EQ(run.err, FatalReport(57, 6, "packclus/dx.dat: device input/output error"));
   ExpectFiles(drive, "eeeu", "", "cap");
 }
@@ -152,7 +152,7 @@ TEST(Faults, DumpLinesThatFailToReachTheLogEndTheRunInTheLoop) {
   MakeNode(drive, 810, 800);
   FaultInjector injector;
   injector.Fail(Call::kWrite, "dxtally.ope", 1, 7);
-  RunResult run = RunOn(drive, {.native = injector.native()});
+  RunResult run = RunOn(drive, {.native = injector.NativeCalls()});
   EXPECT_EQ(run.err, FatalReport(7, 12, "packclus/dxtally.ope: out of memory"));
   ExpectFiles(drive, "eeeu", "", "dump lines");
 }
@@ -168,7 +168,7 @@ TEST(Faults, ASpotterCountPastTheSixteenBitsEndsTheRunAtTheTally) {
   injector.Before(Call::kSize, "dx.dat", [&](int n) {
     if (n == 2) drive.AppendTo(kDatabase, heavy);
   });
-  RunResult run = RunOn(drive, {.native = injector.native(), .databaseMayChange = true});
+  RunResult run = RunOn(drive, {.native = injector.NativeCalls(), .databaseMayChange = true});
   EXPECT_EQ(run.err, FatalReport(6, 13, "a count passed 32767"));
   EXPECT_EQ(run.status, 6);
   ExpectFiles(drive, "eedu", "", "overflow");
@@ -189,7 +189,7 @@ TEST(Faults, UnexpectedFailuresOfTheProcessEndTheRunLikeAnyOther) {
     MakeNode(drive);
     FaultInjector injector;
     injector.Before(Call::kRead, "dx.dat", [&](int) { c.fail(); });
-    RunResult run = RunOn(drive, {.native = injector.native()});
+    RunResult run = RunOn(drive, {.native = injector.NativeCalls()});
     EXPECT_EQ(run.err, FatalReport(c.number, 11, c.explanation));
     EXPECT_EQ(run.status, c.number);
     ExpectFiles(drive, "eeeu", "", c.explanation);
@@ -206,7 +206,7 @@ TEST(Faults, ADatabaseThatShrinksBetweenTwoRecordsEndsTheWalkWithoutStaleBytes) 
   injector.Before(Call::kSize, "dx.dat", [&](int n) {
     if (n == 1 + 4) std::filesystem::resize_file(drive.Path(kDatabase), static_cast<std::uintmax_t>(newSize));
   });
-  RunResult run = RunOn(drive, {.native = injector.native(), .databaseMayChange = true});
+  RunResult run = RunOn(drive, {.native = injector.NativeCalls(), .databaseMayChange = true});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, "qrx.....\nok!\n");
   // Four records walked: three whole, and 43 bytes of the fourth, whose
@@ -235,7 +235,7 @@ TEST(Faults, AStoreStoppedHalfWayLeavesTheOldSizeOrTheNewOne) {
     MakeNode(drive);
     FaultInjector injector;
     injector.Fail(c.call, "dxtally.ctr", 1, 61);
-    RunResult failed = RunOn(drive, {.native = injector.native()});
+    RunResult failed = RunOn(drive, {.native = injector.NativeCalls()});
     EXPECT_EQ(failed.err, FatalReport(61, 20, "packclus/dxtally.ctr: disk full"));
     RunResult next = RunOn(drive);
     EXPECT_EQ(next.status, 0);
@@ -247,7 +247,7 @@ TEST(Faults, AStoreStoppedHalfWayLeavesTheOldSizeOrTheNewOne) {
   MakeNode(drive);
   FaultInjector injector;
   injector.Fail(Call::kCut, "dxtally.ctr", 1, 61);
-  RunOn(drive, {.native = injector.native()});
+  RunOn(drive, {.native = injector.NativeCalls()});
   EXPECT_EQ(drive.Read(kRunMarker), " 602 000") << "the new text and a blank over the old one";
   EXPECT_EQ(data::ParseNumber(drive.Read(kRunMarker)), 602.0);
 }
@@ -331,7 +331,7 @@ TEST(Faults, AFullOrReadOnlyFileSystemFailsAsTheHostSays) {
     }
     std::fclose(filler);
   });
-  RunResult full = RunOn(drive, {.native = injector.native()});
+  RunResult full = RunOn(drive, {.native = injector.NativeCalls()});
   EXPECT_EQ(full.err, FatalReport(61, 16, "packclus/files/dxtally.dx: disk full"));
   // Nothing more fits: not even the operator log's dump line.
   ExpectFiles(drive, "eeeu", "", "full");

@@ -17,7 +17,7 @@ RunResult RunOn(const TempDrive& drive, const RunOptions& options) {
   std::string before = hadDatabase ? drive.Read("packclus/dx.dat") : "";
   RunResult result;
   driver::RunEnvironment env;
-  env.drive = drive.drive();
+  env.drive = drive.HostDrive();
   if (options.native != nullptr) env.drive.native = options.native;
   env.out.capture = &result.out;
   env.err.capture = &result.err;
@@ -41,7 +41,7 @@ RunResult RunInChild(const TempDrive& drive, const std::function<bool()>& prepar
       [&](std::string& report) {
         RunResult run;
         driver::RunEnvironment env;
-        env.drive = drive.drive();
+        env.drive = drive.HostDrive();
         env.out.capture = &run.out;
         env.err.capture = &run.err;
         env.clock = [] { return kTestClock; };

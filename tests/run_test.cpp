@@ -225,7 +225,7 @@ TEST(Run, RecordsAppendedDuringTheRunAreWalked) {
   injector.Before(Call::kSize, "dx.dat", [&](int n) {
     if (n == 1 + 5 || n == 1 + 11) drive.AppendTo("packclus/dx.dat", NumberedSpots(3, " 7005.5", 100 + n));
   });
-  RunResult run = RunOn(drive, {.native = injector.native(), .databaseMayChange = true});
+  RunResult run = RunOn(drive, {.native = injector.NativeCalls(), .databaseMayChange = true});
   EXPECT_EQ(run.status, 0);
   // 16 loop tests that walk a record, the one that ends the loop, and the
   // measurement that the run control file stores.

@@ -231,7 +231,7 @@ TEST(Safety, ABrokenConsoleOrAFileSizeLimitChangesNothingButWhatItMust) {
 // The files of a node with the date stamp taken out: runs made in different
 // minutes differ only there.
 std::vector<std::string> FilesWithoutStamp(const TempDrive& drive) {
-  static const std::regex kStamp("Data: \\d\\d-[A-Za-z]{3}-\\d{4} / \\d\\d:\\d\\d");
+  static const std::regex kStamp(R"(Data: \d\d-[A-Za-z]{3}-\d{4} / \d\d:\d\d)");
   std::vector<std::string> files;
   for (const char* path : kOutputs) files.push_back(std::regex_replace(drive.Read(path), kStamp, "Data: STAMP"));
   return files;

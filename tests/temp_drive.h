@@ -17,7 +17,7 @@ struct TempDrive {
   TempDrive(const TempDrive&) = delete;
   TempDrive& operator=(const TempDrive&) = delete;
 
-  host::Drive drive() const { return host::Drive{root}; }
+  host::Drive HostDrive() const { return host::Drive{root}; }
   std::string Path(std::string_view relative) const;
   void Write(std::string_view relative, std::string_view bytes) const;
   void AppendTo(std::string_view relative, std::string_view bytes) const;

@@ -21,7 +21,7 @@ float ReadPreviousCount(host::ByteFile& marker) {
 void StoreRunMarker(host::ByteFile& marker, host::ByteFile& database) {
   std::int64_t size = MeasureDatabase(database);
   std::string text = base::NumberText(size < 0 ? -size : size);
-  const std::int64_t length = static_cast<std::int64_t>(text.size());
+  const auto length = static_cast<std::int64_t>(text.size());
   // Where the old content runs past the new text, the blank keeps its tail
   // out of the number until the cut removes it.
   if (host::FileSize(marker) > length) text += ' ';

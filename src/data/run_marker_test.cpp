@@ -12,7 +12,7 @@ namespace {
 float PreviousCountOf(const std::string& content) {
   testing::TempDrive drive;
   drive.Write("packclus/dxtally.ctr", content);
-  host::ByteFile marker = host::OpenByteFileForUpdate(drive.drive(), "\\packclus\\dxtally.ctr");
+  host::ByteFile marker = host::OpenByteFileForUpdate(drive.HostDrive(), "\\packclus\\dxtally.ctr");
   return ReadPreviousCount(marker);
 }
 
@@ -45,8 +45,8 @@ TEST(StoreRunMarker, ReplacesTheWholeContentWithTheSizeText) {
   testing::TempDrive drive;
   drive.Write("packclus/dxtally.ctr", " 1720000");
   drive.Write("packclus/dx.dat", std::string(430000, 'x'));
-  host::ByteFile marker = host::OpenByteFileForUpdate(drive.drive(), "\\packclus\\dxtally.ctr");
-  host::ByteFile database = host::OpenByteFileForReading(drive.drive(), "\\packclus\\dx.dat");
+  host::ByteFile marker = host::OpenByteFileForUpdate(drive.HostDrive(), "\\packclus\\dxtally.ctr");
+  host::ByteFile database = host::OpenByteFileForReading(drive.HostDrive(), "\\packclus\\dx.dat");
   StoreRunMarker(marker, database);
   host::Close(marker);
   EXPECT_EQ(drive.Read("packclus/dxtally.ctr"), " 430000");

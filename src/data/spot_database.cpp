@@ -63,7 +63,7 @@ std::string ReadWholeRecord(host::ByteFile& database, std::int64_t recordOffset)
 std::string SpotterCall(std::string_view field) {
   Spot spot;
   StoreSpotterCall(field.substr(0, kSpotterLength), spot);
-  return std::string(spot.call());
+  return std::string(spot.Call());
 }
 
 }  // namespace dxtally::data

@@ -45,7 +45,7 @@ struct Spot {
   char callBytes[kSpotterLength];  // the first callLength hold the call
   std::size_t callLength = 0;
 
-  std::string_view call() const { return {callBytes, callLength}; }
+  std::string_view Call() const { return {callBytes, callLength}; }
 };
 
 // The current size of the database in bytes, measured now; the reads of the

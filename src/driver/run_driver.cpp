@@ -22,12 +22,12 @@
 namespace dxtally::driver {
 namespace {
 
-constexpr std::string_view kNodeDirectory = "\\packclus";
-constexpr std::string_view kSpotDatabasePath = "\\packclus\\dx.dat";
-constexpr std::string_view kBandTablePath = "\\packclus\\files\\dxtally.dx";
-constexpr std::string_view kBarChartPath = "\\packclus\\files\\dxtally.bar";
-constexpr std::string_view kOperatorLogPath = "\\packclus\\dxtally.ope";
-constexpr std::string_view kRunMarkerPath = "\\packclus\\dxtally.ctr";
+constexpr std::string_view kNodeDirectory = R"(\packclus)";
+constexpr std::string_view kSpotDatabasePath = R"(\packclus\dx.dat)";
+constexpr std::string_view kBandTablePath = R"(\packclus\files\dxtally.dx)";
+constexpr std::string_view kBarChartPath = R"(\packclus\files\dxtally.bar)";
+constexpr std::string_view kOperatorLogPath = R"(\packclus\dxtally.ope)";
+constexpr std::string_view kRunMarkerPath = R"(\packclus\dxtally.ctr)";
 
 constexpr std::string_view kRefusalText = "Ha de haber un m\xA1nimo de 6 DX!";
 
@@ -135,7 +135,7 @@ int Run(const RunEnvironment& env, RunHoldings& held, int& step) {
       report::DumpUnprocessed(database, recordOffset, operatorLog);
     }
     step = kTallySpotter;
-    stats::TallySpotter(spotters, spot.call());
+    stats::TallySpotter(spotters, spot.Call());
     step = kNextRecord;
     recordOffset += data::kRecordSize;
   }

@@ -7,7 +7,7 @@
 namespace dxtally::host {
 namespace {
 
-constexpr std::size_t kReadBlockSize = 64 * 1024;
+constexpr std::size_t kReadBlockSize = std::size_t{64} * 1024;
 
 ByteFile OpenByteFile(const Drive& drive, std::string_view dosPath, OpenMode mode) {
   ResolvedPath path = ResolvePath(drive, dosPath);

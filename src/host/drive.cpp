@@ -53,7 +53,10 @@ std::optional<std::string> FindCaseVariant(const Drive& drive, const std::string
   for (std::string& candidate : names) {
     if (!EqualIgnoringAsciiCase(candidate, name)) continue;
     NodeInfo info;
-    if (drive.native->inspect(directory + "/" + candidate, &info).error != 0) continue;
+    std::string path = directory;
+    path += '/';
+    path += candidate;
+    if (drive.native->inspect(path, &info).error != 0) continue;
     bool ofKind = (info.kind == NodeKind::kDirectory) == wantDirectory && info.kind != NodeKind::kMissing;
     if (!best || (ofKind && !bestOfKind) || (ofKind == bestOfKind && candidate < *best)) {
       best = std::move(candidate);

@@ -30,29 +30,29 @@ TEST(ResolvePath, TakesTheExactNameFirstThenACaseVariantOfTheKindWanted) {
   drive.Write("PACKCLUS/DX.DAT", "x");
   if (!testing::CaseSensitiveFileSystem()) {
     // The host finds every name as written, so it is taken as written.
-    EXPECT_EQ(ResolvePath(drive.drive(), "\\packclus\\dx.dat").hostPath, drive.root + "/packclus/dx.dat");
-    EXPECT_EQ(ResolvePath(drive.drive(), "\\packclus\\files\\dxtally.dx").shownPath, "packclus/files/dxtally.dx");
+    EXPECT_EQ(ResolvePath(drive.HostDrive(), "\\packclus\\dx.dat").hostPath, drive.root + "/packclus/dx.dat");
+    EXPECT_EQ(ResolvePath(drive.HostDrive(), "\\packclus\\files\\dxtally.dx").shownPath, "packclus/files/dxtally.dx");
     GTEST_SKIP() << "names that differ only in case are one name on this file system: no variants to choose from";
   }
-  EXPECT_EQ(ResolvePath(drive.drive(), "\\packclus\\dx.dat").hostPath, drive.root + "/PACKCLUS/DX.DAT");
-  ResolvedPath report = ResolvePath(drive.drive(), "\\packclus\\files\\dxtally.dx");
+  EXPECT_EQ(ResolvePath(drive.HostDrive(), "\\packclus\\dx.dat").hostPath, drive.root + "/PACKCLUS/DX.DAT");
+  ResolvedPath report = ResolvePath(drive.HostDrive(), R"(\packclus\files\dxtally.dx)");
   EXPECT_EQ(report.hostPath, drive.root + "/PACKCLUS/Files/dxtally.dx");
   EXPECT_EQ(report.shownPath, "PACKCLUS/Files/dxtally.dx");
 
   // Among variants the smallest name wins, but only among those of the kind
   // wanted: a directory for a directory component, a file for the last one.
   drive.Write("PACKCLUS/Dx.dat", "y");
-  EXPECT_EQ(ResolvePath(drive.drive(), "\\packclus\\dx.dat").shownPath, "PACKCLUS/DX.DAT");
+  EXPECT_EQ(ResolvePath(drive.HostDrive(), "\\packclus\\dx.dat").shownPath, "PACKCLUS/DX.DAT");
   drive.MakeDirectory("PACKCLUS/DX.DAt");
-  EXPECT_EQ(ResolvePath(drive.drive(), "\\packclus\\dx.dat").shownPath, "PACKCLUS/DX.DAT");
+  EXPECT_EQ(ResolvePath(drive.HostDrive(), "\\packclus\\dx.dat").shownPath, "PACKCLUS/DX.DAT");
   drive.Write("Packclus", "a file");
-  EXPECT_EQ(ResolvePath(drive.drive(), "\\packclus\\dx.dat").shownPath, "PACKCLUS/DX.DAT");
+  EXPECT_EQ(ResolvePath(drive.HostDrive(), "\\packclus\\dx.dat").shownPath, "PACKCLUS/DX.DAT");
 
   // The exact name comes first, whatever it is.
   drive.Write("PACKCLUS/dx.dat", "z");
-  EXPECT_EQ(ResolvePath(drive.drive(), "\\packclus\\dx.dat").shownPath, "PACKCLUS/dx.dat");
+  EXPECT_EQ(ResolvePath(drive.HostDrive(), "\\packclus\\dx.dat").shownPath, "PACKCLUS/dx.dat");
   drive.Write("packclus", "a file where the directory belongs");
-  base::DosError error = ErrorOf([&] { ResolvePath(drive.drive(), "\\packclus\\dx.dat"); });
+  base::DosError error = ErrorOf([&] { ResolvePath(drive.HostDrive(), "\\packclus\\dx.dat"); });
   EXPECT_EQ(error.number, base::kPathNotFound);
   EXPECT_EQ(error.path, "packclus/dx.dat");
 }
@@ -67,27 +67,27 @@ TEST(ResolvePath, AMissingDirectoryIsPathNotFoundShownAsWritten) {
     const char* dosPath;
     std::string shown;
   } cases[] = {
-      {"\\packclus\\files\\dxtally.dx", found + "/files/dxtally.dx"},
+      {R"(\packclus\files\dxtally.dx)", found + "/files/dxtally.dx"},
       {"\\nothere\\dxtally.ope", "nothere/dxtally.ope"},
   };
   for (const auto& c : cases) {
-    base::DosError error = ErrorOf([&] { ResolvePath(drive.drive(), c.dosPath); });
+    base::DosError error = ErrorOf([&] { ResolvePath(drive.HostDrive(), c.dosPath); });
     EXPECT_EQ(error.number, base::kPathNotFound) << c.dosPath;
     EXPECT_EQ(error.path, c.shown) << c.dosPath;
   }
   // A missing last component is no error: it is created under the name as written.
-  EXPECT_EQ(ResolvePath(drive.drive(), "\\packclus\\DxTally.ctr").shownPath, found + "/DxTally.ctr");
+  EXPECT_EQ(ResolvePath(drive.HostDrive(), "\\packclus\\DxTally.ctr").shownPath, found + "/DxTally.ctr");
 }
 
 TEST(ByteFile, UpdateCreatesUnderTheNameAsWrittenAndKeepsContent) {
   testing::TempDrive drive;
   {
-    ByteFile created = OpenByteFileForUpdate(drive.drive(), "\\packclus\\dxtally.ctr");
+    ByteFile created = OpenByteFileForUpdate(drive.HostDrive(), "\\packclus\\dxtally.ctr");
     EXPECT_EQ(created.shownPath, "packclus/dxtally.ctr");
   }
   EXPECT_EQ(drive.Read("packclus/dxtally.ctr"), "");
   drive.Write("packclus/dxtally.ctr", " 344000");
-  ByteFile marker = OpenByteFileForUpdate(drive.drive(), "\\PACKCLUS\\DXTALLY.CTR");
+  ByteFile marker = OpenByteFileForUpdate(drive.HostDrive(), "\\PACKCLUS\\DXTALLY.CTR");
   EXPECT_EQ(FileSize(marker), 7);
   WriteAt(marker, 0, " 86");
   Truncate(marker, 3);
@@ -100,7 +100,7 @@ TEST(ByteFile, UpdateCreatesUnderTheNameAsWrittenAndKeepsContent) {
 TEST(ByteFile, ReadsStopAtTheMeasuredSizeAndSeeAppendedBytes) {
   testing::TempDrive drive;
   drive.Write("packclus/dx.dat", "0123456789");
-  ByteFile file = OpenByteFileForReading(drive.drive(), "\\packclus\\dx.dat");
+  ByteFile file = OpenByteFileForReading(drive.HostDrive(), "\\packclus\\dx.dat");
   EXPECT_EQ(FileSize(file), 10);
   EXPECT_EQ(ReadView(file, 2, 3), "234");
   EXPECT_EQ(ReadView(file, 8, 5), "89");
@@ -130,8 +130,8 @@ TEST(ByteFile, AFailedReadLeavesNoStaleBytesBehind) {
   for (int i = 0; i < 200000; ++i) bytes += static_cast<char>('A' + i % 26);  // three read blocks
   drive.Write("packclus/dx.dat", bytes);
   testing::FaultInjector injector;
-  Drive faulty = drive.drive();
-  faulty.native = injector.native();
+  Drive faulty = drive.HostDrive();
+  faulty.native = injector.NativeCalls();
   ByteFile file = OpenByteFileForReading(faulty, "\\packclus\\dx.dat");
   FileSize(file);
   EXPECT_EQ(ReadView(file, 0, 3), "ABC");
@@ -143,7 +143,7 @@ TEST(ByteFile, AFailedReadLeavesNoStaleBytesBehind) {
 TEST(TextFile, AppendsBytesUnchangedAndCutsAnExistingFile) {
   testing::TempDrive drive;
   drive.Write("packclus/dxtally.ope", "old content that must go");
-  TextFile log = CreateTextFile(drive.drive(), "\\packclus\\dxtally.ope");
+  TextFile log = CreateTextFile(drive.HostDrive(), "\\packclus\\dxtally.ope");
   Append(log, std::string("\x00\xA1\xFF\r\n", 5));
   Append(log, std::string(100000, '\xC4'));
   Close(log);
@@ -155,7 +155,7 @@ TEST(TextFile, AppendsBytesUnchangedAndCutsAnExistingFile) {
 TEST(TextFile, PendingBytesSurviveAMoveAndReachTheFileWithoutClose) {
   testing::TempDrive drive;
   {
-    TextFile first = CreateTextFile(drive.drive(), "\\packclus\\dxtally.ope");
+    TextFile first = CreateTextFile(drive.HostDrive(), "\\packclus\\dxtally.ope");
     Append(first, "kept ");
     TextFile moved(std::move(first));
     Append(moved, "and more");
@@ -175,15 +175,16 @@ TEST(ByteFile, OpeningFailuresGiveTheirErrorNumbersAndPaths) {
   } cases[] = {
       {"\\packclus\\dx.dat", base::kFileNotFound, "packclus/dx.dat"},
       {"\\packclus\\files", base::kAccessDenied, "packclus/files"},
-      {"\\packclus\\dx.dat\\x", base::kPathNotFound, "packclus/dx.dat/x"},
+      {R"(\packclus\dx.dat\x)", base::kPathNotFound, "packclus/dx.dat/x"},
   };
   for (const auto& c : cases) {
-    base::DosError error = ErrorOf([&] { OpenByteFileForReading(drive.drive(), c.dosPath); });
+    base::DosError error = ErrorOf([&] { OpenByteFileForReading(drive.HostDrive(), c.dosPath); });
     EXPECT_EQ(error.number, c.number) << c.dosPath;
     EXPECT_EQ(error.path, c.shown) << c.dosPath;
   }
-  EXPECT_EQ(ErrorOf([&] { CreateTextFile(drive.drive(), "\\packclus\\files"); }).number, base::kAccessDenied);
-  EXPECT_EQ(ErrorOf([&] { OpenByteFileForUpdate(drive.drive(), "\\packclus\\files"); }).number, base::kAccessDenied);
+  EXPECT_EQ(ErrorOf([&] { CreateTextFile(drive.HostDrive(), "\\packclus\\files"); }).number, base::kAccessDenied);
+  EXPECT_EQ(ErrorOf([&] { OpenByteFileForUpdate(drive.HostDrive(), "\\packclus\\files"); }).number,
+            base::kAccessDenied);
 }
 
 }  // namespace

@@ -4,12 +4,12 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <ctime>
 
@@ -84,6 +84,19 @@ NativeStatus OpeningFailure(const std::string& path, int err) {
   return FromErrno(err);
 }
 
+// The checks on what was opened, then the cut: nothing is cut before they
+// pass.
+NativeStatus CheckOpened(int fd, OpenMode mode) {
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) return FromErrno();
+  if (!S_ISREG(info.st_mode)) return Refused(kRefusedNotRegular);
+  if (mode != OpenMode::kRead && info.st_nlink != 1) return Refused(kRefusedHardLinks);
+  // Waiting is allowed again once the file is known to be a regular one.
+  if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) return FromErrno();
+  if (mode == OpenMode::kCreateOrCut && ::ftruncate(fd, 0) != 0) return FromErrno();
+  return Ok();
+}
+
 NativeStatus Open(const std::string& path, OpenMode mode, NativeHandle* handle) {
   // A device, FIFO, socket or directory is refused before it is opened at
   // all: opening some devices has effects of their own. The check on the opened file below is
@@ -107,19 +120,7 @@ NativeStatus Open(const std::string& path, OpenMode mode, NativeHandle* handle) 
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return OpeningFailure(path, errno);
 
-  NativeStatus status;
-  struct stat info {};
-  if (::fstat(fd, &info) != 0) {
-    status = FromErrno();
-  } else if (!S_ISREG(info.st_mode)) {
-    status = Refused(kRefusedNotRegular);
-  } else if (mode != OpenMode::kRead && info.st_nlink != 1) {
-    status = Refused(kRefusedHardLinks);
-  } else if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
-    status = FromErrno();
-  } else if (mode == OpenMode::kCreateOrCut && ::ftruncate(fd, 0) != 0) {
-    status = FromErrno();
-  }
+  NativeStatus status = CheckOpened(fd, mode);
   if (status.error != 0) {
     ::close(fd);
     return status;
@@ -263,7 +264,7 @@ NativeStatus LockDrive(const std::string& directory, int timeoutMilliseconds, Na
       ::close(fd);
       return Refused(kRefusedDriveHeld);
     }
-    timespec pause{0, 10 * 1000 * 1000};
+    timespec pause{0, 10'000'000};
     ::nanosleep(&pause, nullptr);
   }
 }

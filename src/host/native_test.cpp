@@ -83,33 +83,33 @@ class NativeTest : public ::testing::Test {
     fs::path base = fs::temp_directory_path();
     auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
     for (int attempt = 0; !fs::create_directory(
-             root_ = base / ("dxtally-native-" + std::to_string(stamp) + "-" + std::to_string(attempt)));
+             root = base / ("dxtally-native-" + std::to_string(stamp) + "-" + std::to_string(attempt)));
          ++attempt) {
     }
   }
   ~NativeTest() override {
     std::error_code ignored;
-    fs::remove_all(root_, ignored);
+    fs::remove_all(root, ignored);
   }
 
-  std::string Path(std::string_view relative) const { return Utf8(root_ / FromUtf8(relative)); }
+  std::string Path(std::string_view relative) const { return Utf8(root / FromUtf8(relative)); }
   void Write(std::string_view relative, std::string_view bytes) const {
-    std::ofstream out(root_ / FromUtf8(relative), std::ios::binary);
+    std::ofstream out(root / FromUtf8(relative), std::ios::binary);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     ASSERT_TRUE(out.good()) << relative;
   }
   std::string Read(std::string_view relative) const {
-    std::ifstream in(root_ / FromUtf8(relative), std::ios::binary);
+    std::ifstream in(root / FromUtf8(relative), std::ios::binary);
     EXPECT_TRUE(in.good()) << relative;
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
-  bool Exists(std::string_view relative) const { return fs::exists(fs::symlink_status(root_ / FromUtf8(relative))); }
-  void MakeDirectory(std::string_view relative) const { fs::create_directories(root_ / FromUtf8(relative)); }
+  bool Exists(std::string_view relative) const { return fs::exists(fs::symlink_status(root / FromUtf8(relative))); }
+  void MakeDirectory(std::string_view relative) const { fs::create_directories(root / FromUtf8(relative)); }
 
   const Native& native = HostNative();
 
  private:
-  fs::path root_;
+  fs::path root;
 };
 
 TEST_F(NativeTest, FailedOpeningsGiveTheirNumberAndLeaveNothingBehind) {
@@ -317,7 +317,10 @@ TEST_F(NativeTest, InspectTellsWhatStandsAtAPath) {
     }
   }
 
-  NodeInfo first, again, other, linked;
+  NodeInfo first;
+  NodeInfo again;
+  NodeInfo other;
+  NodeInfo linked;
   ASSERT_EQ(native.inspect(Path("dx.dat"), &first).error, 0);
   ASSERT_EQ(native.inspect(Path("files/../dx.dat"), &again).error, 0);
   ASSERT_EQ(native.inspect(Path("dxtally.ctr"), &other).error, 0);

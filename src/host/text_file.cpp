@@ -3,7 +3,7 @@
 namespace dxtally::host {
 namespace {
 
-constexpr std::size_t kWriteBlockSize = 64 * 1024;
+constexpr std::size_t kWriteBlockSize = std::size_t{64} * 1024;
 
 }  // namespace
 
