@@ -9,7 +9,7 @@ namespace dxtally::stats {
 constexpr int kBandCount = 12;
 
 // Band slots 0 to 11 with their report labels.
-constexpr std::array<std::string_view, kBandCount> kBandLabels = {
+inline constexpr std::array<std::string_view, kBandCount> kBandLabels = {
     "432", "  2", "  6", " 10", " 12", " 15", " 17", " 20", " 30", " 40", " 80", "160",
 };
 
@@ -28,7 +28,7 @@ struct BandPlanEntry {
 // which is what settles the overlaps on 2 m (SSB up to 144350) and 6 m (CW up
 // to 50199.9). The bounds with a fraction are the doubles nearest to the
 // decimal texts, the same doubles that ParseNumber gives for those texts.
-constexpr std::array<BandPlanEntry, 30> kBandPlan = {{
+inline constexpr std::array<BandPlanEntry, 30> kBandPlan = {{
     {430000, 433000, 0, kSsb},
     {144000, 144149.9, 1, kCw},
     {144150, 144350, 1, kSsb},
