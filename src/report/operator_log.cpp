@@ -45,7 +45,7 @@ void WriteRanking(host::TextFile& file, const stats::SpotterTable& ranked, const
       row = "  ";
     }
     std::size_t slot = static_cast<std::size_t>(rank);
-    row += ranked.calls[slot];
+    row += stats::CallText(ranked.calls[slot]);
     row += UsingFormat("###", ranked.counts[slot]);
     row += kEntryGap;
   }
