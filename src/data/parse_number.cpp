@@ -28,6 +28,10 @@ long double PowerOfTen(int exponent) {
   return power * kPowersOfTen[exponent];
 }
 
+// Whether a leading byte is skipped: a blank, a tab or a line feed. A digit
+// fails the first comparison.
+bool IsSkipped(char c) { return c <= ' ' && (c == ' ' || c == '\t' || c == '\n'); }
+
 // The value of a decimal digit; 10 or more for any other byte.
 unsigned DigitValue(char c) { return static_cast<unsigned>(static_cast<unsigned char>(c)) - unsigned{'0'}; }
 
@@ -113,7 +117,7 @@ double ScaleByExponent(bool negative, std::uint64_t digits, int fractionDigits, 
 double ParseNumber(std::string_view text) {
   const char* p = text.data();
   const char* const end = p + text.size();
-  while (p != end && (*p == ' ' || *p == '\t' || *p == '\n')) ++p;
+  while (p != end && IsSkipped(*p)) ++p;
   if (p == end) return 0.0;
   if (*p == '&') return ParseRadix(std::string_view(p + 1, static_cast<std::size_t>(end - p - 1)));
 
