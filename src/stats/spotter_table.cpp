@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <stdexcept>
 #include <utility>
 
@@ -82,9 +83,10 @@ void Exchange(SpotterTable& table, std::size_t i, std::size_t j) {
 }
 
 // The positions where a pass exchanged, in increasing order; room for one
-// per slot.
+// per slot, left unwritten until a pass fills it.
 struct Exchanges {
-  std::vector<std::uint16_t> positions;
+  explicit Exchanges(std::size_t slots) : positions(std::make_unique_for_overwrite<std::uint16_t[]>(slots)) {}
+  std::unique_ptr<std::uint16_t[]> positions;
   std::size_t count = 0;
 };
 
@@ -142,13 +144,11 @@ void RepeatedPass(SpotterTable& table, std::size_t gap, const Exchanges& previou
   }
 }
 
-// Gives `key`, found in no slot, the next slot with count 1, and the free
-// `cell` of the index.
-void AddSpotter(SpotterTable& table, const CallKey& key, std::size_t cell);
-
 // Twice the slots or more, so that searches stay short.
 std::size_t CellCountFor(std::size_t slots) { return std::bit_ceil(std::max<std::size_t>(16, 2 * slots)); }
 
+// Gives `key`, found in no slot, the next slot with count 1, and the free
+// `cell` of the index.
 void AddSpotter(SpotterTable& table, const CallKey& key, std::size_t cell) {
   const std::int16_t slot = base::Add16(table.lastSlot, 1);
   table.lastSlot = slot;
@@ -197,8 +197,8 @@ void RankSpotters(SpotterTable& table) {
   const std::size_t lastSlot = static_cast<std::size_t>(table.lastSlot);
   std::size_t gap = 1;
   while (lastSlot >= gap) gap *= 2;
-  Exchanges previous{std::vector<std::uint16_t>(lastSlot + 1)};
-  Exchanges exchanged{std::vector<std::uint16_t>(lastSlot + 1)};
+  Exchanges previous(lastSlot + 1);
+  Exchanges exchanged(lastSlot + 1);
   while (gap > 1) {
     gap = (gap - 1) / 2;
     FirstPass(table, gap, exchanged);
