@@ -118,33 +118,37 @@ report::RunSummary SampleSummary(std::int16_t spotters, std::int16_t unprocessed
   return report::BuildRunSummary(4000, 3912, spotters, unprocessed, host::LocalTime{1993, 12, 21, 10, 26, 5});
 }
 
-// Times `write` on a report file created anew for each iteration; creating
-// and closing the file are not timed.
+// Times `copies` writes of a report into a file created anew for each
+// iteration; creating and closing the file are not timed. A short report is
+// written many times over so that the pauses of the timer do not swamp it,
+// but not so many that the file's 64 KiB write block fills up; the operator
+// log of 4000 spotters fills it once, as it does in a run.
 template <typename Write>
-void TimeReport(benchmark::State& state, Write write) {
+void TimeReport(benchmark::State& state, int copies, Write write) {
   testing::TempDrive drive;
   for (auto _ : state) {
     state.PauseTiming();
     host::TextFile file = host::CreateTextFile(drive.drive(), "\\packclus\\files\\dxtally.dx");
     state.ResumeTiming();
-    write(file);
+    for (int i = 0; i < copies; ++i) write(file);
     state.PauseTiming();
     host::Close(file);
     state.ResumeTiming();
   }
+  state.SetItemsProcessed(state.iterations() * copies);
 }
 
 void BM_WriteBandTable(benchmark::State& state) {
   const stats::BandTally bands = SampleBands();
   const report::RunSummary summary = SampleSummary(1500, bands.unprocessedCount);
-  TimeReport(state, [&](host::TextFile& file) { report::WriteBandTable(file, bands.counters, summary); });
+  TimeReport(state, 32, [&](host::TextFile& file) { report::WriteBandTable(file, bands.counters, summary); });
 }
 BENCHMARK(BM_WriteBandTable)->Unit(benchmark::kMicrosecond);
 
 void BM_WriteBarChart(benchmark::State& state) {
   const stats::BandTally bands = SampleBands();
   const report::RunSummary summary = SampleSummary(1500, bands.unprocessedCount);
-  TimeReport(state, [&](host::TextFile& file) { report::WriteBarChart(file, bands.counters, summary); });
+  TimeReport(state, 32, [&](host::TextFile& file) { report::WriteBarChart(file, bands.counters, summary); });
 }
 BENCHMARK(BM_WriteBarChart)->Unit(benchmark::kMicrosecond);
 
@@ -154,7 +158,7 @@ void BM_WriteRanking(benchmark::State& state) {
   const report::RunSummary summary = SampleSummary(stats::SpotterCount(ranked), 0);
   data::RecordWindow window;
   window.spotCount = kWindow;
-  TimeReport(state, [&](host::TextFile& file) { report::WriteRanking(file, ranked, summary, window); });
+  TimeReport(state, 1, [&](host::TextFile& file) { report::WriteRanking(file, ranked, summary, window); });
 }
 BENCHMARK(BM_WriteRanking)->Arg(kWindow)->Arg(0)->Unit(benchmark::kMicrosecond);
 
