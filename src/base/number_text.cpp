@@ -73,12 +73,15 @@ std::string NumberText(double value) {
 std::string NumberText(float value) { return NumberText(static_cast<double>(value)); }
 
 // Every 16-bit value is a whole number below 10^16: its text is its digits.
+char* PutNumberText(char* out, std::int16_t value) {
+  *out = value < 0 ? '-' : ' ';
+  const int magnitude = value < 0 ? -static_cast<int>(value) : value;
+  return std::to_chars(out + 1, out + kMaxNumberText16Length, magnitude).ptr;
+}
+
 std::string NumberText(std::int16_t value) {
-  char buffer[8];
-  buffer[0] = value < 0 ? '-' : ' ';
-  int magnitude = value < 0 ? -static_cast<int>(value) : value;
-  std::to_chars_result r = std::to_chars(buffer + 1, buffer + sizeof buffer, magnitude);
-  return std::string(buffer, r.ptr);
+  char buffer[kMaxNumberText16Length];
+  return std::string(buffer, PutNumberText(buffer, value));
 }
 
 std::string NumberText(std::int64_t value) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -16,5 +17,11 @@ std::string NumberText(double value);
 std::string NumberText(float value);
 std::string NumberText(std::int16_t value);
 std::string NumberText(std::int64_t value);
+
+// The longest NumberText of a 16-bit value: '-32768'.
+constexpr std::size_t kMaxNumberText16Length = 6;
+
+// Writes NumberText(value) at `out` and returns its end.
+char* PutNumberText(char* out, std::int16_t value);
 
 }  // namespace dxtally::base

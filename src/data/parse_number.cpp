@@ -1,5 +1,6 @@
 #include "data/parse_number.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 
@@ -18,7 +19,10 @@ constexpr long double kPowersOfTen[] = {
     1e10L, 1e11L, 1e12L, 1e13L, 1e14L, 1e15L, 1e16L, 1e17L, 1e18L,
 };
 
+// 10^exponent for 0 <= exponent <= 306. Up to 10^18 it is exact, straight
+// from the table; beyond, a product of exact powers rounded at each step.
 long double PowerOfTen(int exponent) {
+  if (exponent <= kMaxDigits) return kPowersOfTen[exponent];
   long double power = 1.0L;
   while (exponent > kMaxDigits) {
     power *= kPowersOfTen[kMaxDigits];
@@ -27,7 +31,19 @@ long double PowerOfTen(int exponent) {
   return power * kPowersOfTen[exponent];
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+// Whether a leading byte is skipped: a blank, a tab or a line feed. A digit
+// fails the first comparison.
+bool IsSkipped(char c) { return c <= ' ' && (c == ' ' || c == '\t' || c == '\n'); }
+
+// The value of a decimal digit; 10 or more for any other byte.
+unsigned DigitValue(char c) { return static_cast<unsigned>(static_cast<unsigned char>(c)) - unsigned{'0'}; }
+
+// Reads a run of decimal digits into `digits` and returns where it ends.
+// Past the 18th digit the sum wraps, harmlessly: such a text reads as 0.
+const char* ReadDigits(const char* p, const char* end, std::uint64_t& digits) {
+  for (; p != end && DigitValue(*p) < 10; ++p) digits = digits * 10 + DigitValue(*p);
+  return p;
+}
 
 // The value of a radix digit, or 16 for a character that is none.
 int RadixDigitValue(char c) {
@@ -61,6 +77,10 @@ double ParseRadix(std::string_view text) {
   return static_cast<std::int16_t>(static_cast<std::uint16_t>(value));
 }
 
+// The digits as an extended-precision number. Below 10^18 they convert
+// exactly, and as a signed number in one step.
+long double Significand(std::uint64_t digits) { return static_cast<long double>(static_cast<std::int64_t>(digits)); }
+
 // Rounds an extended-precision value to double, giving an infinity where the
 // value lies beyond the double range instead of converting out of range.
 double RoundToDouble(long double value) {
@@ -71,64 +91,62 @@ double RoundToDouble(long double value) {
   return static_cast<double>(value);
 }
 
+// The value of a decimal number with an exponent, `p` standing just past the
+// letter: 0 for an exponent without digits, with digits above 324, or whose
+// effective exponent lies beyond 306 either way.
+double ScaleByExponent(bool negative, std::uint64_t digits, int fractionDigits, const char* p, const char* end) {
+  bool exponentNegative = false;
+  if (p != end && (*p == '+' || *p == '-')) {
+    exponentNegative = *p == '-';
+    ++p;
+  }
+  const char* const firstDigit = p;
+  int exponent = 0;
+  for (; p != end && DigitValue(*p) < 10; ++p) {
+    exponent = exponent * 10 + static_cast<int>(DigitValue(*p));
+    if (exponent > kMaxExponentDigitsValue) return 0.0;
+  }
+  if (p == firstDigit) return 0.0;
+  const int effective = (exponentNegative ? -exponent : exponent) - fractionDigits;
+  if (effective < -kMaxEffectiveExponent || effective > kMaxEffectiveExponent) return 0.0;
+  const long double value = effective >= 0 ? Significand(digits) * PowerOfTen(effective)
+                                           : Significand(digits) / PowerOfTen(-effective);
+  const double magnitude = RoundToDouble(value);
+  return negative ? -magnitude : magnitude;
+}
+
 }  // namespace
 
 double ParseNumber(std::string_view text) {
-  std::size_t i = 0;
-  const std::size_t n = text.size();
-  while (i < n && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n')) ++i;
-  if (i < n && text[i] == '&') return ParseRadix(text.substr(i + 1));
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  while (p != end && IsSkipped(*p)) ++p;
+  if (p == end) return 0.0;
+  if (*p == '&') return ParseRadix(std::string_view(p + 1, static_cast<std::size_t>(end - p - 1)));
 
-  bool negative = false;
-  if (i < n && (text[i] == '+' || text[i] == '-')) {
-    negative = text[i] == '-';
-    ++i;
-  }
+  const bool negative = *p == '-';
+  if (negative || *p == '+') ++p;
   std::uint64_t digits = 0;
-  int digitCount = 0;
-  int fractionDigits = 0;
-  auto readDigits = [&](bool fraction) {
-    for (; i < n && IsDigit(text[i]); ++i) {
-      // Beyond 18 digits the value no longer matters: the text reads as 0.
-      if (digitCount < kMaxDigits) digits = digits * 10 + static_cast<unsigned>(text[i] - '0');
-      ++digitCount;
-      if (fraction) ++fractionDigits;
-    }
-  };
-  readDigits(false);
-  if (i < n && text[i] == '.') {
-    ++i;
-    readDigits(true);
+  const char* const integerStart = p;
+  p = ReadDigits(p, end, digits);
+  std::ptrdiff_t digitCount = p - integerStart;
+  std::ptrdiff_t fractionDigits = 0;
+  if (p != end && *p == '.') {
+    const char* const fractionStart = ++p;
+    p = ReadDigits(p, end, digits);
+    fractionDigits = p - fractionStart;
+    digitCount += fractionDigits;
   }
   if (digitCount == 0 || digitCount > kMaxDigits) return 0.0;
 
-  int exponent = 0;
-  if (i < n && (text[i] == 'E' || text[i] == 'e' || text[i] == 'D' || text[i] == 'd')) {
-    ++i;
-    bool exponentNegative = false;
-    if (i < n && (text[i] == '+' || text[i] == '-')) {
-      exponentNegative = text[i] == '-';
-      ++i;
-    }
-    int exponentValue = 0;
-    std::size_t firstDigit = i;
-    for (; i < n && IsDigit(text[i]); ++i) {
-      exponentValue = exponentValue * 10 + (text[i] - '0');
-      if (exponentValue > kMaxExponentDigitsValue) return 0.0;
-    }
-    if (i == firstDigit) return 0.0;
-    exponent = exponentNegative ? -exponentValue : exponentValue;
+  const int fraction = static_cast<int>(fractionDigits);
+  if (p != end && (*p == 'E' || *p == 'e' || *p == 'D' || *p == 'd')) {
+    return ScaleByExponent(negative, digits, fraction, p + 1, end);
   }
-  int effective = exponent - fractionDigits;
-  if (effective < -kMaxEffectiveExponent || effective > kMaxEffectiveExponent) return 0.0;
-
-  long double value = static_cast<long double>(digits);
-  if (effective >= 0) {
-    value *= PowerOfTen(effective);
-  } else {
-    value /= PowerOfTen(-effective);
-  }
-  double magnitude = RoundToDouble(value);
+  // Without an exponent the value is the digits over an exact power of ten,
+  // divided in extended precision and then rounded to double; it cannot
+  // leave the double range.
+  const double magnitude = static_cast<double>(Significand(digits) / kPowersOfTen[fraction]);
   return negative ? -magnitude : magnitude;
 }
 

@@ -9,8 +9,15 @@ namespace {
 
 constexpr std::string_view kHeader =
     "      BANDA       #DX        SSB         CW        RTTY        FM        SAT";
+constexpr std::string_view kRowStart = "      ";
+constexpr std::string_view kTotalStart = "    TOTAL:";
 constexpr std::string_view kFieldGap = "       ";
 constexpr std::string_view kCountPicture = "####";
+constexpr UsingPicture kCountLayout = ReadPicture(kCountPicture);
+
+// A band row with every count in its overflow form; the total row is shorter.
+constexpr std::size_t kLongestRow = kRowStart.size() + stats::kBandLabelLength + 1 +
+                                    stats::kModeRowCount * (kFieldGap.size() + kMaxOverflowLength) + kLineEnd.size();
 
 }  // namespace
 
@@ -31,28 +38,32 @@ void WriteBandTable(host::TextFile& file, const stats::CounterTable& counters, c
   EndLine(file);
   WriteText(file, kRuleLine);
   EndLine(file);
+  char row[kLongestRow];
   for (int band = 0; band < stats::kBandCount; ++band) {
-    std::string row = "      ";
-    row += stats::kBandLabels[static_cast<std::size_t>(band)];
-    row += ':';
+    char* out = PutText(row, kRowStart);
+    out = PutText(out, stats::kBandLabels[static_cast<std::size_t>(band)]);
+    out = PutText(out, ":");
     for (int mode = stats::kTotal; mode < stats::kModeRowCount; ++mode) {
-      row += kFieldGap;
-      row += UsingFormat(kCountPicture, counters[mode][band]);
+      out = PutText(out, kFieldGap);
+      out = PutUsingFormat(out, kCountLayout, counters[mode][band]);
     }
-    WriteText(file, row);
-    EndLine(file);
+    out = PutText(out, kLineEnd);
+    WriteText(file, row, out);
   }
   WriteText(file, kRuleLine);
   EndLine(file);
-  std::string total = "    TOTAL:";
-  total += kFieldGap;
-  total += UsingFormat(kCountPicture, summary.spotCount);
+  // The window's spot count, single precision, stands where the band rows
+  // have their total; its field comes from its own text.
+  WriteText(file, kTotalStart);
+  WriteText(file, kFieldGap);
+  WriteText(file, UsingFormat(kCountPicture, summary.spotCount));
+  char* out = row;
   for (std::int16_t sum : sums) {
-    total += kFieldGap;
-    total += UsingFormat(kCountPicture, sum);
+    out = PutText(out, kFieldGap);
+    out = PutUsingFormat(out, kCountLayout, sum);
   }
-  WriteText(file, total);
-  EndLine(file);
+  out = PutText(out, kLineEnd);
+  WriteText(file, row, out);
   WriteReportFooter(file, summary);
 }
 

@@ -1,10 +1,12 @@
 #include "report/bar_chart.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
-#include <string>
+#include <string_view>
 
-#include "base/number_text.h"
 #include "base/int16.h"
+#include "base/number_text.h"
 #include "report/text_output.h"
 #include "report/using_format.h"
 
@@ -18,19 +20,28 @@ constexpr char kHorizontalLine = '\xC4';
 constexpr char kCross = '\xC5';
 constexpr char kMiddleDot = '\xFA';
 constexpr char kBlock = '\xB2';
+constexpr std::string_view kScaleStart = "    BANDA ";
+constexpr std::string_view kTickGap = "      ";
+constexpr std::string_view kBarStart = "       ";
+constexpr UsingPicture kTickLayout = ReadPicture("####");
 
-std::string AxisLine() {
-  std::string axis(10, kHorizontalLine);
-  axis += kCross;
-  axis += kHorizontalLine;
-  for (int i = 0; i < kTickCount; ++i) {
-    axis += kCross;
-    axis.append(9, kHorizontalLine);
-  }
-  axis += kCross;
-  axis.append(4, kHorizontalLine);
+// Crosses in column 11, below the colon of the bar rows, in column 13, where
+// the bars start, and in column 13 + 10 i for each tick i; box lines in the
+// other columns.
+constexpr std::array<char, 77> kAxisBytes = [] {
+  std::array<char, 77> axis{};
+  axis.fill(kHorizontalLine);
+  axis[10] = kCross;
+  for (std::size_t tick = 0; tick <= kTickCount; ++tick) axis[12 + 10 * tick] = kCross;
   return axis;
-}
+}();
+
+// The longest bar, of which a row takes as many blocks as it needs.
+constexpr std::array<char, kBarWidth> kFullBar = [] {
+  std::array<char, kBarWidth> bar{};
+  bar.fill(kBlock);
+  return bar;
+}();
 
 }  // namespace
 
@@ -44,29 +55,34 @@ std::int16_t BarScale(const stats::CounterTable& counters) {
 
 void WriteBarChart(host::TextFile& file, const stats::CounterTable& counters, const RunSummary& summary) {
   const std::int16_t barScale = BarScale(counters);
-  std::string scale = "    BANDA ";
-  scale += kVerticalLine;
-  scale += base::NumberText(barScale);
-  scale += "      ";
+  char scale[kScaleStart.size() + 1 + base::kMaxNumberText16Length +
+             kTickCount * (kTickGap.size() + std::max(WidthOf(kTickLayout), kMaxOverflowLength)) + kLineEnd.size()];
+  char* out = PutText(scale, kScaleStart);
+  *out++ = kVerticalLine;
+  out = base::PutNumberText(out, barScale);
   for (std::int16_t i = 1; i <= kTickCount; ++i) {
-    scale += UsingFormat("####", base::Mul16(base::Mul16(i, barScale), 10));
-    if (i < kTickCount) scale += "      ";
+    out = PutText(out, kTickGap);
+    out = PutUsingFormat(out, kTickLayout, base::Mul16(base::Mul16(i, barScale), 10));
   }
-  WriteText(file, scale);
+  out = PutText(out, kLineEnd);
+  WriteText(file, scale, out);
+  WriteText(file, std::string_view(kAxisBytes.data(), kAxisBytes.size()));
   EndLine(file);
-  WriteText(file, AxisLine());
-  EndLine(file);
+  char row[kBarStart.size() + stats::kBandLabelLength + 2 + kBarWidth + kLineEnd.size()];
   for (int band = 0; band < stats::kBandCount; ++band) {
-    std::string row = "       ";
-    row += stats::kBandLabels[static_cast<std::size_t>(band)];
-    row += ':';
-    row += kMiddleDot;
-    std::int16_t total = counters[stats::kTotal][band];
+    out = PutText(row, kBarStart);
+    out = PutText(out, stats::kBandLabels[static_cast<std::size_t>(band)]);
+    *out++ = ':';
+    *out++ = kMiddleDot;
+    const std::int16_t total = counters[stats::kTotal][band];
     if (barScale > 0 && total > 0) {
-      row.append(static_cast<std::size_t>(std::floor(static_cast<double>(total) / barScale)), kBlock);
+      // Never more than the full bar: the scale is the largest total over the
+      // bar width, rounded up.
+      const auto blocks = static_cast<std::size_t>(std::floor(static_cast<double>(total) / barScale));
+      out = PutText(out, std::string_view(kFullBar.data(), blocks));
     }
-    WriteText(file, row);
-    EndLine(file);
+    out = PutText(out, kLineEnd);
+    WriteText(file, row, out);
   }
   WriteText(file, kRuleLine);
   EndLine(file);

@@ -1,5 +1,7 @@
 #include "report/operator_log.h"
 
+#include <cstring>
+
 #include "base/number_text.h"
 #include "report/text_output.h"
 #include "report/using_format.h"
@@ -8,8 +10,25 @@ namespace dxtally::report {
 namespace {
 
 constexpr int kEntriesPerRow = 4;
-constexpr std::string_view kHeaderGroup = "  INDICATIVO #     ";
+constexpr std::string_view kHeader =
+    "  INDICATIVO #       INDICATIVO #       INDICATIVO #       INDICATIVO #     ";
+constexpr std::string_view kRowStart = "  ";
 constexpr std::string_view kEntryGap = "       ";
+constexpr UsingPicture kCountLayout = ReadPicture("###");
+
+// Puts a ranked spotter's call and returns its end. The key's bytes are
+// copied whole, a copy of fixed size that is cheaper than one of the call's
+// own length; the next piece writes over what follows the call.
+char* PutCall(char* out, const stats::CallKey& key) {
+  std::memcpy(out, key.bytes.data(), key.bytes.size());
+  return out + stats::CallText(key).size();
+}
+
+// An entry with the longest call and a count in its overflow form; the whole
+// key that PutCall copies fits within it.
+constexpr std::size_t kLongestEntry = stats::kMaxCallLength + kMaxOverflowLength + kEntryGap.size();
+static_assert(sizeof(stats::CallKey) <= kLongestEntry);
+constexpr std::size_t kLongestRow = kRowStart.size() + kEntriesPerRow * kLongestEntry + kLineEnd.size();
 
 }  // namespace
 
@@ -29,32 +48,38 @@ void DumpUnprocessed(host::ByteFile& database, std::int64_t recordOffset, host::
 
 void WriteRanking(host::TextFile& file, const stats::SpotterTable& ranked, const RunSummary& summary,
                   const data::RecordWindow& window) {
-  for (int i = 0; i < kEntriesPerRow; ++i) WriteText(file, kHeaderGroup);
+  WriteText(file, kHeader);
   EndLine(file);
   WriteText(file, kRuleLine);
   EndLine(file);
+  // Every row but the last ends after its fourth entry; the last row ends
+  // after the last ranked spotter, and the line end before the closing rule
+  // ends it in the file.
   const int spotterCount = stats::SpotterCount(ranked);
-  std::string row;
+  char row[kLongestRow];
+  char* out = row;
   for (int rank = 1; rank <= spotterCount; ++rank) {
     if ((rank - 1) % kEntriesPerRow == 0) {
       if (rank > 1) {
-        row += "\r\n";
-        WriteText(file, row);
-        row.clear();
+        out = PutText(out, kLineEnd);
+        WriteText(file, row, out);
+        out = row;
       }
-      row = "  ";
+      out = PutText(out, kRowStart);
     }
-    std::size_t slot = static_cast<std::size_t>(rank);
-    row += ranked.calls[slot];
-    row += UsingFormat("###", ranked.counts[slot]);
-    row += kEntryGap;
+    const auto slot = static_cast<std::size_t>(rank);
+    out = PutCall(out, ranked.calls[slot]);
+    out = PutUsingFormat(out, kCountLayout, ranked.counts[slot]);
+    out = PutText(out, kEntryGap);
   }
-  WriteText(file, row);
-  WriteText(file, "\r\n" + kRuleLine);
+  WriteText(file, row, out);
+  EndLine(file);
+  WriteText(file, kRuleLine);
   EndLine(file);
   WriteReportFooter(file, summary);
   if (window.spotCount == window.spotCap) {
-    WriteText(file, "Total #DX acotados a:" + base::NumberText(window.spotCap));
+    WriteText(file, "Total #DX acotados a:");
+    WriteText(file, base::NumberText(window.spotCap));
     EndLine(file);
   }
 }

@@ -74,9 +74,14 @@ RunSummary BuildRunSummary(float spotCount, float previousCount, std::int16_t sp
 }
 
 void WriteReportFooter(host::TextFile& file, const RunSummary& summary) {
-  WriteText(file, summary.stamp + summary.countsText + " (" + UsingFormat("###.#", summary.percent) + "%)");
+  WriteText(file, summary.stamp);
+  WriteText(file, summary.countsText);
+  WriteText(file, " (");
+  WriteText(file, UsingFormat("###.#", summary.percent));
+  WriteText(file, "%)");
   EndLine(file);
-  WriteText(file, summary.loggersText + summary.unprocessedText);
+  WriteText(file, summary.loggersText);
+  WriteText(file, summary.unprocessedText);
   EndLine(file);
 }
 

@@ -141,16 +141,11 @@ std::string UsingFormat(std::string_view picture, float value) {
   return UsingFormatText(picture, base::NumberText(value));
 }
 
-// The counts of every report come here: their digits go straight into the
-// field, as UsingFormatText would place them.
 std::string UsingFormat(std::string_view picture, std::int16_t value) {
-  char digits[8];
-  int magnitude = value < 0 ? -static_cast<int>(value) : value;
-  std::to_chars_result r = std::to_chars(digits, digits + sizeof digits, magnitude);
-  std::string text;
-  std::string_view view(digits, static_cast<std::size_t>(r.ptr - digits));
-  if (FormatWholeNumber(picture, value < 0, view, text)) return text;
-  return Overflow(base::NumberText(value));
+  const UsingPicture layout = ReadPicture(picture);
+  std::string text(std::max(WidthOf(layout), kMaxOverflowLength), ' ');
+  text.resize(static_cast<std::size_t>(PutUsingFormat(text.data(), layout, value) - text.data()));
+  return text;
 }
 
 }  // namespace dxtally::report

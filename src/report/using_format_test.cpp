@@ -55,5 +55,16 @@ TEST(UsingFormat, RoundsFromTheNumberTextAndAlignsRight) {
   EXPECT_EQ(UsingFormat("###", std::int16_t{-100}), "%-100 ");
 }
 
+TEST(UsingFormat, SixteenBitValuesFormatAsTheirSinglePrecisionValues) {
+  // Every 16-bit value is exact in single precision; the counts take their
+  // own path and must give the same bytes, overflow forms included.
+  for (std::string_view picture : {"####", "###", "###.#"}) {
+    for (int value = -32768; value <= 32767; ++value) {
+      ASSERT_EQ(UsingFormat(picture, static_cast<std::int16_t>(value)), UsingFormat(picture, static_cast<float>(value)))
+          << picture << " " << value;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace dxtally::report

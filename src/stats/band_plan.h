@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -8,10 +10,14 @@ namespace dxtally::stats {
 
 constexpr int kBandCount = 12;
 
-// Band slots 0 to 11 with their report labels.
-constexpr std::array<std::string_view, kBandCount> kBandLabels = {
+// Band slots 0 to 11 with their report labels, which the reports align as
+// columns of one width.
+constexpr std::size_t kBandLabelLength = 3;
+inline constexpr std::array<std::string_view, kBandCount> kBandLabels = {
     "432", "  2", "  6", " 10", " 12", " 15", " 17", " 20", " 30", " 40", " 80", "160",
 };
+static_assert(std::all_of(kBandLabels.begin(), kBandLabels.end(),
+                          [](std::string_view label) { return label.size() == kBandLabelLength; }));
 
 // The rows of the counter table: the band's total, then one per mode.
 enum ModeRow : int { kTotal = 0, kSsb, kCw, kRtty, kFm, kSat, kModeRowCount };
@@ -28,7 +34,7 @@ struct BandPlanEntry {
 // which is what settles the overlaps on 2 m (SSB up to 144350) and 6 m (CW up
 // to 50199.9). The bounds with a fraction are the doubles nearest to the
 // decimal texts, the same doubles that ParseNumber gives for those texts.
-constexpr std::array<BandPlanEntry, 30> kBandPlan = {{
+inline constexpr std::array<BandPlanEntry, 30> kBandPlan = {{
     {430000, 433000, 0, kSsb},
     {144000, 144149.9, 1, kCw},
     {144150, 144350, 1, kSsb},
