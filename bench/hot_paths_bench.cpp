@@ -183,7 +183,7 @@ void BM_RecordLoop(benchmark::State& state) {
     for (std::int64_t offset = 0; offset < data::MeasureDatabase(database); offset += data::kRecordSize) {
       data::Spot spot = data::ReadSpot(database, offset);
       if (stats::ClassifySpot(bands, spot.frequency) == nullptr) report::DumpUnprocessed(database, offset, log);
-      stats::TallySpotter(spotters, spot.call);
+      stats::TallySpotter(spotters, spot.Call());
     }
     benchmark::DoNotOptimize(spotters.lastSlot);
   }
