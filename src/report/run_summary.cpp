@@ -47,14 +47,16 @@ std::string TimeText(const host::LocalTime& now) {
 }
 
 std::string ReportStamp(const host::LocalTime& now) {
-  std::string date = DateText(now);
-  std::string time = TimeText(now);
   std::string stamp = "Data: ";
-  stamp += date.substr(3, 3);
-  stamp += MonthNameOf(std::string_view(date).substr(0, 2));
-  stamp += date.substr(date.size() - 5);
+  stamp += Digits(now.day, 2);
+  stamp += '-';
+  stamp += MonthNameOf(Digits(now.month, 2));
+  stamp += '-';
+  stamp += Digits(now.year, 4);
   stamp += " / ";
-  stamp += time.substr(0, 5);
+  stamp += Digits(now.hour, 2);
+  stamp += ':';
+  stamp += Digits(now.minute, 2);
   return stamp;
 }
 
@@ -62,10 +64,7 @@ RunSummary BuildRunSummary(float spotCount, float previousCount, std::int16_t sp
                            std::int16_t unprocessedCount, const host::LocalTime& now) {
   RunSummary summary;
   summary.spotCount = spotCount;
-  summary.previousCount = previousCount;
   summary.percent = base::ToSingle(100.0 * static_cast<double>(previousCount) / static_cast<double>(spotCount));
-  summary.spotterCount = spotterCount;
-  summary.unprocessedCount = unprocessedCount;
   summary.stamp = ReportStamp(now);
   summary.countsText = "Z     #DX:" + base::NumberText(spotCount) + "   #DX anteriores:" + base::NumberText(previousCount);
   summary.loggersText = "DX Loggers:" + base::NumberText(spotterCount);

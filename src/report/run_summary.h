@@ -10,12 +10,9 @@ namespace dxtally::report {
 
 // The figures of a run that every report's footer shows, built once.
 struct RunSummary {
-  float spotCount = 0;
-  float previousCount = 0;
-  float percent = 0;  // 100 * previousCount / spotCount
-  std::int16_t spotterCount = 0;
-  std::int16_t unprocessedCount = 0;
-  std::string stamp;  // 'Data: 21-Dic-1993 / 10:26'
+  float spotCount = 0;  // the band table's total row shows it
+  float percent = 0;    // 100 * previousCount / spotCount
+  std::string stamp;    // 'Data: 21-Dic-1993 / 10:26'
   std::string countsText;
   std::string loggersText;
   std::string unprocessedText;
