@@ -56,8 +56,8 @@ stats::SpotterTable TalliedTable(std::int64_t distinct) {
 }
 
 // Frequency texts as a node writes them, in the bands and out of them.
-const char* const kFrequencyTexts[] = {"14025.0 ", " 7005.5", "21200.0 ", "99999.0 ", "28500.0 ",
-                                       " 3550.0", "144300.0", "14079.9 ", "1839.5\0\0", "10145.0 "};
+const char* const kFrequencyTexts[] = {"14025.0 ", " 7005.5",  "21200.0 ", "99999.0 ",   "28500.0 ",
+                                       " 3550.0",  "144300.0", "14079.9 ", "1839.5\0\0", "10145.0 "};
 
 void BM_ParseNumber(benchmark::State& state) {
   const std::string texts[] = {" 14025.0", "14025.0 ", "144300.0", " 7005.5", std::string("3550.0\0\0", 8)};

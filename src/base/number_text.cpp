@@ -28,7 +28,7 @@ std::string LayOut(bool negative, const Decimal& d) {
     text += d.digits;
     text.append(static_cast<std::size_t>(d.exponent - (count - 1)), '0');
   } else if (!whole && d.exponent >= -1) {
-    std::size_t integerDigits = static_cast<std::size_t>(d.exponent + 1);
+    const auto integerDigits = static_cast<std::size_t>(d.exponent) + 1;
     text.append(d.digits, 0, integerDigits);
     text += '.';
     text.append(d.digits, integerDigits);

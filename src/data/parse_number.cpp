@@ -59,16 +59,30 @@ double ParseRadix(std::string_view text) {
   unsigned base = 8;
   if (i < text.size()) {
     switch (text[i]) {
-      case 'H': case 'h': base = 16; ++i; break;
-      case 'O': case 'o': case 'Q': case 'q': base = 8; ++i; break;
-      case 'B': case 'b': base = 2; ++i; break;
+      case 'H':
+      case 'h':
+        base = 16;
+        ++i;
+        break;
+      case 'O':
+      case 'o':
+      case 'Q':
+      case 'q':
+        base = 8;
+        ++i;
+        break;
+      case 'B':
+      case 'b':
+        base = 2;
+        ++i;
+        break;
       default: break;
     }
   }
   std::uint32_t value = 0;
   std::size_t firstDigit = i;
   for (; i < text.size(); ++i) {
-    unsigned digit = static_cast<unsigned>(RadixDigitValue(text[i]));
+    const auto digit = static_cast<unsigned>(RadixDigitValue(text[i]));
     if (digit >= base) break;
     value = value * base + digit;
     if (value > 0xFFFF) return 0.0;
@@ -109,8 +123,8 @@ double ScaleByExponent(bool negative, std::uint64_t digits, int fractionDigits, 
   if (p == firstDigit) return 0.0;
   const int effective = (exponentNegative ? -exponent : exponent) - fractionDigits;
   if (effective < -kMaxEffectiveExponent || effective > kMaxEffectiveExponent) return 0.0;
-  const long double value = effective >= 0 ? Significand(digits) * PowerOfTen(effective)
-                                           : Significand(digits) / PowerOfTen(-effective);
+  const long double value =
+      effective >= 0 ? Significand(digits) * PowerOfTen(effective) : Significand(digits) / PowerOfTen(-effective);
   const double magnitude = RoundToDouble(value);
   return negative ? -magnitude : magnitude;
 }
@@ -146,7 +160,7 @@ double ParseNumber(std::string_view text) {
   // Without an exponent the value is the digits over an exact power of ten,
   // divided in extended precision and then rounded to double; it cannot
   // leave the double range.
-  const double magnitude = static_cast<double>(Significand(digits) / kPowersOfTen[fraction]);
+  const auto magnitude = static_cast<double>(Significand(digits) / kPowersOfTen[fraction]);
   return negative ? -magnitude : magnitude;
 }
 

@@ -7,8 +7,7 @@
 namespace dxtally::report {
 namespace {
 
-constexpr std::string_view kHeader =
-    "      BANDA       #DX        SSB         CW        RTTY        FM        SAT";
+constexpr std::string_view kHeader = "      BANDA       #DX        SSB         CW        RTTY        FM        SAT";
 constexpr std::string_view kRowStart = "      ";
 constexpr std::string_view kTotalStart = "    TOTAL:";
 constexpr std::string_view kFieldGap = "       ";

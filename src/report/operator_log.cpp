@@ -10,8 +10,7 @@ namespace dxtally::report {
 namespace {
 
 constexpr int kEntriesPerRow = 4;
-constexpr std::string_view kHeader =
-    "  INDICATIVO #       INDICATIVO #       INDICATIVO #       INDICATIVO #     ";
+constexpr std::string_view kHeader = "  INDICATIVO #       INDICATIVO #       INDICATIVO #       INDICATIVO #     ";
 constexpr std::string_view kRowStart = "  ";
 constexpr std::string_view kEntryGap = "       ";
 constexpr UsingPicture kCountLayout = ReadPicture("###");
@@ -46,12 +45,12 @@ void DumpUnprocessed(host::ByteFile& database, std::int64_t recordOffset, host::
   EndLine(log);
 }
 
-void WriteRanking(host::TextFile& file, const stats::SpotterTable& ranked, const RunSummary& summary,
+void WriteRanking(host::TextFile& log, const stats::SpotterTable& ranked, const RunSummary& summary,
                   const data::RecordWindow& window) {
-  WriteText(file, kHeader);
-  EndLine(file);
-  WriteText(file, kRuleLine);
-  EndLine(file);
+  WriteText(log, kHeader);
+  EndLine(log);
+  WriteText(log, kRuleLine);
+  EndLine(log);
   // Every row but the last ends after its fourth entry; the last row ends
   // after the last ranked spotter, and the line end before the closing rule
   // ends it in the file.
@@ -62,7 +61,7 @@ void WriteRanking(host::TextFile& file, const stats::SpotterTable& ranked, const
     if ((rank - 1) % kEntriesPerRow == 0) {
       if (rank > 1) {
         out = PutText(out, kLineEnd);
-        WriteText(file, row, out);
+        WriteText(log, row, out);
         out = row;
       }
       out = PutText(out, kRowStart);
@@ -72,15 +71,15 @@ void WriteRanking(host::TextFile& file, const stats::SpotterTable& ranked, const
     out = PutUsingFormat(out, kCountLayout, ranked.counts[slot]);
     out = PutText(out, kEntryGap);
   }
-  WriteText(file, row, out);
-  EndLine(file);
-  WriteText(file, kRuleLine);
-  EndLine(file);
-  WriteReportFooter(file, summary);
+  WriteText(log, row, out);
+  EndLine(log);
+  WriteText(log, kRuleLine);
+  EndLine(log);
+  WriteReportFooter(log, summary);
   if (window.spotCount == window.spotCap) {
-    WriteText(file, "Total #DX acotados a:");
-    WriteText(file, base::NumberText(window.spotCap));
-    EndLine(file);
+    WriteText(log, "Total #DX acotados a:");
+    WriteText(log, base::NumberText(window.spotCap));
+    EndLine(log);
   }
 }
 

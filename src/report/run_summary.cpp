@@ -3,8 +3,8 @@
 #include <array>
 #include <string_view>
 
-#include "base/single.h"
 #include "base/number_text.h"
+#include "base/single.h"
 #include "report/text_output.h"
 #include "report/using_format.h"
 
@@ -17,14 +17,24 @@ struct MonthName {
 };
 
 constexpr std::array<MonthName, 12> kMonthNameTable = {{
-    {"01", "Ene"}, {"02", "Feb"}, {"03", "Mar"}, {"04", "Abr"}, {"05", "May"}, {"06", "Jun"},
-    {"07", "Jul"}, {"08", "Ago"}, {"09", "Sep"}, {"10", "Oct"}, {"11", "Nov"}, {"12", "Dic"},
+    {"01", "Ene"},
+    {"02", "Feb"},
+    {"03", "Mar"},
+    {"04", "Abr"},
+    {"05", "May"},
+    {"06", "Jun"},
+    {"07", "Jul"},
+    {"08", "Ago"},
+    {"09", "Sep"},
+    {"10", "Oct"},
+    {"11", "Nov"},
+    {"12", "Dic"},
 }};
 
 // `value` as exactly `width` digits with leading zeros (higher digits dropped).
 std::string Digits(int value, int width) {
   std::string text(static_cast<std::size_t>(width), '0');
-  unsigned v = static_cast<unsigned>(value < 0 ? -value : value);
+  auto v = static_cast<unsigned>(value < 0 ? -value : value);
   for (int i = width - 1; i >= 0; --i, v /= 10) text[static_cast<std::size_t>(i)] = static_cast<char>('0' + v % 10);
   return text;
 }
@@ -66,7 +76,8 @@ RunSummary BuildRunSummary(float spotCount, float previousCount, std::int16_t sp
   summary.spotCount = spotCount;
   summary.percent = base::ToSingle(100.0 * static_cast<double>(previousCount) / static_cast<double>(spotCount));
   summary.stamp = ReportStamp(now);
-  summary.countsText = "Z     #DX:" + base::NumberText(spotCount) + "   #DX anteriores:" + base::NumberText(previousCount);
+  summary.countsText =
+      "Z     #DX:" + base::NumberText(spotCount) + "   #DX anteriores:" + base::NumberText(previousCount);
   summary.loggersText = "DX Loggers:" + base::NumberText(spotterCount);
   summary.unprocessedText = "     DX no procesados:" + base::NumberText(unprocessedCount);
   return summary;

@@ -11,7 +11,7 @@ const host::LocalTime kDecember1993{1993, 12, 21, 10, 26, 5};
 
 std::string FooterOf(const RunSummary& summary) {
   testing::TempDrive drive;
-  host::TextFile file = host::CreateTextFile(drive.HostDrive(), "\\packclus\\files\\dxtally.dx");
+  host::TextFile file = host::CreateTextFile(drive.HostDrive(), R"(\packclus\files\dxtally.dx)");
   WriteReportFooter(file, summary);
   host::Close(file);
   return drive.Read("packclus/files/dxtally.dx");

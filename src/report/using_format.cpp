@@ -80,7 +80,8 @@ std::string Overflow(std::string_view numberText) {
 bool FormatWholeNumber(std::string_view picture, bool negative, std::string_view digits, std::string& text) {
   std::size_t point = picture.find('.');
   std::size_t integerPlaces = point == std::string_view::npos ? picture.size() : point;
-  std::size_t length = (negative ? 1 : 0) + (point == std::string_view::npos ? digits.size() : digits.size() + picture.size() - point);
+  std::size_t length =
+      (negative ? 1 : 0) + (point == std::string_view::npos ? digits.size() : digits.size() + picture.size() - point);
   if (digits.size() > integerPlaces || length > picture.size()) return false;
   text.assign(picture.size(), ' ');
   std::size_t at = picture.size() - length;

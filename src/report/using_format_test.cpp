@@ -42,7 +42,7 @@ TEST(UsingFormat, RoundsFromTheNumberTextAndAlignsRight) {
       {"###.#", -99.96f, "%-99.95999908447266 "},
       {"###.#", 0.0625f, "  0.1"},  // from the exponent form 6.25E-002
       {"###.#", 0.04f, "  0.0"},
-      {"###.#", 1e-37f, "  0.0"},   // below E-036: zero, blank sign
+      {"###.#", 1e-37f, "  0.0"},  // below E-036: zero, blank sign
       {"###.#", -1e-37f, "  0.0"},
       {"###.#", -1e-30f, " -0.0"},
       {"###.#", std::numeric_limits<float>::infinity(), "%INF "},

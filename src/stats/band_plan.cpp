@@ -21,7 +21,8 @@ constexpr DistinctBounds SortBounds() {
     bounds.values[2 * row + 1] = kBandPlan[row].high;
   }
   std::sort(bounds.values.begin(), bounds.values.end());
-  bounds.count = static_cast<std::size_t>(std::unique(bounds.values.begin(), bounds.values.end()) - bounds.values.begin());
+  bounds.count =
+      static_cast<std::size_t>(std::unique(bounds.values.begin(), bounds.values.end()) - bounds.values.begin());
   return bounds;
 }
 

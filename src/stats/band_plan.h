@@ -34,6 +34,7 @@ struct BandPlanEntry {
 // which is what settles the overlaps on 2 m (SSB up to 144350) and 6 m (CW up
 // to 50199.9). The bounds with a fraction are the doubles nearest to the
 // decimal texts, the same doubles that ParseNumber gives for those texts.
+// clang-format off
 inline constexpr std::array<BandPlanEntry, 30> kBandPlan = {{
     {430000, 433000, 0, kSsb},
     {144000, 144149.9, 1, kCw},
@@ -66,6 +67,7 @@ inline constexpr std::array<BandPlanEntry, 30> kBandPlan = {{
     {1830, 1839.1, 11, kCw},
     {1840, 1850, 11, kSsb},
 }};
+// clang-format on
 
 // The first band-plan row that holds `frequency`, or nullptr for none.
 const BandPlanEntry* FindBandPlanEntry(double frequency);

@@ -194,7 +194,7 @@ std::int16_t SpotterCount(const SpotterTable& table) {
 }
 
 void RankSpotters(SpotterTable& table) {
-  const std::size_t lastSlot = static_cast<std::size_t>(table.lastSlot);
+  const auto lastSlot = static_cast<std::size_t>(table.lastSlot);
   std::size_t gap = 1;
   while (lastSlot >= gap) gap *= 2;
   Exchanges previous(lastSlot + 1);

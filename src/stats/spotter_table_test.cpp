@@ -37,8 +37,7 @@ TEST(RankSpotters, EqualCountsEndInTheOrderOfTheExactProcedure) {
   EXPECT_EQ(RankingOf({"A", "B", "A", "C", "B", "A"}), (Ranking{"A 3", "B 2", "C 1"}));
   EXPECT_EQ(RankingOf({"A", "B", "C"}), (Ranking{"C 1", "A 1", "B 1"}));
   EXPECT_EQ(RankingOf({"P", "Q", "Q", "R", "S", "S", "T"}), (Ranking{"S 2", "Q 2", "R 1", "P 1", "T 1"}));
-  EXPECT_EQ(RankingOf({"A", "B", "C", "D", "E", "F", "G"}),
-            (Ranking{"G 1", "A 1", "B 1", "C 1", "D 1", "E 1", "F 1"}));
+  EXPECT_EQ(RankingOf({"A", "B", "C", "D", "E", "F", "G"}), (Ranking{"G 1", "A 1", "B 1", "C 1", "D 1", "E 1", "F 1"}));
   EXPECT_EQ(RankingOf({"A"}), (Ranking{"A 1"}));
   EXPECT_EQ(RankingOf({"EA3XYZ   ", "ea3xyz   "}).size(), 2u);  // case matters
 }
@@ -56,7 +55,7 @@ void RankLiterally(std::vector<std::string>& calls, std::vector<int>& counts, in
       exchanged = false;
       for (int i = 1; i <= n - gap; ++i) {
         const auto a = static_cast<std::size_t>(i);
-        const auto b = static_cast<std::size_t>(i + gap);
+        const auto b = static_cast<std::size_t>(i) + static_cast<std::size_t>(gap);
         if (counts[b] > counts[a]) {
           std::swap(calls[a], calls[b]);
           std::swap(counts[a], counts[b]);
@@ -121,8 +120,14 @@ TEST(TallySpotter, AnEmptyCallIsASpotterOfItsOwn) {
 TEST(TallySpotter, CallsAreEqualOnlyByteForByte) {
   using namespace std::string_literals;
   // Differing in length only, in a NUL, in the 9th byte, in a high byte.
-  const std::vector<std::string> calls = {"A", "A\0"s, "A\0\0"s, "EA3XYZ  1", "EA3XYZ  2", "EA3XYZ  \xB0",
-                                          "\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF", "123456789012345"};
+  const std::vector<std::string> calls = {"A",
+                                          "A\0"s,
+                                          "A\0\0"s,
+                                          "EA3XYZ  1",
+                                          "EA3XYZ  2",
+                                          "EA3XYZ  \xB0",
+                                          "\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF",
+                                          "123456789012345"};
   SpotterTable table = CreateSpotterTable(3);
   for (int round = 1; round <= 3; ++round) {
     for (const std::string& call : calls) TallySpotter(table, call);
@@ -149,6 +154,7 @@ TEST(TallySpotter, TheTableGrowsBeyondItsInitialSlots) {
 TEST(TallySpotter, TheIndexGivesTheSlotsOfAPlainScan) {
   std::mt19937 random(7);
   std::vector<std::string> spots;
+  spots.reserve(4000);
   for (int i = 0; i < 4000; ++i) spots.push_back("K" + std::to_string(random() % (i % 3 == 0 ? 40 : 3000)));
   SpotterTable table = CreateSpotterTable(InitialSlotCount(4000.0f));
   std::vector<std::string> calls = {"", ""};
@@ -174,10 +180,10 @@ TEST(TallySpotter, TheIndexGivesTheSlotsOfAPlainScan) {
 }
 
 TEST(SpotterTable, SlotsFollowTheSpotCount) {
-  EXPECT_EQ(InitialSlotCount(6.0f), 8u);             // slots 0 to 7
-  EXPECT_EQ(InitialSlotCount(11.627906f), 14u);      // 1000 bytes: slots 0 to 13
-  EXPECT_EQ(InitialSlotCount(6.5f), 9u);             // 7.5 rounds to the even 8
-  EXPECT_EQ(InitialSlotCount(7.5f), 9u);             // 8.5 rounds to the even 8
+  EXPECT_EQ(InitialSlotCount(6.0f), 8u);         // slots 0 to 7
+  EXPECT_EQ(InitialSlotCount(11.627906f), 14u);  // 1000 bytes: slots 0 to 13
+  EXPECT_EQ(InitialSlotCount(6.5f), 9u);         // 7.5 rounds to the even 8
+  EXPECT_EQ(InitialSlotCount(7.5f), 9u);         // 8.5 rounds to the even 8
   EXPECT_EQ(InitialSlotCount(4000.0f), 4002u);
 }
 
