@@ -26,22 +26,23 @@ mkdir -p "$work/gibibyte/packclus/files"
 truncate -s $((86 * 12481370)) "$work/gibibyte/packclus/dx.dat"
 cat "$work/window/packclus/dx.dat" >> "$work/gibibyte/packclus/dx.dat"
 
-now() { date +%s%N; }
 
 # Median of the numbers on standard input.
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
-# Median nanoseconds of a run of dxtally and of cat on a node, interleaved.
+# Median microseconds of a run of dxtally and of cat on a node, interleaved.
+# The clock is bash's EPOCHREALTIME, read without starting a process, so that
+# the measurement adds as little as it can to either side.
 measure() {
   local dir=$1 ours=$work/ours.$$ theirs=$work/theirs.$$ start
   : >"$ours"
   : >"$theirs"
   for ((i = 0; i < runs; i++)); do
-    start=$(now); "$dxtally" -C "$dir" >/dev/null; echo $(($(now) - start)) >>"$ours"
+    start=${EPOCHREALTIME/[.,]/}; "$dxtally" -C "$dir" >/dev/null; echo $((${EPOCHREALTIME/[.,]/} - start)) >>"$ours"
     if [ "$dir" = "$work/gibibyte" ]; then
-      start=$(now); tail -c 344000 "$dir/packclus/dx.dat" >/dev/null; echo $(($(now) - start)) >>"$theirs"
+      start=${EPOCHREALTIME/[.,]/}; tail -c 344000 "$dir/packclus/dx.dat" >/dev/null; echo $((${EPOCHREALTIME/[.,]/} - start)) >>"$theirs"
     else
-      start=$(now); cat "$dir/packclus/dx.dat" >/dev/null; echo $(($(now) - start)) >>"$theirs"
+      start=${EPOCHREALTIME/[.,]/}; cat "$dir/packclus/dx.dat" >/dev/null; echo $((${EPOCHREALTIME/[.,]/} - start)) >>"$theirs"
     fi
   done
   echo "$(median <"$ours") $(median <"$theirs")"
@@ -58,10 +59,19 @@ for node in distinct skewed window gibibyte; do
   fi
   peak=-
   [ -x /usr/bin/time ] && peak=$(/usr/bin/time -f %M "$dxtally" -C "$dir" 2>&1 >/dev/null | tail -1)
-  [ "$node" = window ] && window=$ours
-  [ "$node" = gibibyte ] && gibibyte=$ours
   awk -v n="$node" -v a="$ours" -v b="$theirs" -v i="$instructions" -v p="$peak" \
-    'BEGIN { printf "%-10s %10.2f %10.2f %7.2f %14s %10s\n", n, a / 1e6, b / 1e6, a / b, i, p }'
+    'BEGIN { printf "%-10s %10.2f %10.2f %7.2f %14s %10s\n", n, a / 1e3, b / 1e3, a / b, i, p }'
 done
 echo "(medians of $runs runs each, dxtally and cat interleaved; for the 1 GiB node, tail -c 344000 reads the window)"
-awk -v a="$gibibyte" -v b="$window" 'BEGIN { printf "1 GiB database against the same 344000 bytes alone: %.3f\n", a / b }'
+
+# The 1 GiB node against the window alone, the two interleaved, since the
+# machine's speed drifts between the rows above.
+small=$work/small.$$ large=$work/large.$$
+: >"$small"
+: >"$large"
+for ((i = 0; i < runs; i++)); do
+  start=${EPOCHREALTIME/[.,]/}; "$dxtally" -C "$work/window" >/dev/null; echo $((${EPOCHREALTIME/[.,]/} - start)) >>"$small"
+  start=${EPOCHREALTIME/[.,]/}; "$dxtally" -C "$work/gibibyte" >/dev/null; echo $((${EPOCHREALTIME/[.,]/} - start)) >>"$large"
+done
+awk -v a="$(median <"$large")" -v b="$(median <"$small")" \
+  'BEGIN { printf "1 GiB database against the same 344000 bytes alone: %.3f (%.2f ms against %.2f ms)\n", a / b, a / 1e3, b / 1e3 }'
