@@ -84,9 +84,11 @@ struct StepFault {
   int step;
   const char* explanation;
   const char* files;  // band table, bar chart, operator log, run control file
+  int records = 7;    // the node's database, `unprocessed` of them outside the band plan
+  int unprocessed = 1;
 };
 
-// A node of 7 records, one unprocessed. Its calls in order: the probe opens
+// Mostly a node of 7 records, one unprocessed. Its calls in order: the probe opens
 // and closes the database (step 2); step 3 locks the drive and opens the five
 // files; step 4 measures and reads the run control file; the database is
 // measured once for the window and before each of the 7 records and the end
@@ -115,6 +117,10 @@ const StepFault kSmallNodeFaults[] = {
     {Call::kWrite, "dxtally.ctr", 1, 61, 20, "packclus/dxtally.ctr: disk full", "cccu"},
     {Call::kClose, "files/dxtally.dx", 1, 57, 21, "packclus/files/dxtally.dx: device input/output error", "cccs"},
     {Call::kClose, "dxtally.ctr", 1, 72, 21, "packclus/dxtally.ctr: disk media error", "cccs"},
+    // A capped window measures the database again for its start.
+    {Call::kSize, "dx.dat", 2, 57, 6, "packclus/dx.dat: device input/output error", "eeeu", 4001, 1},
+    // 800 dump lines pass the 64 KiB write block during the walk.
+    {Call::kWrite, "dxtally.ope", 1, 7, 12, "packclus/dxtally.ope: out of memory", "eeeu", 810, 800},
 };
 
 std::string Describe(const StepFault& fault) {
@@ -125,7 +131,7 @@ std::string Describe(const StepFault& fault) {
 TEST(Faults, AFailureAtEachStepEndsTheRunAsTheTableOfEndingsSays) {
   for (const StepFault& fault : kSmallNodeFaults) {
     TempDrive drive;
-    MakeNode(drive);
+    MakeNode(drive, fault.records, fault.unprocessed);
     FaultInjector injector;
     injector.Fail(fault.call, fault.file, fault.nth, fault.error);
     RunResult run = RunOn(drive, {.native = injector.NativeCalls()});
@@ -134,27 +140,6 @@ TEST(Faults, AFailureAtEachStepEndsTheRunAsTheTableOfEndingsSays) {
     EXPECT_EQ(run.status, fault.error) << Describe(fault);
     ExpectFiles(drive, fault.files, " 602", Describe(fault));
   }
-}
-
-TEST(Faults, TheCapIsMeasuredAtItsOwnStep) {
-  TempDrive drive;
-  MakeNode(drive, 4001, 1);
-  FaultInjector injector;
-  injector.Fail(Call::kSize, "dx.dat", 2, 57);
-  RunResult run = RunOn(drive, {.native = injector.NativeCalls()});
-  EXPECT_EQ(run.err, FatalReport(57, 6, "packclus/dx.dat: device input/output error"));
-  ExpectFiles(drive, "eeeu", "", "cap");
-}
-
-TEST(Faults, DumpLinesThatFailToReachTheLogEndTheRunInTheLoop) {
-  // 800 dump lines pass the 64 KiB write block during the walk.
-  TempDrive drive;
-  MakeNode(drive, 810, 800);
-  FaultInjector injector;
-  injector.Fail(Call::kWrite, "dxtally.ope", 1, 7);
-  RunResult run = RunOn(drive, {.native = injector.NativeCalls()});
-  EXPECT_EQ(run.err, FatalReport(7, 12, "packclus/dxtally.ope: out of memory"));
-  ExpectFiles(drive, "eeeu", "", "dump lines");
 }
 
 TEST(Faults, ASpotterCountPastTheSixteenBitsEndsTheRunAtTheTally) {
