@@ -12,10 +12,27 @@
 
 namespace dxtally::testing {
 
-RunResult RunOn(const TempDrive& drive, const RunOptions& options) {
-  bool hadDatabase = std::filesystem::is_regular_file(drive.Path("packclus/dx.dat"));
-  std::string before = hadDatabase ? drive.Read("packclus/dx.dat") : "";
-  RunResult result;
+namespace {
+
+// The database as a run found it, to be checked afterwards.
+struct DatabaseBefore {
+  bool present = false;
+  std::string bytes;
+};
+
+DatabaseBefore TakeDatabase(const TempDrive& drive) {
+  if (!std::filesystem::is_regular_file(drive.Path("packclus/dx.dat"))) return {};
+  return {true, drive.Read("packclus/dx.dat")};
+}
+
+void ExpectDatabaseAsBefore(const TempDrive& drive, const DatabaseBefore& before) {
+  if (before.present) {
+    EXPECT_EQ(drive.Read("packclus/dx.dat"), before.bytes) << "spot database changed";
+  }
+}
+
+// A run on the drive with the console caught in `result`.
+int RunCaught(const TempDrive& drive, const RunOptions& options, RunResult& result) {
   driver::RunEnvironment env;
   env.drive = drive.HostDrive();
   if (options.native != nullptr) env.drive.native = options.native;
@@ -23,16 +40,21 @@ RunResult RunOn(const TempDrive& drive, const RunOptions& options) {
   env.err.capture = &result.err;
   env.clock = [clock = options.clock] { return clock; };
   env.lockTimeoutMilliseconds = options.lockTimeoutMilliseconds;
-  result.status = driver::RunDriver(env);
-  if (hadDatabase && !options.databaseMayChange) {
-    EXPECT_EQ(drive.Read("packclus/dx.dat"), before) << "spot database changed";
-  }
+  return driver::RunDriver(env);
+}
+
+}  // namespace
+
+RunResult RunOn(const TempDrive& drive, const RunOptions& options) {
+  const DatabaseBefore before = TakeDatabase(drive);
+  RunResult result;
+  result.status = RunCaught(drive, options, result);
+  if (!options.databaseMayChange) ExpectDatabaseAsBefore(drive, before);
   return result;
 }
 
 RunResult RunInChild(const TempDrive& drive, const std::function<bool()>& prepare) {
-  bool hadDatabase = std::filesystem::is_regular_file(drive.Path("packclus/dx.dat"));
-  std::string before = hadDatabase ? drive.Read("packclus/dx.dat") : "";
+  const DatabaseBefore before = TakeDatabase(drive);
   std::optional<ChildOutcome> child = RunInChildProcess(
       [&] {
         host::PrepareProcess();  // as the tool's main does: a file-size limit fails a write, not the process
@@ -40,12 +62,7 @@ RunResult RunInChild(const TempDrive& drive, const std::function<bool()>& prepar
       },
       [&](std::string& report) {
         RunResult run;
-        driver::RunEnvironment env;
-        env.drive = drive.HostDrive();
-        env.out.capture = &run.out;
-        env.err.capture = &run.err;
-        env.clock = [] { return kTestClock; };
-        int status = driver::RunDriver(env);
+        int status = RunCaught(drive, {}, run);
         report = run.out + '\0' + run.err;
         return status;
       });
@@ -53,9 +70,7 @@ RunResult RunInChild(const TempDrive& drive, const std::function<bool()>& prepar
   std::size_t split = child->report.find('\0');
   RunResult result{child->status, child->report.substr(0, split),
                    split == std::string::npos ? "" : child->report.substr(split + 1)};
-  if (hadDatabase) {
-    EXPECT_EQ(drive.Read("packclus/dx.dat"), before) << "spot database changed";
-  }
+  ExpectDatabaseAsBefore(drive, before);
   return result;
 }
 

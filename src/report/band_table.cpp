@@ -1,5 +1,8 @@
 #include "report/band_table.h"
 
+#include <array>
+#include <cstdint>
+
 #include "base/int16.h"
 #include "report/text_output.h"
 #include "report/using_format.h"
@@ -18,8 +21,10 @@ constexpr UsingPicture kCountLayout = ReadPicture(kCountPicture);
 constexpr std::size_t kLongestRow = kRowStart.size() + stats::kBandLabelLength + 1 +
                                     stats::kModeRowCount * (kFieldGap.size() + kMaxOverflowLength) + kLineEnd.size();
 
-}  // namespace
+// Each mode's spots over all bands, in the order SSB, CW, RTTY, FM, SAT.
+using ColumnSums = std::array<std::int16_t, 5>;
 
+// Throws DosError{6} on a 16-bit overflow.
 ColumnSums SumColumns(const stats::CounterTable& counters) {
   ColumnSums sums{};
   for (int band = 0; band < stats::kBandCount; ++band) {
@@ -30,6 +35,8 @@ ColumnSums SumColumns(const stats::CounterTable& counters) {
   }
   return sums;
 }
+
+}  // namespace
 
 void WriteBandTable(host::TextFile& file, const stats::CounterTable& counters, const RunSummary& summary) {
   ColumnSums sums = SumColumns(counters);

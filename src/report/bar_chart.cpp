@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <string_view>
 
 #include "base/int16.h"
@@ -43,8 +44,8 @@ constexpr std::array<char, kBarWidth> kFullBar = [] {
   return bar;
 }();
 
-}  // namespace
-
+// Spots per block: the largest band total over 64, rounded up; 0 when no spot
+// fell into the band plan.
 std::int16_t BarScale(const stats::CounterTable& counters) {
   std::int16_t maxBandTotal = 0;
   for (std::int16_t total : counters[stats::kTotal]) {
@@ -52,6 +53,8 @@ std::int16_t BarScale(const stats::CounterTable& counters) {
   }
   return static_cast<std::int16_t>(std::ceil(static_cast<double>(maxBandTotal) / kBarWidth));
 }
+
+}  // namespace
 
 void WriteBarChart(host::TextFile& file, const stats::CounterTable& counters, const RunSummary& summary) {
   const std::int16_t barScale = BarScale(counters);

@@ -1,16 +1,10 @@
 #pragma once
 
-#include <cstdint>
-
 #include "host/text_file.h"
 #include "report/run_summary.h"
 #include "stats/counter_table.h"
 
 namespace dxtally::report {
-
-// Spots per block: the largest band total over 64, rounded up; 0 when no spot
-// fell into the band plan.
-std::int16_t BarScale(const stats::CounterTable& counters);
 
 // Writes the whole bar chart report: scale line, axis, a bar per band, rule
 // and footer. With a scale of 0 every bar is empty. Throws DosError.
