@@ -10,14 +10,16 @@
 #include <string>
 #include <vector>
 
-#include "data/parse_number.h"
+#include "base/node_band_plan.h"
+#include "base/parse_number.h"
+#include "base/spot_record.h"
 #include "data/spot_database.h"
+#include "driver/spot_reads.h"
 #include "host/text_file.h"
 #include "report/band_table.h"
 #include "report/bar_chart.h"
 #include "report/operator_log.h"
 #include "report/run_summary.h"
-#include "stats/band_plan.h"
 #include "stats/classifier.h"
 #include "stats/spotter_table.h"
 #include "temp_drive.h"
@@ -62,7 +64,7 @@ const char* const kFrequencyTexts[] = {"14025.0 ", " 7005.5",  "21200.0 ", "9999
 void BM_ParseNumber(benchmark::State& state) {
   const std::string texts[] = {" 14025.0", "14025.0 ", "144300.0", " 7005.5", std::string("3550.0\0\0", 8)};
   for (auto _ : state) {
-    for (const std::string& text : texts) benchmark::DoNotOptimize(data::ParseNumber(text));
+    for (const std::string& text : texts) benchmark::DoNotOptimize(base::ParseNumber(text));
   }
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(std::size(texts)));
 }
@@ -72,10 +74,10 @@ void BM_FindBandPlanEntry(benchmark::State& state) {
   std::vector<double> frequencies;
   for (int i = 0; i < kWindow; ++i) {
     const char* text = kFrequencyTexts[i % std::size(kFrequencyTexts)];
-    frequencies.push_back(data::ParseNumber(std::string_view(text, 8)) + (i % 50) * 0.1);
+    frequencies.push_back(base::ParseNumber(std::string_view(text, 8)) + (i % 50) * 0.1);
   }
   for (auto _ : state) {
-    for (double frequency : frequencies) benchmark::DoNotOptimize(stats::FindBandPlanEntry(frequency));
+    for (double frequency : frequencies) benchmark::DoNotOptimize(base::FindBandPlanEntry(frequency));
   }
   state.SetItemsProcessed(state.iterations() * kWindow);
 }
@@ -109,7 +111,7 @@ stats::BandTally SampleBands() {
   stats::BandTally bands;
   for (int i = 0; i < kWindow; ++i) {
     const char* text = kFrequencyTexts[i % std::size(kFrequencyTexts)];
-    stats::ClassifySpot(bands, data::ParseNumber(std::string_view(text, 8)));
+    stats::ClassifySpot(bands, base::ParseNumber(std::string_view(text, 8)));
   }
   return bands;
 }
@@ -118,22 +120,16 @@ report::RunSummary SampleSummary(std::int16_t spotters, std::int16_t unprocessed
   return report::BuildRunSummary(4000, 3912, spotters, unprocessed, host::LocalTime{1993, 12, 21, 10, 26, 5});
 }
 
-// Times `copies` writes of a report into a file created anew for each
-// iteration; creating and closing the file are not timed. A short report is
-// written many times over so that the pauses of the timer do not swamp it,
-// but not so many that the file's 64 KiB write block fills up; the operator
-// log of 4000 spotters fills it once, as it does in a run.
+// Times `copies` makings of a report's bytes, appended to one buffer that
+// keeps its capacity from one iteration to the next, as a run's reports are
+// made once each into a buffer of their own.
 template <typename Write>
 void TimeReport(benchmark::State& state, int copies, Write write) {
-  testing::TempDrive drive;
+  std::string bytes;
   for (auto _ : state) {
-    state.PauseTiming();
-    host::TextFile file = host::CreateTextFile(drive.HostDrive(), "\\packclus\\files\\dxtally.dx");
-    state.ResumeTiming();
-    for (int i = 0; i < copies; ++i) write(file);
-    state.PauseTiming();
-    host::Close(file);
-    state.ResumeTiming();
+    bytes.clear();
+    for (int i = 0; i < copies; ++i) write(bytes);
+    benchmark::DoNotOptimize(bytes.data());
   }
   state.SetItemsProcessed(state.iterations() * copies);
 }
@@ -141,14 +137,14 @@ void TimeReport(benchmark::State& state, int copies, Write write) {
 void BM_WriteBandTable(benchmark::State& state) {
   const stats::BandTally bands = SampleBands();
   const report::RunSummary summary = SampleSummary(1500, bands.unprocessedCount);
-  TimeReport(state, 32, [&](host::TextFile& file) { report::WriteBandTable(file, bands.counters, summary); });
+  TimeReport(state, 32, [&](std::string& bytes) { report::WriteBandTable(bytes, bands.counters, summary); });
 }
 BENCHMARK(BM_WriteBandTable)->Unit(benchmark::kMicrosecond);
 
 void BM_WriteBarChart(benchmark::State& state) {
   const stats::BandTally bands = SampleBands();
   const report::RunSummary summary = SampleSummary(1500, bands.unprocessedCount);
-  TimeReport(state, 32, [&](host::TextFile& file) { report::WriteBarChart(file, bands.counters, summary); });
+  TimeReport(state, 32, [&](std::string& bytes) { report::WriteBarChart(bytes, bands.counters, summary); });
 }
 BENCHMARK(BM_WriteBarChart)->Unit(benchmark::kMicrosecond);
 
@@ -156,9 +152,7 @@ void BM_WriteRanking(benchmark::State& state) {
   stats::SpotterTable ranked = TalliedTable(state.range(0));
   stats::RankSpotters(ranked);
   const report::RunSummary summary = SampleSummary(stats::SpotterCount(ranked), 0);
-  data::RecordWindow window;
-  window.spotCount = kWindow;
-  TimeReport(state, 1, [&](host::TextFile& file) { report::WriteRanking(file, ranked, summary, window); });
+  TimeReport(state, 1, [&](std::string& bytes) { report::WriteRanking(bytes, ranked, summary, data::kSpotCap); });
 }
 BENCHMARK(BM_WriteRanking)->Arg(kWindow)->Arg(0)->Unit(benchmark::kMicrosecond);
 
@@ -180,9 +174,14 @@ void BM_RecordLoop(benchmark::State& state) {
     host::TextFile log = host::CreateTextFile(drive.HostDrive(), "\\packclus\\dxtally.ope");
     stats::SpotterTable spotters = stats::CreateSpotterTable(stats::InitialSlotCount(kWindow));
     stats::BandTally bands;
-    for (std::int64_t offset = 0; offset < data::MeasureDatabase(database); offset += data::kRecordSize) {
-      data::Spot spot = data::ReadSpot(database, offset);
-      if (stats::ClassifySpot(bands, spot.frequency) == nullptr) report::DumpUnprocessed(database, offset, log);
+    std::string dumpLine;
+    for (std::int64_t offset = 0; offset < host::FileSize(database); offset += base::kRecordSize) {
+      data::Spot spot = driver::ReadSpot(database, offset);
+      if (stats::ClassifySpot(bands, spot.frequency) == nullptr) {
+        dumpLine.clear();
+        report::WriteDumpLine(dumpLine, driver::ReadWholeRecord(database, offset));
+        host::Append(log, dumpLine);
+      }
       stats::TallySpotter(spotters, spot.Call());
     }
     benchmark::DoNotOptimize(spotters.lastSlot);

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "data/parse_number.h"
+#include "base/parse_number.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ std::string OrdinaryDecimal(std::string_view text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);
-  double value = dxtally::data::ParseNumber(text);
+  double value = dxtally::base::ParseNumber(text);
   if (std::isnan(value)) std::abort();
 
   std::size_t first = text.find_first_not_of(" \t\n");

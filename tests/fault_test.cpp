@@ -9,7 +9,7 @@
 #include <new>
 #include <stdexcept>
 
-#include "data/parse_number.h"
+#include "base/parse_number.h"
 #include "fault_injector.h"
 #include "run_support.h"
 #include "test_platform.h"
@@ -234,7 +234,7 @@ TEST(Faults, AStoreStoppedHalfWayLeavesTheOldSizeOrTheNewOne) {
   injector.Fail(Call::kCut, "dxtally.ctr", 1, 61);
   RunOn(drive, {.native = injector.NativeCalls()});
   EXPECT_EQ(drive.Read(kRunMarker), " 602 000") << "the new text and a blank over the old one";
-  EXPECT_EQ(data::ParseNumber(drive.Read(kRunMarker)), 602.0);
+  EXPECT_EQ(base::ParseNumber(drive.Read(kRunMarker)), 602.0);
 }
 
 // ---- failures a real host makes on demand
