@@ -1,7 +1,5 @@
 #include "data/spot_database.h"
 
-#include <algorithm>
-
 #include "base/parse_number.h"
 
 namespace dxtally::data {

@@ -90,9 +90,9 @@ struct Exchanges {
   std::size_t count = 0;
 };
 
-// Looks at position i of a pass: slot i and slot i + gap exchange when the
-// second has the higher count.
-void LookAt(SpotterTable& table, std::size_t i, std::size_t gap, Exchanges& exchanged) {
+// Position i of a pass: slot i and slot i + gap exchange when the second has
+// the higher count, and the position is noted for the next pass.
+void ExchangeIfOutOfOrder(SpotterTable& table, std::size_t i, std::size_t gap, Exchanges& exchanged) {
   if (table.counts[i + gap] > table.counts[i]) {
     Exchange(table, i, i + gap);
     exchanged.positions[exchanged.count++] = static_cast<std::uint16_t>(i);
@@ -120,9 +120,9 @@ void FirstPass(SpotterTable& table, std::size_t gap, Exchanges& exchanged) {
   std::size_t i = kSentinelSlot;
   for (; i + kBlockLength <= lastPosition + 1; i += kBlockLength) {
     if (!AnyOutOfOrder(table.counts.data() + i, gap)) continue;
-    for (std::size_t k = 0; k < kBlockLength; ++k) LookAt(table, i + k, gap, exchanged);
+    for (std::size_t k = 0; k < kBlockLength; ++k) ExchangeIfOutOfOrder(table, i + k, gap, exchanged);
   }
-  for (; i <= lastPosition; ++i) LookAt(table, i, gap, exchanged);
+  for (; i <= lastPosition; ++i) ExchangeIfOutOfOrder(table, i, gap, exchanged);
 }
 
 // The pass after `previous` with the same gap, looking only where it can
@@ -140,7 +140,7 @@ void RepeatedPass(SpotterTable& table, std::size_t gap, const Exchanges& previou
   exchanged.count = 0;
   for (std::size_t k = 0; k < previous.count; ++k) {
     const std::size_t below = previous.positions[k];
-    if (below >= kSentinelSlot + gap) LookAt(table, below - gap, gap, exchanged);
+    if (below >= kSentinelSlot + gap) ExchangeIfOutOfOrder(table, below - gap, gap, exchanged);
   }
 }
 
