@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "temp_drive.h"
@@ -36,8 +39,10 @@ TEST(CommandLine, HelpAndVersionPrintAndTouchNoFile) {
   drive.Write("packclus/dx.dat", NumberedSpots(10, "14025.0 "));
   Output help = RunBinary(drive.root, {"--help"});
   EXPECT_EQ(help.status, 0);
-  EXPECT_NE(help.out.find("packclus/dx.dat"), std::string::npos);
-  EXPECT_NE(help.out.find("Exit status"), std::string::npos);
+  std::ifstream usage(DXTALLY_USAGE_FILE, std::ios::binary);
+  ASSERT_TRUE(usage) << "cannot read " DXTALLY_USAGE_FILE;
+  const std::string usageText{std::istreambuf_iterator<char>(usage), std::istreambuf_iterator<char>()};
+  EXPECT_EQ(help.out, usageText);
   Output version = RunBinary(drive.root, {"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out, "dxtally " DXTALLY_VERSION "\n");

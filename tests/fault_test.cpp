@@ -17,25 +17,11 @@
 namespace dxtally::testing {
 namespace {
 
-const char* const kDatabase = "packclus/dx.dat";
-const char* const kBandTable = "packclus/files/dxtally.dx";
-const char* const kBarChart = "packclus/files/dxtally.bar";
-const char* const kOperatorLog = "packclus/dxtally.ope";
-const char* const kRunMarker = "packclus/dxtally.ctr";
-const char* const kOutputs[] = {kBandTable, kBarChart, kOperatorLog, kRunMarker};
-
 const std::string kOldMarker = " 1720000";  // longer than any size these nodes store
 
-std::string LastRun(const char* path) { return std::string("last run: ") + path; }
-
-// The outputs as the last run left them, and a database of `records` spots,
-// `unprocessed` of them outside the band plan.
-void MakeNode(const TempDrive& drive, int records = 7, int unprocessed = 1) {
-  drive.Write(kDatabase, NumberedSpots(records - unprocessed, "14025.0 ") +
-                             NumberedSpots(unprocessed, "99999.0 ", records - unprocessed + 1));
-  for (const char* path : {kBandTable, kBarChart, kOperatorLog}) drive.Write(path, LastRun(path));
-  drive.Write(kRunMarker, kOldMarker);
-}
+// The node of most of these tests: seven spots, one outside the band plan,
+// and a run control file that the new size is shorter than.
+const LastRunNode kFaultNode{7, 1, kOldMarker};
 
 // What a file holds after a failed run: u untouched (the last run's), e
 // empty, d the dump lines only (operator log), p part of a report, c
@@ -131,7 +117,7 @@ std::string Describe(const StepFault& fault) {
 TEST(Faults, AFailureAtEachStepEndsTheRunAsTheTableOfEndingsSays) {
   for (const StepFault& fault : kSmallNodeFaults) {
     TempDrive drive;
-    MakeNode(drive, fault.records, fault.unprocessed);
+    MakeNode(drive, {fault.records, fault.unprocessed, kOldMarker});
     FaultInjector injector;
     injector.Fail(fault.call, fault.file, fault.nth, fault.error);
     RunResult run = RunOn(drive, {.native = injector.NativeCalls()});
@@ -146,7 +132,7 @@ TEST(Faults, ASpotterCountPastTheSixteenBitsEndsTheRunAtTheTally) {
   // The database grows during the run by 32768 spots of one spotter, spread
   // over two bands so that no band count overflows before the tally does.
   TempDrive drive;
-  MakeNode(drive);
+  MakeNode(drive, kFaultNode);
   std::string heavy;
   for (int i = 0; i < 32768; ++i) heavy += SpotRecord(i % 2 == 0 ? "14025.0 " : " 7005.5", "S0001");
   FaultInjector injector;
@@ -171,7 +157,7 @@ TEST(Faults, UnexpectedFailuresOfTheProcessEndTheRunLikeAnyOther) {
   };
   for (const auto& c : cases) {
     TempDrive drive;
-    MakeNode(drive);
+    MakeNode(drive, kFaultNode);
     FaultInjector injector;
     injector.Before(Call::kRead, "dx.dat", [&](int) { c.fail(); });
     RunResult run = RunOn(drive, {.native = injector.NativeCalls()});
@@ -185,7 +171,7 @@ TEST(Faults, ADatabaseThatShrinksBetweenTwoRecordsEndsTheWalkWithoutStaleBytes) 
   // Before the 4th record the database loses its last three and a half
   // records; the record that straddles the new end reads only what is left.
   TempDrive drive;
-  MakeNode(drive, 7, 0);
+  MakeNode(drive, {7, 0, kOldMarker});
   const std::int64_t newSize = 3 * 86 + 43;
   FaultInjector injector;
   injector.Before(Call::kSize, "dx.dat", [&](int n) {
@@ -217,7 +203,7 @@ TEST(Faults, AStoreStoppedHalfWayLeavesTheOldSizeOrTheNewOne) {
   };
   for (const auto& c : cases) {
     TempDrive drive;
-    MakeNode(drive);
+    MakeNode(drive, kFaultNode);
     FaultInjector injector;
     injector.Fail(c.call, "dxtally.ctr", 1, 61);
     RunResult failed = RunOn(drive, {.native = injector.NativeCalls()});
@@ -229,7 +215,7 @@ TEST(Faults, AStoreStoppedHalfWayLeavesTheOldSizeOrTheNewOne) {
     EXPECT_EQ(drive.Read(kRunMarker), " 602");
   }
   TempDrive drive;
-  MakeNode(drive);
+  MakeNode(drive, kFaultNode);
   FaultInjector injector;
   injector.Fail(Call::kCut, "dxtally.ctr", 1, 61);
   RunOn(drive, {.native = injector.NativeCalls()});
@@ -255,7 +241,7 @@ TEST(Faults, AFileSizeLimitFailsTheWriteThatPassesIt) {
   };
   for (const auto& c : cases) {
     TempDrive drive;
-    MakeNode(drive, c.records, c.unprocessed);
+    MakeNode(drive, {c.records, c.unprocessed, kOldMarker});
     RunResult run = RunInChild(drive, [&] { return LimitFileSize(c.limit); });
     if (run.status == -2) GTEST_SKIP() << "cannot set a file-size limit in a child process here";
     const std::string context = std::string(c.path) + " at " + std::to_string(c.step);
@@ -272,7 +258,7 @@ TEST(Faults, AFullTableOfOpenFilesEndsTheRunAtTheOpeningThatMetIt) {
   // Room for two more files: the drive's lock and the database; the band
   // table is one too many.
   TempDrive drive;
-  MakeNode(drive);
+  MakeNode(drive, kFaultNode);
   RunResult run = RunInChild(drive, [] { return LimitOpenFiles(2); });
   if (run.status == -2) GTEST_SKIP() << "cannot limit the open files of a child process here";
   EXPECT_EQ(run.err, FatalReport(67, 3, "packclus/files/dxtally.dx: too many open files"));
@@ -301,7 +287,7 @@ TEST(Faults, AFullOrReadOnlyFileSystemFailsAsTheHostSays) {
   const std::string ownRoot = drive.root;
   drive.root = fs.root;  // the node lives on the scratch file system
   drive.MakeDirectory("packclus/files");
-  MakeNode(drive);
+  MakeNode(drive, kFaultNode);
   // The file system fills up to the last byte just before the band table is
   // written (cutting the reports at step 3 gave their space back).
   FaultInjector injector;
@@ -346,7 +332,7 @@ TEST(Faults, AReadOnlyReportOrRunMarkerIsAccessDenied) {
   const char* const files[] = {"uuuu", "euuu", "eeuu", "eeeu"};
   for (int i = 0; i < 4; ++i) {
     TempDrive drive;
-    MakeNode(drive);
+    MakeNode(drive, kFaultNode);
     MakeReadOnly(drive.Path(kOutputs[i]));
     RunResult run = RunUnprivileged(drive);
     if (run.status == -2) GTEST_SKIP() << "cannot run as an unprivileged user here";
@@ -359,7 +345,7 @@ TEST(Faults, AReadOnlyReportOrRunMarkerIsAccessDenied) {
 
 TEST(Faults, AReadOnlyDatabaseStillRuns) {
   TempDrive drive;
-  MakeNode(drive);
+  MakeNode(drive, kFaultNode);
   MakeReadOnly(drive.Path(kDatabase));
   RunResult run = RunUnprivileged(drive);
   if (run.status == -2) GTEST_SKIP() << "cannot run as an unprivileged user here";

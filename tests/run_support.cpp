@@ -45,6 +45,15 @@ int RunCaught(const TempDrive& drive, const RunOptions& options, RunResult& resu
 
 }  // namespace
 
+std::string LastRun(const char* path) { return std::string("last run: ") + path; }
+
+void MakeNode(const TempDrive& drive, const LastRunNode& node) {
+  drive.Write(kDatabase, NumberedSpots(node.records - node.unprocessed, "14025.0 ") +
+                             NumberedSpots(node.unprocessed, "99999.0 ", node.records - node.unprocessed + 1));
+  for (const char* path : kOutputs) drive.Write(path, LastRun(path));
+  if (node.runMarker) drive.Write(kRunMarker, *node.runMarker);
+}
+
 RunResult RunOn(const TempDrive& drive, const RunOptions& options) {
   const DatabaseBefore before = TakeDatabase(drive);
   RunResult result;

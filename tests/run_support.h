@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,30 @@ struct RunOptions {
   // Set where the test itself changes the database during the run.
   bool databaseMayChange = false;
 };
+
+// The node's files, relative to the drive's root, and the four outputs in
+// the order a run opens them.
+inline const char* const kDatabase = "packclus/dx.dat";
+inline const char* const kBandTable = "packclus/files/dxtally.dx";
+inline const char* const kBarChart = "packclus/files/dxtally.bar";
+inline const char* const kOperatorLog = "packclus/dxtally.ope";
+inline const char* const kRunMarker = "packclus/dxtally.ctr";
+inline const char* const kOutputs[] = {kBandTable, kBarChart, kOperatorLog, kRunMarker};
+
+// What an output holds before the run under test, so that a test sees which
+// outputs the run touched: "last run: " and the output's path.
+std::string LastRun(const char* path);
+
+// A node as the last run left it: a database of `records` spots on 20 m CW,
+// the last `unprocessed` of them outside the band plan instead, and every
+// output holding its LastRun text, the run control file `runMarker` when
+// given.
+struct LastRunNode {
+  int records = 7;
+  int unprocessed = 0;
+  std::optional<std::string> runMarker;
+};
+void MakeNode(const TempDrive& drive, const LastRunNode& node = {});
 
 // Runs the tool on the drive with captured console, and checks that the spot
 // database is byte for byte what it was before.

@@ -21,20 +21,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* const kDatabase = "packclus/dx.dat";
-const char* const kOutputs[] = {"packclus/files/dxtally.dx", "packclus/files/dxtally.bar", "packclus/dxtally.ope",
-                                "packclus/dxtally.ctr"};
-
-std::string LastRun(const char* path) { return std::string("last run: ") + path; }
-
 std::string ReadHostFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-void MakeNode(const TempDrive& drive) {
-  drive.Write(kDatabase, NumberedSpots(7, "14025.0 "));
-  for (const char* path : kOutputs) drive.Write(path, LastRun(path));
 }
 
 // After a refusal at output `failing`: those opened before it are empty, the
@@ -210,10 +199,17 @@ TEST(Safety, ClosedStandardDescriptorsNeverBecomeFilesOfTheRun) {
 TEST(Safety, ABrokenConsoleOrAFileSizeLimitChangesNothingButWhatItMust) {
   if (!HavePosixShell()) GTEST_SKIP() << "no POSIX shell on this host to start the tool as a scheduler does";
   // A refused run whose standard output is a pipe nobody reads still writes
-  // its refusal line to the operator log and ends with status 0.
+  // its refusal line to the operator log and ends with status 0. The pipe's
+  // only reader is closed before the run starts: fd 5 is the write end of a
+  // FIFO that was opened for reading and writing on fd 4, then fd 4 closed.
+  // The probe shows that a write to it fails before the run is started.
   TempDrive refused;
   refused.Write(kDatabase, NumberedSpots(5, "14025.0 "));
-  CommandResult broken = Shell(refused.root, "(sleep 0.2; '" + kBinary + "'; echo status $? >&2) | true");
+  CommandResult broken = Shell(refused.root,
+                               "fifo=$(mktemp -u) && mkfifo \"$fifo\" && exec 4<>\"$fifo\" 5>\"$fifo\" 4<&- && "
+                               "rm \"$fifo\" && { (echo probe >&5) 2>/dev/null && echo the pipe has a reader; "
+                               "'" +
+                                   kBinary + "' >&5; echo status $?; }");
   EXPECT_EQ(broken.output, "status 0\n");
   EXPECT_EQ(refused.Read("packclus/dxtally.ope"), "Ha de haber un m\xA1nimo de 6 DX!\r\n");
 
