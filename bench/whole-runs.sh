@@ -13,7 +13,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-201}
 build=build-release
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DDXTALLY_TESTS=OFF >/dev/null
+cmake --preset release >/dev/null
 cmake --build "$build" -j"$(nproc)" --target dxtally make_sample_node >/dev/null
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
