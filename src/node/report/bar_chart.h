@@ -7,9 +7,8 @@
 
 namespace dxtally::report {
 
-// Appends the whole bar chart report to `report`: scale line, axis, a bar per band, rule
-// and footer. With a scale of 0 every bar is empty. Throws DosError{6} when the scale overflows 16 bits, before it
-// appends anything.
+// Appends the whole bar chart report to `report`: scale line, axis, a bar
+// per band, rule and footer. With a scale of 0 every bar is empty.
 void WriteBarChart(std::string& report, const stats::CounterTable& counters, const RunSummary& summary);
 
 }  // namespace dxtally::report
