@@ -1,7 +1,5 @@
 #include "data/spot_database.h"
 
-#include "base/parse_number.h"
-
 namespace dxtally::data {
 
 RecordWindow WindowOfSize(std::int64_t size) {
@@ -22,15 +20,6 @@ void CapWindow(RecordWindow& window, std::int64_t size) {
   if (remainder != 0) start += base::kRecordSize - remainder;
   window.startOffset = start;
   window.spotCount = kSpotCap;
-}
-
-Spot DecodeSpot(std::string_view recordBytes) {
-  Spot spot;
-  std::string_view field;
-  if (recordBytes.size() > base::kSpotterOffset) field = recordBytes.substr(base::kSpotterOffset);
-  spot.callLength = base::CopySpotterCall(field, spot.callBytes);
-  spot.frequency = base::ParseNumber(recordBytes.substr(base::kFrequencyOffset, base::kFrequencyLength));
-  return spot;
 }
 
 }  // namespace dxtally::data

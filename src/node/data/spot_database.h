@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "base/parse_number.h"
 #include "base/spot_record.h"
 
 namespace dxtally::data {
@@ -48,7 +49,14 @@ struct Spot {
 
 // The frequency and the spotter call of a record from its first bytes (up to
 // the end of the spotter field). A record cut short by the end of the file
-// gives shorter fields.
-Spot DecodeSpot(std::string_view recordBytes);
+// gives shorter fields. Inline: it is the per-record path.
+inline Spot DecodeSpot(std::string_view recordBytes) {
+  Spot spot;
+  std::string_view field;
+  if (recordBytes.size() > base::kSpotterOffset) field = recordBytes.substr(base::kSpotterOffset);
+  spot.callLength = base::CopySpotterCall(field, spot.callBytes);
+  spot.frequency = base::ParseNumber(recordBytes.substr(base::kFrequencyOffset, base::kFrequencyLength));
+  return spot;
+}
 
 }  // namespace dxtally::data

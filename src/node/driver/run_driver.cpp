@@ -75,15 +75,6 @@ struct RunHoldings {
   std::optional<host::ByteFile> runMarker;
 };
 
-// Hands a report's bytes to its file and on to the file system, so that the
-// report is whole before the next step starts; `bytes` is emptied for the
-// next report. Throws DosError.
-void WriteWhole(host::TextFile& file, std::string& bytes) {
-  host::Append(file, bytes);
-  bytes.clear();
-  host::Flush(file);
-}
-
 void CloseInOrder(RunHoldings& held) {
   host::Close(*held.spotDatabase);
   host::Close(*held.bandTable);
@@ -166,21 +157,22 @@ int Run(const RunEnvironment& env, RunHoldings& held, int& step) {
   const report::RunSummary summary = report::BuildRunSummary(
       window.spotCount, previousCount, stats::SpotterCount(spotters), bands.unprocessedCount, now);
 
-  // Each report reaches the file system whole before the next step starts,
-  // so a failure leaves the earlier reports complete.
-  std::string reportBytes;
+  // Each report is made straight into its file's pending bytes, as an
+  // append would put it there without a copy on the way, and reaches the
+  // file system whole before the next step starts, so a failure leaves the
+  // earlier reports complete.
   step = kWriteBandTable;
-  report::WriteBandTable(reportBytes, bands.counters, summary);
-  WriteWhole(*held.bandTable, reportBytes);
+  report::WriteBandTable(held.bandTable->pending, bands.counters, summary);
+  host::Flush(*held.bandTable);
   step = kWriteBarChart;
-  report::WriteBarChart(reportBytes, bands.counters, summary);
-  WriteWhole(*held.barChart, reportBytes);
+  report::WriteBarChart(held.barChart->pending, bands.counters, summary);
+  host::Flush(*held.barChart);
   step = kRankSpotters;
   stats::RankSpotters(spotters);
   step = kWriteRanking;
-  report::WriteRanking(reportBytes, spotters, summary,
+  report::WriteRanking(operatorLog.pending, spotters, summary,
                        data::ReachesCap(window) ? std::optional<float>(window.spotCap) : std::nullopt);
-  WriteWhole(operatorLog, reportBytes);
+  host::Flush(operatorLog);
 
   step = kStoreRunMarker;
   // The database's size first, then the marker's own: the order the

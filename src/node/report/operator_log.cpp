@@ -29,6 +29,11 @@ constexpr std::size_t kLongestEntry = stats::kMaxCallLength + kMaxOverflowLength
 static_assert(sizeof(stats::CallKey) <= kLongestEntry);
 constexpr std::size_t kLongestRow = kRowStart.size() + kEntriesPerRow * kLongestEntry + kLineEnd.size();
 
+// What the footer adds to its four texts (the percentage, its frame and
+// three line ends, with room to spare), and the longest cap line.
+constexpr std::size_t kFooterLengthBeyondTexts = 32;
+constexpr std::size_t kCapLineLengthBound = 64;
+
 }  // namespace
 
 void WriteRefusal(std::string& log, std::string_view refusalText) {
@@ -37,12 +42,23 @@ void WriteRefusal(std::string& log, std::string_view refusalText) {
 }
 
 void WriteDumpLine(std::string& log, std::string_view recordBytes) {
-  for (char c : recordBytes) log.push_back(static_cast<unsigned char>(c) < 0x20 ? ' ' : c);
+  const std::size_t start = log.size();
+  WriteText(log, recordBytes);
+  for (std::size_t i = start; i < log.size(); ++i) {
+    if (static_cast<unsigned char>(log[i]) < 0x20) log[i] = ' ';
+  }
   EndLine(log);
 }
 
 void WriteRanking(std::string& log, const stats::SpotterTable& ranked, const RunSummary& summary,
                   std::optional<float> spotCap) {
+  // Room for the whole section at once: a log that grew row by row would
+  // copy what it holds each time it outgrew its buffer.
+  const int spotterCount = stats::SpotterCount(ranked);
+  const auto rowCount = static_cast<std::size_t>(spotterCount + kEntriesPerRow - 1) / kEntriesPerRow;
+  log.reserve(log.size() + kHeader.size() + (rowCount + 1) * kLongestRow + 2 * kRuleLine.size() +
+              kFooterLengthBeyondTexts + summary.stamp.size() + summary.countsText.size() + summary.loggersText.size() +
+              summary.unprocessedText.size() + kCapLineLengthBound);
   WriteText(log, kHeader);
   EndLine(log);
   WriteText(log, kRuleLine);
@@ -50,7 +66,6 @@ void WriteRanking(std::string& log, const stats::SpotterTable& ranked, const Run
   // Every row but the last ends after its fourth entry; the last row ends
   // after the last ranked spotter, and the line end before the closing rule
   // ends it in the file.
-  const int spotterCount = stats::SpotterCount(ranked);
   char row[kLongestRow];
   char* out = row;
   for (int rank = 1; rank <= spotterCount; ++rank) {
