@@ -121,9 +121,7 @@ int Run(const RunEnvironment& env, RunHoldings& held, int& step) {
   step = kCheckMinimum;
   if (data::kMinimumSpots > window.spotCount) {
     host::Write(env.out, std::string(kRefusalText) + "\n");
-    std::string refusal;
-    report::WriteRefusal(refusal, kRefusalText);
-    host::Append(operatorLog, refusal);
+    report::WriteRefusal(operatorLog.pending, kRefusalText);
     CloseInOrder(held);
     return 0;
   }

@@ -25,8 +25,8 @@ inline void WriteText(std::string& report, std::string_view text) { report.appen
 inline void EndLine(std::string& report) { report.append(kLineEnd); }
 
 // Copies `text` to `out` and returns its end. Report rows are put together
-// this way in a local buffer, sized for the longest row, and reach the file
-// in one append instead of one per piece.
+// this way in a local buffer, sized for the longest row, and reach the
+// report in one append instead of one per piece.
 inline char* PutText(char* out, std::string_view text) {
   std::memcpy(out, text.data(), text.size());
   return out + text.size();
