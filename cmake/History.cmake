@@ -30,7 +30,13 @@ dxtally_add_layer(dxtally_history_commands FOLDER history/commands INCLUDE_AS hi
 target_include_directories(dxtally_history_commands PRIVATE ${PROJECT_BINARY_DIR}/generated)
 target_link_libraries(dxtally_history_commands PRIVATE LibArchive::LibArchive)
 
-set(DXTALLY_REALDATA ${PROJECT_SOURCE_DIR}/../shared/realdata CACHE PATH
+# Beside the source tree; for a git worktree kept one folder further down
+# (wt/NAME), beside that folder.
+set(DXTALLY_DEFAULT_REALDATA ${PROJECT_SOURCE_DIR}/../shared/realdata)
+if(NOT EXISTS ${DXTALLY_DEFAULT_REALDATA} AND EXISTS ${PROJECT_SOURCE_DIR}/../../shared/realdata)
+  get_filename_component(DXTALLY_DEFAULT_REALDATA ${PROJECT_SOURCE_DIR}/../../shared/realdata ABSOLUTE)
+endif()
+set(DXTALLY_REALDATA ${DXTALLY_DEFAULT_REALDATA} CACHE PATH
   "Real files from other nodes that the history's tests read (they skip where it is absent)")
 
 if(DXTALLY_TESTS)
