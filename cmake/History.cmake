@@ -47,7 +47,8 @@ if(DXTALLY_TESTS)
     DXTALLY_BINARY="$<TARGET_FILE:dxtally>" DXTALLY_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   add_dependencies(history_tests dxtally)
   target_link_libraries(history_tests PRIVATE dxtally_history_commands dxtally_history_sources dxtally_history_plan
-    dxtally_history_spot dxtally_lib dxtally_warnings dxtally_instrumentation GTest::gtest GTest::gtest_main)
+    dxtally_history_spot dxtally_lib dxtally_warnings dxtally_instrumentation GTest::gtest GTest::gtest_main
+    LibArchive::LibArchive)
   include(GoogleTest)
   gtest_discover_tests(history_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 60)
 endif()
