@@ -52,3 +52,13 @@ if(DXTALLY_TESTS)
   include(GoogleTest)
   gtest_discover_tests(history_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 60)
 endif()
+
+if(DXTALLY_BENCHMARKS)
+  # The readers' benchmark (bench/history-sources.sh): the generator and the
+  # reading side.
+  add_executable(make_spot_files bench/make_spot_files.cpp)
+  target_link_libraries(make_spot_files PRIVATE dxtally_warnings)
+  add_executable(read_spots bench/read_spots.cpp)
+  target_link_libraries(read_spots PRIVATE dxtally_history_commands dxtally_history_sources dxtally_history_plan
+    dxtally_warnings dxtally_instrumentation)
+endif()

@@ -12,7 +12,7 @@
 namespace dxtally::history::sources {
 namespace {
 
-std::string Record(std::string frequency, std::string spotter) {
+std::string Record(const std::string& frequency, const std::string& spotter) {
   std::string record(kNodeRecordSize, ' ');
   record.replace(0, frequency.size(), frequency);
   record.replace(72, spotter.size(), spotter);

@@ -11,6 +11,9 @@
 namespace dxtally::history::sources {
 namespace {
 
+constexpr std::int64_t kHour = 3600;
+constexpr std::int64_t kMinute = 60;
+
 const std::int64_t kNow = DayStart(2026, 6, 1);
 
 TEST(RbnLine, ColumnsBecomeTheSpotsFields) {
@@ -24,7 +27,7 @@ TEST(RbnLine, ColumnsBecomeTheSpotsFields) {
     const char* sourceMode;
   } cases[] = {
       {"DF2CK,DL,EU,14025.1,20m,k1abc,K,NA,CQ,12,2026-03-01 00:14:07,22,CW", "DF2CK", 14025.1, "K1ABC",
-       DayStart(2026, 3, 1) + 14 * 60 + 7, "12 dB 22 WPM", "CW"},
+       DayStart(2026, 3, 1) + 14 * kMinute + 7, "12 dB 22 WPM", "CW"},
       {"W3LPL-2,K,NA,7074.0,40m,EA8BFK,EA8,AF,CQ,-5,2026-03-01 23:59:59,,FT8", "W3LPL-2", 7074.0, "EA8BFK",
        DayStart(2026, 3, 2) - 1, "-5 dB", "FT8"},
       {"DK8NE,DL,EU,14080.0,20m,OH2BH,OH,EU,CQ,9,2026-03-01 00:00:00,45,RTTY", "DK8NE", 14080.0, "OH2BH",
@@ -42,7 +45,7 @@ TEST(RbnLine, ColumnsBecomeTheSpotsFields) {
   for (const auto& c : cases) {
     Spot spot;
     const LineResult result = ReadRbnLine(c.line, kNow, spot);
-    ASSERT_EQ(result.kind, LineKind::kSpot) << c.line << ": " << (result.reason ? result.reason : "");
+    ASSERT_EQ(result.kind, LineKind::kSpot) << c.line << ": " << (result.reason != nullptr ? result.reason : "");
     EXPECT_EQ(spot.spotter, c.spotter) << c.line;
     EXPECT_EQ(spot.frequency, c.frequency) << c.line;
     EXPECT_EQ(spot.dx, c.dx) << c.line;

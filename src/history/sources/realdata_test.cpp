@@ -18,6 +18,9 @@
 namespace dxtally::history::sources {
 namespace {
 
+constexpr std::int64_t kHour = 3600;
+constexpr std::int64_t kMinute = 60;
+
 const std::string kRealData = DXTALLY_REALDATA;
 
 struct Whole {
@@ -131,7 +134,7 @@ TEST(RealData, AnRbnRelayCaptureOfSkimmers) {
   EXPECT_EQ(capture->counts.rejected, 0u);
   ASSERT_EQ(capture->spots.size(), 28u);
   for (const Spot& spot : capture->spots) {
-    EXPECT_EQ(spot.time, DayStart(2025, 12, 15) + 14 * 3600 + 48 * 60) << spot.position;
+    EXPECT_EQ(spot.time, DayStart(2025, 12, 15) + 14 * kHour + 48 * kMinute) << spot.position;
     EXPECT_TRUE(spot.skimmer) << spot.position;
   }
   // Line 7: DX de OK1FCJ-#:   7004.0  SP/DH2UAI      CW    20 dB  16 WPM  CQ      1448Z
@@ -158,7 +161,7 @@ TEST(RealData, ATelnetSessionWithOneLiveSpot) {
   EXPECT_EQ(spot.dx, "XE1RCS");
   EXPECT_EQ(spot.frequency, 1851.4);
   EXPECT_EQ(spot.comment, "");
-  EXPECT_EQ(spot.time, DayStart(2026, 3, 1) + 3 * 3600 + 33 * 60);
+  EXPECT_EQ(spot.time, DayStart(2026, 3, 1) + 3 * kHour + 33 * kMinute);
   EXPECT_EQ(spot.position, 23u);
 }
 
@@ -167,11 +170,11 @@ TEST(RealData, AnArClusterStyleCaptureRunningBackwardsOverMidnight) {
   ASSERT_EQ(capture->spots.size(), 9u);
   EXPECT_TRUE(capture->rejects.empty());
   const std::int64_t day = DayStart(2017, 8, 29);
-  EXPECT_EQ(capture->spots[0].time, day + 21 * 60);
+  EXPECT_EQ(capture->spots[0].time, day + 21 * kMinute);
   EXPECT_EQ(capture->spots[0].comment, "FT8 EN63>EK70");
   EXPECT_EQ(capture->spots[3].comment, "DN17NR<F2>EN66HM            MI");
-  EXPECT_EQ(capture->spots[7].time, day + 3 * 60);
-  EXPECT_EQ(capture->spots[8].time, day - 5 * 60);
+  EXPECT_EQ(capture->spots[7].time, day + 3 * kMinute);
+  EXPECT_EQ(capture->spots[8].time, day - 5 * kMinute);
   EXPECT_EQ(capture->spots[8].comment, "tnx Carlos");
 }
 

@@ -14,6 +14,9 @@
 namespace dxtally::history::sources {
 namespace {
 
+constexpr std::int64_t kHour = 3600;
+constexpr std::int64_t kMinute = 60;
+
 const std::int64_t kDec15 = DayStart(2025, 12, 15);
 const std::int64_t kNow = DayStart(2026, 6, 1);
 
@@ -44,7 +47,8 @@ TEST(TelnetLine, SpotFieldsAndTheTimeAsTheLastHhmmzWord) {
     Spot spot;
     std::string scratch;
     const TelnetLine read = ReadTelnetLine(c.line, scratch, spot);
-    ASSERT_EQ(read.result.kind, LineKind::kSpot) << c.line << ": " << (read.result.reason ? read.result.reason : "");
+    ASSERT_EQ(read.result.kind, LineKind::kSpot)
+        << c.line << ": " << (read.result.reason != nullptr ? read.result.reason : "");
     EXPECT_EQ(spot.spotter, c.spotter) << c.line;
     EXPECT_EQ(spot.frequency, c.frequency) << c.line;
     EXPECT_EQ(spot.dx, c.dx) << c.line;
@@ -90,12 +94,12 @@ TEST(TelnetLine, StampsAndPromptsGiveTheTimeThatDatesTheLines) {
     std::string line;
     std::int64_t anchor;
   } cases[] = {
-      {"HB9HUS de RELAY 15-Dec-2025 14:48Z >", kDec15 + 14 * 3600 + 48 * 60},
-      {"N0CALL de AI3I-15  1-Mar-2026 0333Z dxspider >", DayStart(2026, 3, 1) + 3 * 3600 + 33 * 60},
-      {"2025-12-15T14:48:05Z DX de N0CALL: 14025.0 K1ABC 1448Z", kDec15 + 14 * 3600 + 48 * 60 + 5},
-      {"2025-12-15 16:48:05.123+02:00 DX de N0CALL: 14025.0 K1ABC 1448Z", kDec15 + 14 * 3600 + 48 * 60 + 5},
-      {"2025-12-15T09:48-0500 login: N0CALL", kDec15 + 14 * 3600 + 48 * 60},
-      {"2025-12-15T14:48:05Z", kDec15 + 14 * 3600 + 48 * 60 + 5},
+      {"HB9HUS de RELAY 15-Dec-2025 14:48Z >", kDec15 + 14 * kHour + 48 * kMinute},
+      {"N0CALL de AI3I-15  1-Mar-2026 0333Z dxspider >", DayStart(2026, 3, 1) + 3 * kHour + 33 * kMinute},
+      {"2025-12-15T14:48:05Z DX de N0CALL: 14025.0 K1ABC 1448Z", kDec15 + 14 * kHour + 48 * kMinute + 5},
+      {"2025-12-15 16:48:05.123+02:00 DX de N0CALL: 14025.0 K1ABC 1448Z", kDec15 + 14 * kHour + 48 * kMinute + 5},
+      {"2025-12-15T09:48-0500 login: N0CALL", kDec15 + 14 * kHour + 48 * kMinute},
+      {"2025-12-15T14:48:05Z", kDec15 + 14 * kHour + 48 * kMinute + 5},
       {"N0CALL de AI3I-15  1-Mar-2026 0333Z dxspider", kNoTime},
       {"2025-12-15T14:48:05Zx DX de N0CALL: 14025.0 K1ABC 1448Z", kNoTime},
       {"2025-13-15T14:48:05Z login", kNoTime},
@@ -143,27 +147,27 @@ TEST(TelnetDating, EachLineTakesTheDateNearestTheLineBefore) {
        SpotAt("2350") + SpotAt("0010") + SpotAt("0200"),
        d,
        kNoTime,
-       {d + 23 * h + 50 * 60, d + 24 * h + 10 * 60, d + 26 * h}},
+       {d + 23 * h + 50 * kMinute, d + 24 * h + 10 * kMinute, d + 26 * h}},
       {"backwards across midnight, --date",
        SpotAt("0010") + SpotAt("2350") + SpotAt("2200"),
        d,
        kNoTime,
-       {d + 10 * 60, d - 10 * 60, d - 2 * h}},
+       {d + 10 * kMinute, d - 10 * kMinute, d - 2 * h}},
       {"a prompt dates the lines after it and comes before --date",
        "N0CALL de NODE 15-Dec-2025 2355Z >\n" + SpotAt("2358") + SpotAt("0001"),
        DayStart(2020, 1, 1),
        kNoTime,
-       {d + 23 * h + 58 * 60, d + 24 * h + 60}},
+       {d + 23 * h + 58 * kMinute, d + 24 * h + 60}},
       {"a stamp dates its own line, nearest to it",
        SpotAt("1200") + "2025-12-16T00:00:30Z DX de N0CALL: 14025.0 K1ABC cq 2359Z\n" + SpotAt("0001"),
        kNoTime,
        kNoTime,
-       {d + 12 * h, d + 23 * h + 59 * 60, d + 24 * h + 60}},
+       {d + 12 * h, d + 23 * h + 59 * kMinute, d + 24 * h + 60}},
       {"the modification time dates the last line, the others backwards from it",
        SpotAt("2300") + SpotAt("2359") + SpotAt("0030") + "login text\n",
        kNoTime,
        d + 2 * h,
-       {d - h, d - 60, d + 30 * 60}},
+       {d - h, d - 60, d + 30 * kMinute}},
   };
   for (const auto& c : cases) {
     const Dated dated = ReadCapture(c.text, c.firstLineDay, c.fileTime);
@@ -181,7 +185,7 @@ TEST(TelnetDating, LinesThatNothingDatesAreRejectedAndTheFutureToo) {
   const Dated future = ReadCapture(SpotAt("1200"), DayStart(2026, 6, 3), kNoTime);
   EXPECT_EQ(future.rejects, std::vector<std::string>{"1: time more than a day ahead of the clock"});
   const Dated old = ReadCapture("2025-12-15T12:00Z\n" + SpotAt("1200"), DayStart(1989, 12, 31), kNoTime);
-  EXPECT_EQ(old.times, std::vector<std::int64_t>{kDec15 + 12 * 3600});
+  EXPECT_EQ(old.times, std::vector<std::int64_t>{kDec15 + 12 * kHour});
 }
 
 TEST(TelnetDating, TheDatingStateCarriesAcrossAResume) {
@@ -197,13 +201,13 @@ TEST(TelnetDating, TheDatingStateCarriesAcrossAResume) {
   Reader second = ResumeReader(first.state, options);
   Feed(second, SpotAt("0010"), sinks);
   Finish(second, sinks);
-  EXPECT_EQ(times, (std::vector<std::int64_t>{kDec15 + 23 * 3600 + 50 * 60, kDec15 + 24 * 3600 + 10 * 60}));
+  EXPECT_EQ(times, (std::vector<std::int64_t>{kDec15 + 23 * kHour + 50 * kMinute, kDec15 + 24 * kHour + 10 * kMinute}));
   EXPECT_EQ(second.state.line, 2u);
 }
 
 TEST(TelnetDating, DateNearestPicksTheDayBeforeOfOrAfter) {
-  EXPECT_EQ(DateNearest(kDec15 + 12 * 3600, 0), kDec15);  // a tie: the earlier
-  EXPECT_EQ(DateNearest(kDec15 + 12 * 3600 + 1, 0), kDec15 + 86400);
+  EXPECT_EQ(DateNearest(kDec15 + 12 * kHour, 0), kDec15);  // a tie: the earlier
+  EXPECT_EQ(DateNearest(kDec15 + 12 * kHour + 1, 0), kDec15 + 86400);
   EXPECT_EQ(DateNearest(kDec15, 86340), kDec15 - 60);
   EXPECT_EQ(DateNearest(kDec15 + 86399, 60), kDec15 + 86400 + 60);
 }
