@@ -1,0 +1,62 @@
+# The history wing: spots from any node's files, classified by a band plan.
+# Built on Linux only; each layer links only the layers below it.
+
+find_package(LibArchive REQUIRED)
+
+# Turns a text file into a header holding it as one std::string_view,
+#   dxtally_embed_text(<header> <symbol> <file relative to the source tree>)
+# so that <header> in the generated directory defines dxtally::<symbol>.
+function(dxtally_embed_text header symbol file)
+  file(READ ${PROJECT_SOURCE_DIR}/${file} DXTALLY_EMBEDDED_TEXT)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${file})
+  set(DXTALLY_EMBEDDED_SYMBOL ${symbol})
+  set(DXTALLY_EMBEDDED_FILE ${file})
+  configure_file(${PROJECT_SOURCE_DIR}/src/embedded_text.h.in ${PROJECT_BINARY_DIR}/generated/${header} @ONLY)
+endfunction()
+
+dxtally_embed_text(bandplan_2026_text.h kBandPlan2026Text data/bandplan-2026.txt)
+dxtally_embed_text(spots_usage_text.h kSpotsUsageText doc/spots.txt)
+
+dxtally_add_layer(dxtally_history_spot FOLDER history/spot INCLUDE_AS history/spot)
+dxtally_add_layer(dxtally_history_plan FOLDER history/plan INCLUDE_AS history/plan
+  DEPENDS dxtally_history_spot dxtally_base)
+target_include_directories(dxtally_history_plan PRIVATE ${PROJECT_BINARY_DIR}/generated)
+dxtally_add_layer(dxtally_history_sources FOLDER history/sources INCLUDE_AS history/sources
+  DEPENDS dxtally_history_plan dxtally_history_spot dxtally_base)
+dxtally_add_layer(dxtally_history_commands FOLDER history/commands INCLUDE_AS history/commands
+  DEPENDS dxtally_history_sources dxtally_history_plan dxtally_history_spot dxtally_host dxtally_base)
+target_include_directories(dxtally_history_commands PRIVATE ${PROJECT_BINARY_DIR}/generated)
+target_link_libraries(dxtally_history_commands PRIVATE LibArchive::LibArchive)
+
+# Beside the source tree; for a git worktree kept one folder further down
+# (wt/NAME), beside that folder.
+set(DXTALLY_DEFAULT_REALDATA ${PROJECT_SOURCE_DIR}/../shared/realdata)
+if(NOT EXISTS ${DXTALLY_DEFAULT_REALDATA} AND EXISTS ${PROJECT_SOURCE_DIR}/../../shared/realdata)
+  get_filename_component(DXTALLY_DEFAULT_REALDATA ${PROJECT_SOURCE_DIR}/../../shared/realdata ABSOLUTE)
+endif()
+set(DXTALLY_REALDATA ${DXTALLY_DEFAULT_REALDATA} CACHE PATH
+  "Real files from other nodes that the history's tests read (they skip where it is absent)")
+
+if(DXTALLY_TESTS)
+  file(GLOB_RECURSE DXTALLY_HISTORY_TEST_SOURCES CONFIGURE_DEPENDS src/history/*_test.cpp src/cli/*_test.cpp)
+  add_executable(history_tests ${DXTALLY_HISTORY_TEST_SOURCES} tests/temp_drive.cpp tests/test_platform_posix.cpp)
+  target_include_directories(history_tests PRIVATE tests ${PROJECT_BINARY_DIR}/generated)
+  target_compile_definitions(history_tests PRIVATE DXTALLY_REALDATA="${DXTALLY_REALDATA}"
+    DXTALLY_BINARY="$<TARGET_FILE:dxtally>" DXTALLY_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  add_dependencies(history_tests dxtally)
+  target_link_libraries(history_tests PRIVATE dxtally_history_commands dxtally_history_sources dxtally_history_plan
+    dxtally_history_spot dxtally_host dxtally_base dxtally_warnings dxtally_instrumentation GTest::gtest GTest::gtest_main
+    LibArchive::LibArchive)
+  include(GoogleTest)
+  gtest_discover_tests(history_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 60)
+endif()
+
+if(DXTALLY_BENCHMARKS)
+  # The readers' benchmark (bench/history-sources.sh): the generator and the
+  # reading side.
+  add_executable(make_spot_files bench/make_spot_files.cpp)
+  target_link_libraries(make_spot_files PRIVATE dxtally_warnings)
+  add_executable(read_spots bench/read_spots.cpp)
+  target_link_libraries(read_spots PRIVATE dxtally_history_commands dxtally_history_sources dxtally_history_plan
+    dxtally_warnings dxtally_instrumentation)
+endif()

@@ -1,0 +1,31 @@
+#include "history/sources/node_database.h"
+
+#include <cmath>
+
+// The record layout and the number reading that the node run uses too.
+#include "base/parse_number.h"
+#include "base/spot_record.h"
+
+namespace dxtally::history::sources {
+
+LineResult ReadNodeRecord(std::string_view record, Spot& spot) {
+  const std::string_view frequencyField =
+      record.substr(base::kFrequencyOffset, base::kFrequencyLength);
+  spot.frequency = base::ParseNumber(frequencyField);
+  const auto spotterOffset = base::kSpotterOffset;
+  const std::string_view spotterField =
+      record.size() > spotterOffset ? record.substr(spotterOffset, base::kSpotterLength) : std::string_view{};
+  spot.spotter = base::SpotterCall(spotterField);
+  while (!spot.spotter.empty() && spot.spotter.back() == ' ') spot.spotter.pop_back();
+  spot.dx.clear();
+  spot.comment.clear();
+  spot.sourceMode.clear();
+  spot.time = kNoTime;
+  spot.format = SourceFormat::kNodeDatabase;
+  if (!std::isfinite(spot.frequency) || !(spot.frequency > 0.0)) {
+    return RejectedLine("frequency is not a finite positive number");
+  }
+  return kSpotLine;
+}
+
+}  // namespace dxtally::history::sources
