@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/printable.h"
 #include "driver/run_driver.h"
 #include "host/console.h"
 #include "host/process.h"
@@ -45,7 +46,7 @@ int main(int argc, char** argv) {
     if (option != "-C" && option != "--drive") return UsageError();
     env.drive.root = argv[2];
     if (const char* problem = dxtally::host::DriveDirectoryProblem(env.drive.root)) {
-      dxtally::host::WriteConsole(2, "dxtally: " + env.drive.root + ": " + problem + "\n");
+      dxtally::host::WriteConsole(2, "dxtally: " + dxtally::base::Printable(env.drive.root) + ": " + problem + "\n");
       return kUsageError;
     }
   } else if (argc != 1) {

@@ -74,11 +74,33 @@ std::string PathOf(host::NativeHandle handle) {
   return found == ThePlan().paths.end() ? std::string() : found->second;
 }
 
-host::NativeStatus Open(const std::string& path, host::OpenMode mode, host::NativeHandle* handle) {
+// The host path that a name beneath `at` stands for, as the calls are
+// counted by.
+std::string PathOf(const host::NativeDirectory& at, const std::string& name) {
+  return at.hostPath.empty() ? name : at.hostPath + "/" + name;
+}
+
+host::NativeStatus Open(const host::NativeDirectory& at, const std::string& name, host::OpenMode mode,
+                        host::NativeHandle* handle) {
+  const std::string path = PathOf(at, name);
   if (host::NativeStatus status = Enter(Call::kOpen, path); status.error != 0) return status;
-  host::NativeStatus status = Real().open(path, mode, handle);
+  host::NativeStatus status = Real().open(at, name, mode, handle);
   if (status.error == 0) ThePlan().paths[*handle] = path;
   return status;
+}
+
+host::NativeStatus OpenDirectory(const host::NativeDirectory& at, const std::string& name,
+                                 host::NativeHandle* directory) {
+  const std::string path = PathOf(at, name);
+  if (host::NativeStatus status = Enter(Call::kOpenDirectory, path); status.error != 0) return status;
+  host::NativeStatus status = Real().openDirectory(at, name, directory);
+  if (status.error == 0) ThePlan().paths[*directory] = path;
+  return status;
+}
+
+host::NativeStatus Identify(host::NativeHandle handle, host::NodeInfo* info) {
+  if (host::NativeStatus status = Enter(Call::kIdentify, PathOf(handle)); status.error != 0) return status;
+  return Real().identify(handle, info);
 }
 
 host::NativeStatus Close(host::NativeHandle handle) {
@@ -114,23 +136,47 @@ host::NativeStatus Cut(host::NativeHandle handle, std::int64_t length) {
   return Real().cut(handle, length);
 }
 
-host::NativeStatus Inspect(const std::string& path, host::NodeInfo* info) { return Real().inspect(path, info); }
-
-host::NativeStatus ListDirectory(const std::string& path, std::vector<std::string>* names) {
-  return Real().listDirectory(path, names);
+host::NativeStatus Inspect(const host::NativeDirectory& at, const std::string& name, host::NodeInfo* info) {
+  if (host::NativeStatus status = Enter(Call::kInspect, PathOf(at, name)); status.error != 0) return status;
+  return Real().inspect(at, name, info);
 }
 
-host::NativeStatus LockDrive(const std::string& directory, int timeoutMilliseconds, host::NativeHandle* lock) {
-  if (host::NativeStatus status = Enter(Call::kLock, directory); status.error != 0) return status;
+host::NativeStatus ListDirectory(const host::NativeDirectory& at, const std::string& name,
+                                 std::vector<std::string>* names) {
+  if (host::NativeStatus status = Enter(Call::kList, PathOf(at, name)); status.error != 0) return status;
+  return Real().listDirectory(at, name, names);
+}
+
+host::NativeStatus LockDrive(const host::NativeDirectory& directory, int timeoutMilliseconds,
+                             host::NativeHandle* lock) {
+  if (host::NativeStatus status = Enter(Call::kLock, directory.hostPath); status.error != 0) return status;
   return Real().lockDrive(directory, timeoutMilliseconds, lock);
 }
 
 void UnlockDrive(host::NativeHandle lock) { Real().unlockDrive(lock); }
 
+host::NativeStatus TakeOwnerRights(host::NativeHandle directory, bool* keptSuperuser) {
+  return Real().takeOwnerRights(directory, keptSuperuser);
+}
+
 host::LocalTime LocalTime() { return Real().localTime(); }
 
 constexpr host::Native kInjectingNative = {
-    Open, Close, ReadAt, WriteAt, Append, Size, Cut, Inspect, ListDirectory, LockDrive, UnlockDrive, LocalTime,
+    .open = Open,
+    .openDirectory = OpenDirectory,
+    .close = Close,
+    .identify = Identify,
+    .readAt = ReadAt,
+    .writeAt = WriteAt,
+    .append = Append,
+    .size = Size,
+    .cut = Cut,
+    .inspect = Inspect,
+    .listDirectory = ListDirectory,
+    .lockDrive = LockDrive,
+    .unlockDrive = UnlockDrive,
+    .takeOwnerRights = TakeOwnerRights,
+    .localTime = LocalTime,
 };
 
 }  // namespace

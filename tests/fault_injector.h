@@ -11,7 +11,7 @@ namespace dxtally::testing {
 
 // The native calls a test can fail or reshape. kWrite counts both positioned
 // writes and appends.
-enum class Call { kOpen, kRead, kWrite, kSize, kCut, kClose, kLock };
+enum class Call { kOpen, kOpenDirectory, kIdentify, kInspect, kList, kRead, kWrite, kSize, kCut, kClose, kLock };
 
 // Wraps the host's real native calls, in the manner of SQLite's test VFS:
 // every call goes to the real host and the real files, except that a planned

@@ -269,11 +269,11 @@ TEST(Faults, AFileSizeLimitFailsTheWriteThatPassesIt) {
 }
 
 TEST(Faults, AFullTableOfOpenFilesEndsTheRunAtTheOpeningThatMetIt) {
-  // Room for two more files: the drive's lock and the database; the band
-  // table is one too many.
+  // Room for four more: the node directory, the drive's lock, the database
+  // and the directory of the reports; the band table is one too many.
   TempDrive drive;
   MakeNode(drive);
-  RunResult run = RunInChild(drive, [] { return LimitOpenFiles(2); });
+  RunResult run = RunInChild(drive, [] { return LimitOpenFiles(4); });
   if (run.status == -2) GTEST_SKIP() << "cannot limit the open files of a child process here";
   EXPECT_EQ(run.err, FatalReport(67, 3, "packclus/files/dxtally.dx: too many open files"));
   EXPECT_EQ(run.status, 67);

@@ -95,11 +95,13 @@ TEST(Safety, AnOutputWithASecondHardLinkIsRefusedAndBothNamesKept) {
       fs::remove(drive.Path(path));
       fs::create_hard_link(target, drive.Path(path));
       const std::string context = std::string(path) + " linked to " + other;
-      // Of two outputs that are one file, the first to be opened is refused.
+      // Of two outputs that are one file, the first to be opened is refused;
+      // the same file as the database says so, whatever its links.
       int refused = std::string(other) == "another report" ? std::min(failing, (failing + 1) % 4) : failing;
+      const std::string reason = std::string(other) == "database" ? "the same file as packclus/dx.dat, refused"
+                                                                  : "more than one hard link, refused";
       RunResult run = RunOn(drive);
-      EXPECT_EQ(run.err, FatalReport(75, 3, std::string(kOutputs[refused]) + ": more than one hard link, refused"))
-          << context;
+      EXPECT_EQ(run.err, FatalReport(75, 3, std::string(kOutputs[refused]) + ": " + reason)) << context;
       EXPECT_EQ(run.status, 75) << context;
       EXPECT_EQ(ReadHostFile(target), before) << context;
     }
@@ -166,7 +168,7 @@ TEST(Safety, ASecondRunWaitsForTheDriveAndGivesUpTouchingNothing) {
   MakeNode(drive);
   const host::Native& native = host::HostNative();
   host::NativeHandle held = host::kNoHandle;
-  ASSERT_EQ(native.lockDrive(drive.Path("packclus"), 0, &held).error, 0);
+  ASSERT_EQ(native.lockDrive({host::kNoHandle, drive.Path("packclus")}, 0, &held).error, 0);
   ASSERT_NE(held, host::kNoHandle) << "this file system cannot lock";
   RunResult run = RunOn(drive, {.lockTimeoutMilliseconds = 200});
   native.unlockDrive(held);

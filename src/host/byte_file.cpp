@@ -9,15 +9,20 @@ namespace {
 
 constexpr std::size_t kReadBlockSize = std::size_t{64} * 1024;
 
-ByteFile OpenByteFile(const Drive& drive, std::string_view dosPath, OpenMode mode) {
-  ResolvedPath path = ResolvePath(drive, dosPath);
+ByteFile OpenByteFile(const HeldDirectory& directory, std::string_view name, OpenMode mode, OpenedFiles& opened) {
+  OpenedHandle opening = OpenRunFile(directory, name, mode, opened);
   ByteFile file;
-  file.native = drive.native;
-  file.shownPath = std::move(path.shownPath);
-  if (NativeStatus status = drive.native->open(path.hostPath, mode, &file.handle); status.error != 0) {
-    ThrowNative(status, file.shownPath);
-  }
+  file.native = directory.native;
+  file.shownPath = std::move(opening.shownPath);
+  file.handle = opening.owner.Release();
   return file;
+}
+
+// A file of the drive on its own: its directories held for the opening only.
+ByteFile OpenByteFile(const Drive& drive, std::string_view dosPath, OpenMode mode) {
+  HeldDirectory directory = HoldDirectoriesOf(DriveRoot(drive), dosPath);
+  OpenedFiles opened;
+  return OpenByteFile(directory, dosPath.substr(dosPath.find_last_of('\\') + 1), mode, opened);
 }
 
 // `length` cut to what lies below the measured size from `position`.
@@ -44,6 +49,14 @@ ByteFile::ByteFile(ByteFile&& other) noexcept
 
 ByteFile::~ByteFile() {
   if (handle != kNoHandle) native->close(handle);
+}
+
+ByteFile OpenByteFileForReading(const HeldDirectory& directory, std::string_view name, OpenedFiles& opened) {
+  return OpenByteFile(directory, name, OpenMode::kRead, opened);
+}
+
+ByteFile OpenByteFileForUpdate(const HeldDirectory& directory, std::string_view name, OpenedFiles& opened) {
+  return OpenByteFile(directory, name, OpenMode::kUpdate, opened);
 }
 
 ByteFile OpenByteFileForReading(const Drive& drive, std::string_view dosPath) {

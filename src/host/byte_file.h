@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "host/drive.h"
+#include "host/opening.h"
 
 namespace dxtally::host {
 
@@ -32,6 +33,16 @@ struct ByteFile {
   ByteFile& operator=(const ByteFile&) = delete;
   ~ByteFile();  // closes the file if Close was not reached
 };
+
+// Opens the existing file `name` beneath `directory` for reading; a symbolic
+// link is followed, and others may go on writing it. It joins `opened`.
+// Throws DosError (53 when it is missing, 75 when it is not a regular file).
+ByteFile OpenByteFileForReading(const HeldDirectory& directory, std::string_view name, OpenedFiles& opened);
+
+// Opens the file `name` beneath `directory` for reading and writing, created
+// empty when missing, content kept; refused as OpenRunFile refuses a file
+// for writing. Throws DosError.
+ByteFile OpenByteFileForUpdate(const HeldDirectory& directory, std::string_view name, OpenedFiles& opened);
 
 // Opens an existing file for reading; a symbolic link is followed, and others
 // may go on writing it. Throws DosError (53 when it is missing, 75 when it is

@@ -4,6 +4,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <csignal>
 #include <cstring>
 #include <ctime>
+#include <string>
 
 #include "base/dos_error.h"
 #include "host/native.h"
@@ -65,62 +67,132 @@ int ErrorNumberOfErrno(int err) { return FromErrno(err).error; }
 
 namespace {
 
-// Why an opening of `path` failed with `err`, where what stands there is the
+int Fd(NativeHandle handle) { return static_cast<int>(handle); }
+
+// The descriptor and name that the *at calls take for `name` beneath `at`.
+struct Where {
+  int directory;
+  std::string name;
+};
+
+Where WhereOf(const NativeDirectory& at, const std::string& name) {
+  if (at.handle != kNoHandle) return {Fd(at.handle), name};
+  if (at.hostPath.empty()) return {AT_FDCWD, name};
+  return {AT_FDCWD, at.hostPath + "/" + name};
+}
+
+// Why an opening of `where` failed with `err`, where what stands there is the
 // reason: a symbolic link under O_NOFOLLOW gives ELOOP, a FIFO or socket with
 // no reader ENXIO.
-NativeStatus OpeningFailure(const std::string& path, int err) {
+NativeStatus OpeningFailure(const Where& where, int err) {
   struct stat info {};
   if (err == ENOENT) {
     // Missing: the file (53), or a directory on its way (76).
-    std::size_t slash = path.find_last_of('/');
-    std::string directory = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-    if (::stat(directory.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return {base::kPathNotFound, nullptr};
+    std::size_t slash = where.name.find_last_of('/');
+    std::string directory = slash == std::string::npos ? "." : slash == 0 ? "/" : where.name.substr(0, slash);
+    if (::fstatat(where.directory, directory.c_str(), &info, 0) != 0 || !S_ISDIR(info.st_mode)) {
+      return {base::kPathNotFound, nullptr};
+    }
     return {base::kFileNotFound, nullptr};
   }
-  if ((err == ELOOP || err == ENXIO || err == EWOULDBLOCK || err == EISDIR) && ::lstat(path.c_str(), &info) == 0) {
+  if ((err == ELOOP || err == ENXIO || err == EWOULDBLOCK || err == EISDIR) &&
+      ::fstatat(where.directory, where.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
     if (S_ISLNK(info.st_mode)) return Refused(kRefusedSymbolicLink);
     if (!S_ISREG(info.st_mode)) return Refused(kRefusedNotRegular);
   }
   return FromErrno(err);
 }
 
-// The checks on what was opened, then the cut: nothing is cut before they
-// pass.
-NativeStatus CheckOpened(int fd, OpenMode mode) {
-  struct stat info {};
-  if (::fstat(fd, &info) != 0) return FromErrno();
+NativeStatus CheckKind(const struct stat& info) {
+  if (S_ISLNK(info.st_mode)) return Refused(kRefusedSymbolicLink);
   if (!S_ISREG(info.st_mode)) return Refused(kRefusedNotRegular);
-  if (mode != OpenMode::kRead && info.st_nlink != 1) return Refused(kRefusedHardLinks);
-  // Waiting is allowed again once the file is known to be a regular one.
-  if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) return FromErrno();
-  if (mode == OpenMode::kCreateOrCut && ::ftruncate(fd, 0) != 0) return FromErrno();
   return Ok();
 }
 
-NativeStatus Open(const std::string& path, OpenMode mode, NativeHandle* handle) {
-  // A device, FIFO, socket or directory is refused before it is opened at
-  // all: opening some devices has effects of their own. The check on the opened file below is
-  // the one that counts, since the path can change in between.
-  struct stat before {};
-  int looked = mode == OpenMode::kRead ? ::stat(path.c_str(), &before) : ::lstat(path.c_str(), &before);
-  if (looked == 0) {
-    if (S_ISLNK(before.st_mode)) return Refused(kRefusedSymbolicLink);
-    if (!S_ISREG(before.st_mode)) return Refused(kRefusedNotRegular);
-  }
-
-  int flags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+int AccessFlags(OpenMode mode) {
   switch (mode) {
-    case OpenMode::kRead: flags |= O_RDONLY; break;
-    case OpenMode::kUpdate: flags |= O_RDWR | O_CREAT | O_NOFOLLOW; break;
-    case OpenMode::kCreateOrCut: flags |= O_WRONLY | O_CREAT | O_NOFOLLOW; break;
+    case OpenMode::kRead: return O_RDONLY;
+    case OpenMode::kUpdate: return O_RDWR;
+    case OpenMode::kWrite: return O_WRONLY;
   }
+  return O_RDONLY;
+}
+
+int OpenRetrying(int directory, const char* name, int flags) {
   int fd = -1;
   do {
-    fd = ::open(path.c_str(), flags, 0666);
+    fd = ::openat(directory, name, flags, 0666);
   } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return OpeningFailure(path, errno);
+  return fd;
+}
 
-  NativeStatus status = CheckOpened(fd, mode);
+#ifdef O_PATH
+// Whether /proc/self/fd reopens a descriptor here; without /proc, openings
+// fall back to a non-blocking opening after a look at the name.
+bool CanReopen() {
+  static const bool canReopen = ::access("/proc/self/fd", X_OK) == 0;
+  return canReopen;
+}
+
+// The opening through a descriptor that neither blocks nor acts on a device:
+// only a regular file found there is opened for reading or writing, by
+// reopening that very descriptor. A missing file for writing is created with
+// O_EXCL, so the creation makes a new regular file or fails.
+NativeStatus OpenThroughPath(const Where& where, OpenMode mode, NativeHandle* handle) {
+  const int follow = mode == OpenMode::kRead ? 0 : O_NOFOLLOW;
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    int looked = OpenRetrying(where.directory, where.name.c_str(), O_PATH | O_CLOEXEC | follow);
+    if (looked < 0) {
+      int err = errno;
+      if (err != ENOENT || mode == OpenMode::kRead) return OpeningFailure(where, err);
+      int created = OpenRetrying(where.directory, where.name.c_str(),
+                                 AccessFlags(mode) | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
+      if (created >= 0) {
+        *handle = created;
+        return Ok();
+      }
+      if (errno == EEXIST) continue;  // made by another meanwhile: look again
+      return OpeningFailure(where, errno);
+    }
+    struct stat info {};
+    if (::fstat(looked, &info) != 0) {
+      NativeStatus status = FromErrno();
+      ::close(looked);
+      return status;
+    }
+    if (NativeStatus status = CheckKind(info); status.error != 0) {
+      ::close(looked);
+      return status;
+    }
+    // No O_NONBLOCK: an opening waits for a lease to be broken, as the
+    // kernel bounds it.
+    const std::string self = "/proc/self/fd/" + std::to_string(looked);
+    int fd = OpenRetrying(AT_FDCWD, self.c_str(), AccessFlags(mode) | O_CLOEXEC | O_NOCTTY);
+    int err = errno;
+    ::close(looked);
+    if (fd < 0) return FromErrno(err);
+    *handle = fd;
+    return Ok();
+  }
+  return FromErrno(EEXIST);
+}
+#endif
+
+// The opening where no descriptor can be reopened: a look at the name first,
+// then a non-blocking opening, checked again on what was opened.
+NativeStatus OpenLookingFirst(const Where& where, OpenMode mode, NativeHandle* handle) {
+  struct stat before {};
+  if (::fstatat(where.directory, where.name.c_str(), &before, mode == OpenMode::kRead ? 0 : AT_SYMLINK_NOFOLLOW) == 0) {
+    if (NativeStatus status = CheckKind(before); status.error != 0) return status;
+  }
+  int flags = AccessFlags(mode) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+  if (mode != OpenMode::kRead) flags |= O_CREAT | O_NOFOLLOW;
+  int fd = OpenRetrying(where.directory, where.name.c_str(), flags);
+  if (fd < 0) return OpeningFailure(where, errno);
+  struct stat info {};
+  NativeStatus status = ::fstat(fd, &info) != 0 ? FromErrno() : CheckKind(info);
+  // Waiting is allowed again once the file is known to be a regular one.
+  if (status.error == 0 && ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) status = FromErrno();
   if (status.error != 0) {
     ::close(fd);
     return status;
@@ -129,7 +201,47 @@ NativeStatus Open(const std::string& path, OpenMode mode, NativeHandle* handle) 
   return Ok();
 }
 
-int Fd(NativeHandle handle) { return static_cast<int>(handle); }
+NativeStatus Open(const NativeDirectory& at, const std::string& name, OpenMode mode, NativeHandle* handle) {
+  const Where where = WhereOf(at, name);
+#ifdef O_PATH
+  if (CanReopen()) return OpenThroughPath(where, mode, handle);
+#endif
+  return OpenLookingFirst(where, mode, handle);
+}
+
+NativeStatus OpenDirectory(const NativeDirectory& at, const std::string& name, NativeHandle* directory) {
+  const Where where = WhereOf(at, name);
+#ifdef O_PATH
+  // Held for searching only: a directory the run may search but not read is
+  // still held.
+  int fd = OpenRetrying(where.directory, where.name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+#else
+  int fd = OpenRetrying(where.directory, where.name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+#endif
+  if (fd < 0) {
+    int err = errno;
+    if (err == ENOENT || err == ENOTDIR) return {base::kPathNotFound, nullptr};
+    return FromErrno(err);
+  }
+  *directory = fd;
+  return Ok();
+}
+
+void Describe(const struct stat& st, NodeInfo* info) {
+  info->kind = S_ISREG(st.st_mode) ? NodeKind::kRegular : S_ISDIR(st.st_mode) ? NodeKind::kDirectory : NodeKind::kOther;
+  info->linkCount = static_cast<std::uint64_t>(st.st_nlink);
+  info->volume = static_cast<std::uint64_t>(st.st_dev);
+  info->fileId = static_cast<std::uint64_t>(st.st_ino);
+  info->writableByOthers = (st.st_mode & (S_IWGRP | S_IWOTH)) != 0 && (st.st_mode & S_ISVTX) == 0;
+}
+
+NativeStatus Identify(NativeHandle handle, NodeInfo* info) {
+  struct stat st {};
+  if (::fstat(Fd(handle), &st) != 0) return FromErrno();
+  *info = NodeInfo{};
+  Describe(st, info);
+  return Ok();
+}
 
 NativeStatus Close(NativeHandle handle) {
   // After EINTR the descriptor is gone on Linux; retrying could close another.
@@ -207,30 +319,37 @@ NativeStatus Cut(NativeHandle handle, std::int64_t length) {
   return Ok();
 }
 
-NativeStatus Inspect(const std::string& path, NodeInfo* info) {
+NativeStatus Inspect(const NativeDirectory& at, const std::string& name, NodeInfo* info) {
+  const Where where = WhereOf(at, name);
   struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) {
+  *info = NodeInfo{};
+  if (::fstatat(where.directory, where.name.c_str(), &st, 0) != 0) {
     int err = errno;
     if (err != ENOENT) return FromErrno(err);
-    *info = NodeInfo{};
-    if (::lstat(path.c_str(), &st) == 0) info->kind = NodeKind::kOther;  // a link that leads nowhere
+    if (::fstatat(where.directory, where.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+      info->kind = NodeKind::kOther;  // a link that leads nowhere
+    }
     return Ok();
   }
-  info->kind = S_ISREG(st.st_mode) ? NodeKind::kRegular : S_ISDIR(st.st_mode) ? NodeKind::kDirectory : NodeKind::kOther;
-  info->linkCount = static_cast<std::uint64_t>(st.st_nlink);
-  info->volume = static_cast<std::uint64_t>(st.st_dev);
-  info->fileId = static_cast<std::uint64_t>(st.st_ino);
+  Describe(st, info);
   return Ok();
 }
 
-NativeStatus ListDirectory(const std::string& path, std::vector<std::string>* names) {
-  DIR* dir = ::opendir(path.c_str());
-  if (dir == nullptr) return FromErrno();
+NativeStatus ListDirectory(const NativeDirectory& at, const std::string& name, std::vector<std::string>* names) {
+  const Where where = WhereOf(at, name);
+  int fd = OpenRetrying(where.directory, where.name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return FromErrno();
+  DIR* dir = ::fdopendir(fd);
+  if (dir == nullptr) {
+    NativeStatus status = FromErrno();
+    ::close(fd);
+    return status;
+  }
   names->clear();
   errno = 0;
   while (const dirent* entry = ::readdir(dir)) {
-    std::string_view name = entry->d_name;
-    if (name != "." && name != "..") names->emplace_back(name);
+    std::string_view entryName = entry->d_name;
+    if (entryName != "." && entryName != "..") names->emplace_back(entryName);
   }
   int err = errno;
   ::closedir(dir);
@@ -244,21 +363,27 @@ std::int64_t MonotonicMilliseconds() {
   return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
-NativeStatus LockDrive(const std::string& directory, int timeoutMilliseconds, NativeHandle* lock) {
+// Errors of flock that say the file system cannot lock at all.
+bool CannotLock(int err) { return err == ENOLCK || err == EOPNOTSUPP || err == ENOSYS || err == EINVAL; }
+
+NativeStatus LockDrive(const NativeDirectory& directory, int timeoutMilliseconds, NativeHandle* lock) {
   *lock = kNoHandle;
-  int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return Ok();  // no directory to lock: the run goes on without
+  // The lock is taken on an opening of the held directory itself, which a
+  // descriptor held for searching only cannot carry.
+  const Where where = WhereOf(directory, ".");
+  int fd = OpenRetrying(where.directory, where.name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return FromErrno();
   const std::int64_t deadline = MonotonicMilliseconds() + timeoutMilliseconds;
   for (;;) {
     if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
       *lock = fd;
       return Ok();
     }
-    if (errno == EINTR) continue;
-    if (errno != EWOULDBLOCK) {
-      // The file system cannot lock (ENOLCK, EOPNOTSUPP, EINVAL): go on without.
+    int err = errno;
+    if (err == EINTR) continue;
+    if (err != EWOULDBLOCK) {
       ::close(fd);
-      return Ok();
+      return CannotLock(err) ? Ok() : FromErrno(err);
     }
     if (MonotonicMilliseconds() >= deadline) {
       ::close(fd);
@@ -273,6 +398,20 @@ void UnlockDrive(NativeHandle lock) {
   if (lock != kNoHandle) ::close(Fd(lock));  // closing the descriptor releases the flock
 }
 
+NativeStatus TakeOwnerRights(NativeHandle directory, bool* keptSuperuser) {
+  *keptSuperuser = false;
+  if (::geteuid() != 0) return Ok();
+  struct stat st {};
+  if (::fstat(Fd(directory), &st) != 0) return FromErrno();
+  if (st.st_uid == 0) {
+    *keptSuperuser = true;
+    return Ok();
+  }
+  // The groups first, while the process may still change them.
+  if (::setgroups(0, nullptr) != 0 || ::setgid(st.st_gid) != 0 || ::setuid(st.st_uid) != 0) return FromErrno();
+  return Ok();
+}
+
 LocalTime ReadLocalTime() {
   std::time_t now = std::time(nullptr);
   std::tm parts{};
@@ -281,7 +420,21 @@ LocalTime ReadLocalTime() {
 }
 
 constexpr Native kPosixNative = {
-    Open, Close, ReadAt, WriteAt, Append, Size, Cut, Inspect, ListDirectory, LockDrive, UnlockDrive, ReadLocalTime,
+    .open = Open,
+    .openDirectory = OpenDirectory,
+    .close = Close,
+    .identify = Identify,
+    .readAt = ReadAt,
+    .writeAt = WriteAt,
+    .append = Append,
+    .size = Size,
+    .cut = Cut,
+    .inspect = Inspect,
+    .listDirectory = ListDirectory,
+    .lockDrive = LockDrive,
+    .unlockDrive = UnlockDrive,
+    .takeOwnerRights = TakeOwnerRights,
+    .localTime = ReadLocalTime,
 };
 
 }  // namespace
@@ -306,6 +459,8 @@ const char* DriveDirectoryProblem(const std::string& path) {
   if (::stat(path.c_str(), &info) != 0) {
     if (errno == ENOENT) return "no such directory";
     if (errno == ENOTDIR) return "not a directory";
+    if (errno == ENAMETOOLONG) return "name too long";
+    if (errno == ELOOP) return "too many levels of symbolic links";
     return "access denied";
   }
   if (!S_ISDIR(info.st_mode)) return "not a directory";

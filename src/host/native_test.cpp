@@ -39,14 +39,14 @@ const char* ModeName(OpenMode mode) {
   switch (mode) {
     case OpenMode::kRead: return "kRead";
     case OpenMode::kUpdate: return "kUpdate";
-    case OpenMode::kCreateOrCut: return "kCreateOrCut";
+    case OpenMode::kWrite: return "kWrite";
   }
   return "?";
 }
 
 // A file opened through the table, closed at the end of the scope.
 struct OpenFile {
-  OpenFile(const std::string& path, OpenMode mode) { status = HostNative().open(path, mode, &handle); }
+  OpenFile(const std::string& path, OpenMode mode) { status = HostNative().open({}, path, mode, &handle); }
   ~OpenFile() {
     if (handle != kNoHandle) HostNative().close(handle);
   }
@@ -121,19 +121,15 @@ TEST_F(NativeTest, FailedOpeningsGiveTheirNumberAndLeaveNothingBehind) {
     int error;
     const char* reason;
   } cases[] = {
-      {"absent.dat", OpenMode::kRead, 53, nullptr},
-      {"nodir/dxtally.dx", OpenMode::kRead, 76, nullptr},
-      {"nodir/dxtally.dx", OpenMode::kUpdate, 76, nullptr},
-      {"nodir/dxtally.dx", OpenMode::kCreateOrCut, 76, nullptr},
-      {"dx.dat/dxtally.dx", OpenMode::kCreateOrCut, 76, nullptr},
-      {"files", OpenMode::kRead, 75, kRefusedNotRegular},
-      {"files", OpenMode::kUpdate, 75, kRefusedNotRegular},
-      {"files", OpenMode::kCreateOrCut, 75, kRefusedNotRegular},
+      {"absent.dat", OpenMode::kRead, 53, nullptr},         {"nodir/dxtally.dx", OpenMode::kRead, 76, nullptr},
+      {"nodir/dxtally.dx", OpenMode::kUpdate, 76, nullptr}, {"nodir/dxtally.dx", OpenMode::kWrite, 76, nullptr},
+      {"dx.dat/dxtally.dx", OpenMode::kWrite, 76, nullptr}, {"files", OpenMode::kRead, 75, kRefusedNotRegular},
+      {"files", OpenMode::kUpdate, 75, kRefusedNotRegular}, {"files", OpenMode::kWrite, 75, kRefusedNotRegular},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.path) + " as " + ModeName(c.mode));
     NativeHandle handle = kUntouched;
-    NativeStatus status = native.open(Path(c.path), c.mode, &handle);
+    NativeStatus status = native.open({}, Path(c.path), c.mode, &handle);
     EXPECT_EQ(status.error, c.error);
     if (c.reason != nullptr) {
       EXPECT_STREQ(status.reason, c.reason);
@@ -147,7 +143,7 @@ TEST_F(NativeTest, FailedOpeningsGiveTheirNumberAndLeaveNothingBehind) {
   EXPECT_EQ(Read("dx.dat"), "spots");
 }
 
-TEST_F(NativeTest, OpeningCreatesMissingFilesAndCutsOnlyWhenAsked) {
+TEST_F(NativeTest, OpeningCreatesMissingFilesAndKeepsWhatIsThere) {
   const struct {
     const char* name;
     OpenMode mode;
@@ -158,8 +154,8 @@ TEST_F(NativeTest, OpeningCreatesMissingFilesAndCutsOnlyWhenAsked) {
       {"dx.dat", OpenMode::kRead, true, "spots", "spots"},
       {"dxtally.ctr", OpenMode::kUpdate, true, " 344000", " 344000"},
       {"new.ctr", OpenMode::kUpdate, false, "", ""},
-      {"dxtally.ope", OpenMode::kCreateOrCut, true, "the last run's log", ""},
-      {"dxtally.dx", OpenMode::kCreateOrCut, false, "", ""},
+      {"dxtally.ope", OpenMode::kWrite, true, "the last run's log", "the last run's log"},
+      {"dxtally.dx", OpenMode::kWrite, false, "", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.name) + " as " + ModeName(c.mode));
@@ -183,29 +179,26 @@ TEST_F(NativeTest, AReadHandleDoesNotWrite) {
   EXPECT_EQ(Read("dx.dat"), "spots");
 }
 
-TEST_F(NativeTest, HardLinkedFilesAreReadButNeverWritten) {
+TEST_F(NativeTest, IdentifyTellsWhatAnOpenHandleIsAndItsLinks) {
   const std::string content("keep these bytes\r\n\xA1\x00\xFF", 21);
   Write("dxtally.ope", content);
   std::error_code failed;
   fs::create_hard_link(Path("dxtally.ope"), Path("other.ope"), failed);
   if (failed) GTEST_SKIP() << "this host cannot make a hard link here: " << failed.message();
 
-  for (const char* name : {"dxtally.ope", "other.ope"}) {
-    for (OpenMode mode : {OpenMode::kUpdate, OpenMode::kCreateOrCut}) {
-      SCOPED_TRACE(std::string(name) + " as " + ModeName(mode));
-      NativeHandle handle = kUntouched;
-      NativeStatus status = native.open(Path(name), mode, &handle);
-      EXPECT_EQ(status.error, 75);
-      EXPECT_STREQ(status.reason, kRefusedHardLinks);
-      EXPECT_EQ(handle, kUntouched);
-    }
+  NodeInfo byName;
+  ASSERT_EQ(native.inspect({}, Path("other.ope"), &byName).error, 0);
+  for (OpenMode mode : {OpenMode::kRead, OpenMode::kUpdate, OpenMode::kWrite}) {
+    SCOPED_TRACE(ModeName(mode));
+    OpenFile file(Path("dxtally.ope"), mode);
+    ASSERT_EQ(file.status.error, 0);
+    NodeInfo opened;
+    ASSERT_EQ(native.identify(file.handle, &opened).error, 0);
+    EXPECT_EQ(opened.kind, NodeKind::kRegular);
+    EXPECT_EQ(opened.linkCount, 2u);
+    EXPECT_TRUE(opened.volume == byName.volume && opened.fileId == byName.fileId);
   }
   EXPECT_EQ(Read("dxtally.ope"), content);
-  EXPECT_EQ(Read("other.ope"), content);
-
-  OpenFile reader(Path("other.ope"), OpenMode::kRead);
-  ASSERT_EQ(reader.status.error, 0);
-  EXPECT_EQ(reader.ReadAt(0, 100), content);
 }
 
 TEST_F(NativeTest, SymbolicLinksAreFollowedForReadingAndRefusedForWriting) {
@@ -217,10 +210,10 @@ TEST_F(NativeTest, SymbolicLinksAreFollowedForReadingAndRefusedForWriting) {
   ASSERT_FALSE(failed) << failed.message();
 
   for (const char* name : {"link.ope", "dangling.ope"}) {
-    for (OpenMode mode : {OpenMode::kUpdate, OpenMode::kCreateOrCut}) {
+    for (OpenMode mode : {OpenMode::kUpdate, OpenMode::kWrite}) {
       SCOPED_TRACE(std::string(name) + " as " + ModeName(mode));
       NativeHandle handle = kUntouched;
-      NativeStatus status = native.open(Path(name), mode, &handle);
+      NativeStatus status = native.open({}, Path(name), mode, &handle);
       EXPECT_EQ(status.error, 75);
       EXPECT_STREQ(status.reason, kRefusedSymbolicLink);
       EXPECT_EQ(handle, kUntouched);
@@ -233,9 +226,9 @@ TEST_F(NativeTest, SymbolicLinksAreFollowedForReadingAndRefusedForWriting) {
   ASSERT_EQ(reader.status.error, 0);
   EXPECT_EQ(reader.ReadAt(0, 100), "the target's bytes");
   NodeInfo info;
-  ASSERT_EQ(native.inspect(Path("link.ope"), &info).error, 0);
+  ASSERT_EQ(native.inspect({}, Path("link.ope"), &info).error, 0);
   EXPECT_EQ(info.kind, NodeKind::kRegular);
-  ASSERT_EQ(native.inspect(Path("dangling.ope"), &info).error, 0);
+  ASSERT_EQ(native.inspect({}, Path("dangling.ope"), &info).error, 0);
   EXPECT_EQ(info.kind, NodeKind::kOther) << "a name that leads nowhere is still something";
 }
 
@@ -281,7 +274,7 @@ TEST_F(NativeTest, PositionsBeyondFourGibibytesKeepTheirHighBits) {
 
 TEST_F(NativeTest, AppendsFollowWhatTheHandleAppendedBefore) {
   Write("dxtally.ope", "the last run's log, longer than the new one");
-  OpenFile log(Path("dxtally.ope"), OpenMode::kCreateOrCut);
+  OpenFile log(Path("dxtally.ope"), OpenMode::kWrite);
   ASSERT_EQ(log.status.error, 0);
   const std::string block(200000, '\xC4');
   ASSERT_EQ(native.append(log.handle, "abc", 3).error, 0);
@@ -310,7 +303,7 @@ TEST_F(NativeTest, InspectTellsWhatStandsAtAPath) {
   for (const auto& c : cases) {
     NodeInfo info;
     info.linkCount = 99;
-    EXPECT_EQ(native.inspect(Path(c.path), &info).error, 0) << c.path;
+    EXPECT_EQ(native.inspect({}, Path(c.path), &info).error, 0) << c.path;
     EXPECT_EQ(info.kind, c.kind) << c.path;
     if (c.kind == NodeKind::kRegular) {
       EXPECT_EQ(info.linkCount, 1u) << c.path;
@@ -321,16 +314,16 @@ TEST_F(NativeTest, InspectTellsWhatStandsAtAPath) {
   NodeInfo again;
   NodeInfo other;
   NodeInfo linked;
-  ASSERT_EQ(native.inspect(Path("dx.dat"), &first).error, 0);
-  ASSERT_EQ(native.inspect(Path("files/../dx.dat"), &again).error, 0);
-  ASSERT_EQ(native.inspect(Path("dxtally.ctr"), &other).error, 0);
+  ASSERT_EQ(native.inspect({}, Path("dx.dat"), &first).error, 0);
+  ASSERT_EQ(native.inspect({}, Path("files/../dx.dat"), &again).error, 0);
+  ASSERT_EQ(native.inspect({}, Path("dxtally.ctr"), &other).error, 0);
   EXPECT_TRUE(first.volume == again.volume && first.fileId == again.fileId);
   EXPECT_FALSE(first.volume == other.volume && first.fileId == other.fileId);
 
   std::error_code failed;
   fs::create_hard_link(Path("dx.dat"), Path("files/dx.dat"), failed);
   if (failed) GTEST_SKIP() << "this host cannot make a hard link here: " << failed.message();
-  ASSERT_EQ(native.inspect(Path("files/dx.dat"), &linked).error, 0);
+  ASSERT_EQ(native.inspect({}, Path("files/dx.dat"), &linked).error, 0);
   EXPECT_EQ(linked.linkCount, 2u);
   EXPECT_TRUE(first.volume == linked.volume && first.fileId == linked.fileId);
 }
@@ -346,10 +339,10 @@ TEST_F(NativeTest, ListDirectoryGivesEveryNameAsUtf8) {
   Write("packclus/" + accented, "accented");
 
   std::vector<std::string> names{"stale"};
-  ASSERT_EQ(native.listDirectory(Path("empty"), &names).error, 0);
+  ASSERT_EQ(native.listDirectory({}, Path("empty"), &names).error, 0);
   EXPECT_TRUE(names.empty());
 
-  ASSERT_EQ(native.listDirectory(Path("packclus"), &names).error, 0);
+  ASSERT_EQ(native.listDirectory({}, Path("packclus"), &names).error, 0);
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"DXTALLY.CTR", "dx.dat", "files", accented}));
 
@@ -358,7 +351,7 @@ TEST_F(NativeTest, ListDirectoryGivesEveryNameAsUtf8) {
   ASSERT_EQ(file.status.error, 0);
   EXPECT_EQ(file.ReadAt(0, 100), "accented");
 
-  EXPECT_NE(native.listDirectory(Path("absent"), &names).error, 0);
+  EXPECT_NE(native.listDirectory({}, Path("absent"), &names).error, 0);
 }
 
 // A named mutex is recursive for the thread that owns it, while a POSIX lock
@@ -367,7 +360,7 @@ NativeStatus LockFromAnotherRun(const std::string& directory, std::string* reaso
   NativeStatus status;
   std::thread run([&] {
     NativeHandle lock = kNoHandle;
-    status = HostNative().lockDrive(directory, 100, &lock);
+    status = HostNative().lockDrive({kNoHandle, directory}, 100, &lock);
     *reason = status.reason != nullptr ? status.reason : "";
     if (status.error == 0) HostNative().unlockDrive(lock);
   });
@@ -379,7 +372,7 @@ TEST_F(NativeTest, OneRunHoldsADriveAtATime) {
   MakeDirectory("packclus/files");
   MakeDirectory("other");
   NativeHandle held = kUntouched;
-  ASSERT_EQ(native.lockDrive(Path("packclus"), 100, &held).error, 0);
+  ASSERT_EQ(native.lockDrive({kNoHandle, Path("packclus")}, 100, &held).error, 0);
   ASSERT_NE(held, kNoHandle) << "this host can lock a directory";
   ASSERT_NE(held, kUntouched);
 

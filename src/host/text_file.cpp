@@ -22,17 +22,24 @@ TextFile::~TextFile() {
   native->close(handle);
 }
 
-TextFile CreateTextFile(const Drive& drive, std::string_view dosPath) {
-  ResolvedPath path = ResolvePath(drive, dosPath);
-  TextFile file;
-  file.native = drive.native;
-  file.shownPath = std::move(path.shownPath);
-  if (NativeStatus status = drive.native->open(path.hostPath, OpenMode::kCreateOrCut, &file.handle);
-      status.error != 0) {
-    ThrowNative(status, file.shownPath);
+TextFile CreateTextFile(const HeldDirectory& directory, std::string_view name, OpenedFiles& opened) {
+  OpenedHandle opening = OpenRunFile(directory, name, OpenMode::kWrite, opened);
+  // Cut only now that the checks have passed.
+  if (NativeStatus status = directory.native->cut(opening.owner.handle, 0); status.error != 0) {
+    ThrowNative(status, opening.shownPath);
   }
+  TextFile file;
+  file.native = directory.native;
+  file.shownPath = std::move(opening.shownPath);
+  file.handle = opening.owner.Release();
   file.pending.reserve(kWriteBlockSize);
   return file;
+}
+
+TextFile CreateTextFile(const Drive& drive, std::string_view dosPath) {
+  HeldDirectory directory = HoldDirectoriesOf(DriveRoot(drive), dosPath);
+  OpenedFiles opened;
+  return CreateTextFile(directory, dosPath.substr(dosPath.find_last_of('\\') + 1), opened);
 }
 
 void Append(TextFile& file, std::string_view bytes) {

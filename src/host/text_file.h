@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "host/drive.h"
+#include "host/opening.h"
 
 namespace dxtally::host {
 
@@ -26,6 +27,12 @@ struct TextFile {
   TextFile& operator=(const TextFile&) = delete;
   ~TextFile();
 };
+
+// Opens the file `name` beneath `directory` for writing, created when missing
+// and cut to length 0 when present; refused (75, nothing cut) as OpenRunFile
+// refuses a file for writing, or when it is not a regular file. Throws
+// DosError.
+TextFile CreateTextFile(const HeldDirectory& directory, std::string_view name, OpenedFiles& opened);
 
 // Opens a file for writing, created when missing and cut to length 0 when
 // present; refused (75, nothing cut) when it is a symbolic link, not a
