@@ -46,7 +46,7 @@ int RunCaught(const TempDrive& drive, const RunOptions& options, RunResult& resu
 }  // namespace
 
 RunResult RunOn(const TempDrive& drive, const RunOptions& options) {
-  const DatabaseBefore before = TakeDatabase(drive);
+  const DatabaseBefore before = options.databaseMayChange ? DatabaseBefore{} : TakeDatabase(drive);
   RunResult result;
   result.status = RunCaught(drive, options, result);
   if (!options.databaseMayChange) ExpectDatabaseAsBefore(drive, before);

@@ -158,7 +158,6 @@ NativeStatus CheckWritable(HANDLE file) {
     }
   }
   if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return Refused(kRefusedNotRegular);
-  if (info.nNumberOfLinks != 1) return Refused(kRefusedHardLinks);
   return {};
 }
 
@@ -202,9 +201,26 @@ NativeStatus WriteAll(HANDLE file, std::int64_t position, const char* bytes, std
   return {};
 }
 
-NativeStatus Open(const std::string& path, OpenMode mode, NativeHandle* handle) {
+// The path of `name` beneath `at`. Windows opens nothing relative to a
+// directory handle through Win32, so the name is joined to the held
+// directory's path; the held handle, which shares no right to delete, keeps
+// that directory from being renamed or removed meanwhile.
+std::string Joined(const NativeDirectory& at, const std::string& name) {
+  if (at.hostPath.empty()) return name;
+  if (name == ".") return at.hostPath;
+  return at.hostPath + "/" + name;
+}
+
+void Describe(const BY_HANDLE_FILE_INFORMATION& found, NodeInfo* info) {
+  info->kind = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? NodeKind::kDirectory : NodeKind::kRegular;
+  info->linkCount = found.nNumberOfLinks;
+  info->volume = found.dwVolumeSerialNumber;
+  info->fileId = (static_cast<std::uint64_t>(found.nFileIndexHigh) << 32) | found.nFileIndexLow;
+}
+
+NativeStatus Open(const NativeDirectory& at, const std::string& name, OpenMode mode, NativeHandle* handle) {
   std::wstring wide;
-  if (NativeStatus status = Widen(path, &wide); status.error != 0) return status;
+  if (NativeStatus status = Widen(Joined(at, name), &wide); status.error != 0) return status;
   DWORD access = GENERIC_READ;
   DWORD disposition = OPEN_EXISTING;
   DWORD flags = FILE_ATTRIBUTE_NORMAL;
@@ -223,12 +239,46 @@ NativeStatus Open(const std::string& path, OpenMode mode, NativeHandle* handle) 
     return FromError(code);
   }
   NativeStatus status = mode == OpenMode::kRead ? CheckReadable(file) : CheckWritable(file);
-  if (status.error == 0 && mode == OpenMode::kCreateOrCut) status = CutHandle(file, 0);
   if (status.error != 0) {
     CloseHandle(file);
     return status;
   }
   *handle = FromHandle(file);
+  return {};
+}
+
+NativeStatus OpenDirectory(const NativeDirectory& at, const std::string& name, NativeHandle* directory) {
+  std::wstring wide;
+  if (NativeStatus status = Widen(Joined(at, name), &wide); status.error != 0) return status;
+  // Others may read and write in it, but not rename or remove it while it is
+  // held.
+  HANDLE held =
+      CreateFileW(wide.c_str(), FILE_LIST_DIRECTORY | FILE_TRAVERSE | FILE_READ_ATTRIBUTES,
+                  FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (held == INVALID_HANDLE_VALUE) {
+    DWORD code = GetLastError();
+    if (code == ERROR_FILE_NOT_FOUND) return {base::kPathNotFound, nullptr};
+    return FromError(code);
+  }
+  BY_HANDLE_FILE_INFORMATION found{};
+  if (!GetFileInformationByHandle(held, &found)) {
+    NativeStatus status = LastError();
+    CloseHandle(held);
+    return status;
+  }
+  if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+    CloseHandle(held);
+    return {base::kPathNotFound, nullptr};
+  }
+  *directory = FromHandle(held);
+  return {};
+}
+
+NativeStatus Identify(NativeHandle handle, NodeInfo* info) {
+  *info = NodeInfo{};
+  BY_HANDLE_FILE_INFORMATION found{};
+  if (!GetFileInformationByHandle(ToHandle(handle), &found)) return LastError();
+  Describe(found, info);
   return {};
 }
 
@@ -290,10 +340,10 @@ NativeStatus Size(NativeHandle handle, std::int64_t* size) {
 
 NativeStatus Cut(NativeHandle handle, std::int64_t length) { return CutHandle(ToHandle(handle), length); }
 
-NativeStatus Inspect(const std::string& path, NodeInfo* info) {
+NativeStatus Inspect(const NativeDirectory& at, const std::string& name, NodeInfo* info) {
   *info = NodeInfo{};
   std::wstring wide;
-  if (NativeStatus status = Widen(path, &wide); status.error != 0) return status;
+  if (NativeStatus status = Widen(Joined(at, name), &wide); status.error != 0) return status;
   // Asking only for attributes conflicts with no other opening, and backup
   // semantics let a directory be opened too.
   HANDLE node = CreateFileW(wide.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
@@ -316,19 +366,16 @@ NativeStatus Inspect(const std::string& path, NodeInfo* info) {
   } else if (!GetFileInformationByHandle(node, &found)) {
     status = LastError();
   } else {
-    info->kind = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? NodeKind::kDirectory : NodeKind::kRegular;
-    info->linkCount = found.nNumberOfLinks;
-    info->volume = found.dwVolumeSerialNumber;
-    info->fileId = (static_cast<std::uint64_t>(found.nFileIndexHigh) << 32) | found.nFileIndexLow;
+    Describe(found, info);
   }
   CloseHandle(node);
   return status;
 }
 
-NativeStatus ListDirectory(const std::string& path, std::vector<std::string>* names) {
+NativeStatus ListDirectory(const NativeDirectory& at, const std::string& name, std::vector<std::string>* names) {
   names->clear();
   std::wstring pattern;
-  if (NativeStatus status = Widen(path, &pattern); status.error != 0) return status;
+  if (NativeStatus status = Widen(Joined(at, name), &pattern); status.error != 0) return status;
   // An empty path would list the current directory.
   if (pattern.empty()) return FromError(ERROR_PATH_NOT_FOUND);
   if (pattern.back() != L'\\') pattern += L'\\';
@@ -385,22 +432,22 @@ void LetGo(HeldDrives& held, const std::wstring& name) {
 // whose name is the directory's identity: every path to the same directory,
 // from any session, meets the same mutex. The thread that takes it must be
 // the one that lets it go.
-NativeStatus LockDrive(const std::string& directory, int timeoutMilliseconds, NativeHandle* lock) {
+NativeStatus LockDrive(const NativeDirectory& directory, int timeoutMilliseconds, NativeHandle* lock) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(timeoutMilliseconds, 0));
-  std::wstring wide;
+  *lock = kNoHandle;
   BY_HANDLE_FILE_INFORMATION identity{};
-  bool identified = false;
-  if (Widen(directory, &wide).error == 0) {
+  if (directory.handle != kNoHandle) {
+    if (!GetFileInformationByHandle(ToHandle(directory.handle), &identity)) return LastError();
+  } else {
+    std::wstring wide;
+    if (NativeStatus status = Widen(directory.hostPath, &wide); status.error != 0) return status;
     HANDLE node = CreateFileW(wide.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
                               FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (node != INVALID_HANDLE_VALUE) {
-      identified = GetFileInformationByHandle(node, &identity) != 0;
-      CloseHandle(node);
-    }
-  }
-  if (!identified) {
-    *lock = kNoHandle;
-    return {};
+    if (node == INVALID_HANDLE_VALUE) return LastError();
+    bool identified = GetFileInformationByHandle(node, &identity) != 0;
+    NativeStatus status = identified ? NativeStatus{} : LastError();
+    CloseHandle(node);
+    if (status.error != 0) return status;
   }
   std::wstring name = L"dxtally-";
   AppendHex(name, identity.dwVolumeSerialNumber, 8);
@@ -420,9 +467,9 @@ NativeStatus LockDrive(const std::string& directory, int timeoutMilliseconds, Na
     mutex = CreateMutexW(nullptr, FALSE, (L"Local\\" + name).c_str());
   }
   if (mutex == nullptr) {
+    NativeStatus status = LastError();
     LetGo(held, name);
-    *lock = kNoHandle;
-    return {};
+    return status;
   }
   auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
   DWORD waited = WaitForSingleObject(mutex, static_cast<DWORD>(std::max<std::int64_t>(left.count(), 0)));
@@ -459,6 +506,13 @@ void UnlockDrive(NativeHandle lock) {
   LetGo(held, name);
 }
 
+// Windows runs keep the rights of whoever started them: there is no owner's
+// identity to take.
+NativeStatus TakeOwnerRights(NativeHandle /*directory*/, bool* keptSuperuser) {
+  *keptSuperuser = false;
+  return {};
+}
+
 LocalTime ReadLocalTime() {
   SYSTEMTIME now{};
   GetLocalTime(&now);
@@ -467,7 +521,9 @@ LocalTime ReadLocalTime() {
 
 constexpr Native kWin32Native{
     .open = Open,
+    .openDirectory = OpenDirectory,
     .close = Close,
+    .identify = Identify,
     .readAt = ReadAt,
     .writeAt = WriteAt,
     .append = Append,
@@ -477,6 +533,7 @@ constexpr Native kWin32Native{
     .listDirectory = ListDirectory,
     .lockDrive = LockDrive,
     .unlockDrive = UnlockDrive,
+    .takeOwnerRights = TakeOwnerRights,
     .localTime = ReadLocalTime,
 };
 
