@@ -6,6 +6,7 @@
 #include "base/printable.h"
 #include "driver/run_driver.h"
 #include "host/console.h"
+#include "host/failure_memory.h"
 #include "host/process.h"
 #include "usage_text.h"
 #include "version.h"
@@ -16,6 +17,7 @@ constexpr std::string_view kUsageLine = "usage: dxtally [-C DIR | --drive DIR] |
 
 constexpr int kUsageError = 2;
 constexpr int kCannotWrite = 1;
+constexpr int kOutOfMemory = 7;
 
 // Prints a text that is the whole answer of the command; its status says
 // whether it reached standard output.
@@ -33,6 +35,7 @@ int UsageError() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const bool canFail = dxtally::host::ReserveFailureMemory();
   dxtally::host::PrepareProcess();
   dxtally::driver::RunEnvironment env;
   if (argc == 2) {
@@ -51,6 +54,12 @@ int main(int argc, char** argv) {
     }
   } else if (argc != 1) {
     return UsageError();
+  }
+  if (!canFail) {
+    // Without the memory to throw a failure, the run stops where it starts.
+    dxtally::host::WriteConsole(1, "qrx.....\n");
+    dxtally::host::WriteConsole(2, "\nError 7  at pgm-ctr: 1 \ndxtally: out of memory\n");
+    return kOutOfMemory;
   }
   return dxtally::driver::RunDriver(env);
 }

@@ -160,7 +160,7 @@ TEST(Rights, ASmallAddressSpaceEndsTheRunByItsStatusNeverBySignal) {
   TempDrive drive;
   drive.Write("packclus/dx.dat", NumberedSpots(4000, "14025.0 "));
   int printed = 0;
-  for (int kibibytes = 1024; kibibytes <= 8192; kibibytes += 256) {
+  for (int kibibytes = 1024; kibibytes <= 8192; kibibytes += 32) {
     SCOPED_TRACE(std::to_string(kibibytes) + " KiB");
     std::optional<CommandResult> run =
         RunShell(drive.root, "ulimit -v " + std::to_string(kibibytes) + " && exec '" DXTALLY_BINARY "' -C .");

@@ -1,5 +1,6 @@
 #include "driver/run_driver.h"
 
+#include <array>
 #include <exception>
 #include <new>
 #include <optional>
@@ -193,6 +194,31 @@ std::string FatalErrorReport(int errorNumber, int step) {
   return "\nError " + std::to_string(errorNumber) + "  at pgm-ctr: " + std::to_string(step) + " \n";
 }
 
+// The same report, made without allocating, in `line`.
+std::string_view FatalErrorReportInPlace(int errorNumber, int step, std::array<char, 64>& line) {
+  std::size_t length = 0;
+  auto put = [&](std::string_view text) {
+    for (char c : text) line[length++] = c;
+  };
+  auto putNumber = [&](int value) {
+    char digits[12];
+    std::size_t count = 0;
+    unsigned magnitude = static_cast<unsigned>(value < 0 ? -value : value);
+    do {
+      digits[count++] = static_cast<char>('0' + magnitude % 10);
+      magnitude /= 10;
+    } while (magnitude != 0);
+    if (value < 0) put("-");
+    while (count > 0) line[length++] = digits[--count];
+  };
+  put("\nError ");
+  putNumber(errorNumber);
+  put("  at pgm-ctr: ");
+  putNumber(step);
+  put(" \n");
+  return {line.data(), length};
+}
+
 // The line after it that says why, without a path for a failure that has no
 // file.
 std::string FailureExplanation(const base::DosError& error) {
@@ -218,8 +244,14 @@ int RunDriver(const RunEnvironment& env) {
   } catch (...) {
     failure = base::DosError{base::kOtherFailure, {}, "unexpected failure"};
   }
-  host::Write(env.err, FatalErrorReport(failure.number, step));
-  host::Write(env.err, FailureExplanation(failure));
+  // With the memory gone, the report still goes out, without its second
+  // line if that is what it takes.
+  try {
+    host::Write(env.err, FatalErrorReport(failure.number, step) + FailureExplanation(failure));
+  } catch (...) {
+    std::array<char, 64> line{};
+    host::Write(env.err, FatalErrorReportInPlace(failure.number, step, line));
+  }
   return failure.number;
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "base/dos_error.h"
+#include "host/failure_memory.h"
 
 namespace dxtally::host {
 namespace {
@@ -88,6 +89,7 @@ Found Lookup(const Native& native, const NativeDirectory& at, std::string_view w
 }  // namespace
 
 void ThrowNative(const NativeStatus& status, const std::string& shownPath) {
+  if (status.error == base::kOutOfMemory) ReleaseFailureMemory();
   throw base::DosError{status.error, shownPath, status.reason != nullptr ? status.reason : ""};
 }
 
