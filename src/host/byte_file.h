@@ -7,6 +7,7 @@
 
 #include "host/drive.h"
 #include "host/opening.h"
+#include "host/owned_handle.h"
 
 namespace dxtally::host {
 
@@ -15,8 +16,7 @@ namespace dxtally::host {
 // file that shrank is never read past its new end, not even from the
 // read-ahead block that ReadView serves records from.
 struct ByteFile {
-  const Native* native = nullptr;
-  NativeHandle handle = kNoHandle;
+  OwnedHandle owner;  // closes the file if Close was not reached
   std::string shownPath;
   std::int64_t measuredSize = -1;  // -1 until the first measurement: no limit
   // ReadView's read-ahead, allocated at its first miss; only the first
@@ -25,13 +25,6 @@ struct ByteFile {
   std::size_t blockCapacity = 0;
   std::int64_t blockStart = 0;
   std::size_t blockLength = 0;
-
-  ByteFile() = default;
-  ByteFile(ByteFile&& other) noexcept;
-  ByteFile& operator=(ByteFile&&) = delete;
-  ByteFile(const ByteFile&) = delete;
-  ByteFile& operator=(const ByteFile&) = delete;
-  ~ByteFile();  // closes the file if Close was not reached
 };
 
 // Opens the existing file `name` beneath `directory` for reading; a symbolic

@@ -128,13 +128,9 @@ HeldDirectory HoldDirectoriesOf(const HeldDirectory& from, std::string_view dosP
     }
     OwnedHandle owner(from.native, handle);
     std::string hostPath = held.at.hostPath.empty() ? found.name : held.at.hostPath + "/" + found.name;
-    std::string shownPath = Joined(held.shownPath, found.name);
-    held.owner.LetGo();
+    held.shownPath = Joined(held.shownPath, found.name);
     held.at = NativeDirectory{handle, std::move(hostPath)};
-    held.shownPath = std::move(shownPath);
-    // The held owner cannot be assigned over; its handle moves across.
-    held.owner.native = from.native;
-    held.owner.handle = owner.Release();
+    held.owner = std::move(owner);  // lets the one above go
   }
   return held;
 }

@@ -18,8 +18,16 @@ struct OwnedHandle {
   OwnedHandle(const Native* owner, NativeHandle held, bool lock = false) : native(owner), handle(held), isLock(lock) {}
   OwnedHandle(OwnedHandle&& other) noexcept
       : native(other.native), handle(std::exchange(other.handle, kNoHandle)), isLock(other.isLock) {}
-  // Assigning over an open handle would drop it without a word; not offered.
-  OwnedHandle& operator=(OwnedHandle&&) = delete;
+  // Assigning lets go of what was held first.
+  OwnedHandle& operator=(OwnedHandle&& other) noexcept {
+    if (this != &other) {
+      LetGo();
+      native = other.native;
+      handle = std::exchange(other.handle, kNoHandle);
+      isLock = other.isLock;
+    }
+    return *this;
+  }
   OwnedHandle(const OwnedHandle&) = delete;
   OwnedHandle& operator=(const OwnedHandle&) = delete;
   ~OwnedHandle() { LetGo(); }

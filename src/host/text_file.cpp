@@ -8,18 +8,13 @@ constexpr std::size_t kWriteBlockSize = std::size_t{64} * 1024;
 }  // namespace
 
 TextFile::TextFile(TextFile&& other) noexcept
-    : native(other.native),
-      handle(other.handle),
-      shownPath(std::move(other.shownPath)),
-      pending(std::move(other.pending)) {
-  other.handle = kNoHandle;
+    : owner(std::move(other.owner)), shownPath(std::move(other.shownPath)), pending(std::move(other.pending)) {
   other.pending.clear();
 }
 
 TextFile::~TextFile() {
-  if (handle == kNoHandle) return;
-  if (!pending.empty()) native->append(handle, pending.data(), pending.size());
-  native->close(handle);
+  // What was appended still goes out; the owner closes the file after.
+  if (owner.handle != kNoHandle && !pending.empty()) owner.native->append(owner.handle, pending.data(), pending.size());
 }
 
 TextFile CreateTextFile(const HeldDirectory& directory, std::string_view name, OpenedFiles& opened) {
@@ -29,9 +24,8 @@ TextFile CreateTextFile(const HeldDirectory& directory, std::string_view name, O
     ThrowNative(status, opening.shownPath);
   }
   TextFile file;
-  file.native = directory.native;
+  file.owner = std::move(opening.owner);
   file.shownPath = std::move(opening.shownPath);
-  file.handle = opening.owner.Release();
   file.pending.reserve(kWriteBlockSize);
   return file;
 }
@@ -49,17 +43,16 @@ void Append(TextFile& file, std::string_view bytes) {
 
 void Flush(TextFile& file) {
   if (file.pending.empty()) return;
-  NativeStatus status = file.native->append(file.handle, file.pending.data(), file.pending.size());
+  NativeStatus status = file.owner.native->append(file.owner.handle, file.pending.data(), file.pending.size());
   file.pending.clear();
   if (status.error != 0) ThrowNative(status, file.shownPath);
 }
 
 void Close(TextFile& file) {
-  if (file.handle == kNoHandle) return;
+  if (file.owner.handle == kNoHandle) return;
   Flush(file);
-  NativeHandle handle = file.handle;
-  file.handle = kNoHandle;
-  if (NativeStatus status = file.native->close(handle); status.error != 0) ThrowNative(status, file.shownPath);
+  NativeHandle handle = file.owner.Release();
+  if (NativeStatus status = file.owner.native->close(handle); status.error != 0) ThrowNative(status, file.shownPath);
 }
 
 }  // namespace dxtally::host

@@ -5,6 +5,7 @@
 
 #include "host/drive.h"
 #include "host/opening.h"
+#include "host/owned_handle.h"
 
 namespace dxtally::host {
 
@@ -13,8 +14,7 @@ namespace dxtally::host {
 // block is full; a file dropped without Close (a failed run) still gets
 // whatever it was given, as far as the host takes it.
 struct TextFile {
-  const Native* native = nullptr;
-  NativeHandle handle = kNoHandle;
+  OwnedHandle owner;
   std::string shownPath;
   std::string pending;
 
