@@ -1,6 +1,7 @@
 #include "fault_injector.h"
 
 #include <map>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -181,11 +182,16 @@ constexpr host::Native kInjectingNative = {
 
 }  // namespace
 
-FaultInjector::FaultInjector() : plan(std::make_unique<FaultPlan>()) { thePlan = plan.get(); }
+FaultInjector::FaultInjector() : plan(std::make_unique<FaultPlan>()) {
+  // The calls are plain functions and reach one plan: a second injector
+  // would take the first one's calls.
+  if (thePlan != nullptr) throw std::logic_error("a fault injector is active already");
+  thePlan = plan.get();
+}
 
 FaultInjector::~FaultInjector() { thePlan = nullptr; }
 
-const host::Native* FaultInjector::NativeCalls() const { return plan ? &kInjectingNative : nullptr; }
+const host::Native* FaultInjector::NativeCalls() const { return &kInjectingNative; }
 
 void FaultInjector::Fail(Call call, std::string_view file, int nth, int error) {
   // Calls made before the plan count too: `nth` numbers every call of the kind.

@@ -19,7 +19,8 @@ enum class Call { kOpen, kOpenDirectory, kIdentify, kInspect, kList, kRead, kWri
 // database grows or shrinks) runs just before a chosen call. Calls are
 // counted per kind and per file: a file is named by the end of its host path
 // ("dx.dat", "files/dxtally.bar"; "" for any file). One injector at a time;
-// it forgets its plan when it goes.
+// it forgets its plan when it goes, and a second one made while it lives
+// throws std::logic_error.
 struct FaultPlan;
 
 struct FaultInjector {

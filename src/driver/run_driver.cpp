@@ -203,7 +203,7 @@ std::string_view FatalErrorReportInPlace(int errorNumber, int step, std::array<c
   auto putNumber = [&](int value) {
     char digits[12];
     std::size_t count = 0;
-    unsigned magnitude = static_cast<unsigned>(value < 0 ? -value : value);
+    auto magnitude = static_cast<unsigned>(value < 0 ? -value : value);
     do {
       digits[count++] = static_cast<char>('0' + magnitude % 10);
       magnitude /= 10;

@@ -130,8 +130,8 @@ int OpenRetrying(int directory, const char* name, int flags) {
 // Whether /proc/self/fd reopens a descriptor here; without /proc, openings
 // fall back to a non-blocking opening after a look at the name.
 bool CanReopen() {
-  static const bool canReopen = ::access("/proc/self/fd", X_OK) == 0;
-  return canReopen;
+  static const bool kCanReopen = ::access("/proc/self/fd", X_OK) == 0;
+  return kCanReopen;
 }
 
 // The opening through a descriptor that neither blocks nor acts on a device:
