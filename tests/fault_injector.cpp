@@ -160,8 +160,6 @@ host::NativeStatus TakeOwnerRights(host::NativeHandle directory, bool* keptSuper
   return Real().takeOwnerRights(directory, keptSuperuser);
 }
 
-host::LocalTime LocalTime() { return Real().localTime(); }
-
 constexpr host::Native kInjectingNative = {
     .open = Open,
     .openDirectory = OpenDirectory,
@@ -177,7 +175,6 @@ constexpr host::Native kInjectingNative = {
     .lockDrive = LockDrive,
     .unlockDrive = UnlockDrive,
     .takeOwnerRights = TakeOwnerRights,
-    .localTime = LocalTime,
 };
 
 }  // namespace

@@ -36,9 +36,10 @@ int RunCaught(const TempDrive& drive, const RunOptions& options, RunResult& resu
   driver::RunEnvironment env;
   env.drive = drive.HostDrive();
   if (options.native != nullptr) env.drive.native = options.native;
-  env.out.capture = &result.out;
-  env.err.capture = &result.err;
-  env.clock = [clock = options.clock] { return clock; };
+  env.console.write = [&result](int stream, std::string_view bytes) {
+    (stream == 1 ? result.out : result.err).append(bytes);
+  };
+  env.console.now = [clock = options.clock] { return clock; };
   env.lockTimeoutMilliseconds = options.lockTimeoutMilliseconds;
   return driver::RunDriver(env);
 }

@@ -90,7 +90,7 @@ void CloseInOrder(RunHoldings& held) {
 // The run's steps; `step` always holds the step in hand.
 int Run(const RunEnvironment& env, RunHoldings& held, int& step) {
   step = kAnnounce;
-  host::Write(env.out, "qrx.....\n");
+  env.console.write(1, "qrx.....\n");
 
   // The node directory is found once and held: every file of the run is
   // opened beneath it, whatever is renamed meanwhile. A run as the superuser
@@ -130,7 +130,7 @@ int Run(const RunEnvironment& env, RunHoldings& held, int& step) {
 
   step = kCheckMinimum;
   if (data::kMinimumSpots > window.spotCount) {
-    host::Write(env.out, std::string(kRefusalText) + "\n");
+    env.console.write(1, std::string(kRefusalText) + "\n");
     report::WriteRefusal(operatorLog, kRefusalText);
     CloseInOrder(held);
     return 0;
@@ -158,7 +158,7 @@ int Run(const RunEnvironment& env, RunHoldings& held, int& step) {
   }
 
   step = kBuildSummary;
-  const host::LocalTime now = env.clock ? env.clock() : env.drive.native->localTime();
+  const host::LocalTime now = env.console.now();
   const report::RunSummary summary = report::BuildRunSummary(
       window.spotCount, previousCount, stats::SpotterCount(spotters), bands.unprocessedCount, now);
 
@@ -184,7 +184,7 @@ int Run(const RunEnvironment& env, RunHoldings& held, int& step) {
   held.lock.reset();
 
   step = kAnnounceEnd;
-  host::Write(env.out, "ok!\n");
+  env.console.write(1, "ok!\n");
   step = kEnd;
   return 0;
 }
@@ -247,10 +247,10 @@ int RunDriver(const RunEnvironment& env) {
   // With the memory gone, the report still goes out, without its second
   // line if that is what it takes.
   try {
-    host::Write(env.err, FatalErrorReport(failure.number, step) + FailureExplanation(failure));
+    env.console.write(2, FatalErrorReport(failure.number, step) + FailureExplanation(failure));
   } catch (...) {
     std::array<char, 64> line{};
-    host::Write(env.err, FatalErrorReportInPlace(failure.number, step, line));
+    env.console.write(2, FatalErrorReportInPlace(failure.number, step, line));
   }
   return failure.number;
 }

@@ -12,8 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "host/clock.h"
-
 namespace dxtally::host {
 
 // An open host file: a descriptor on POSIX, a HANDLE on Windows.
@@ -117,7 +115,6 @@ struct Native {
   // whether it still is the superuser (the directory's owner is). Elsewhere it
   // does nothing.
   NativeStatus (*takeOwnerRights)(NativeHandle directory, bool* keptSuperuser);
-  LocalTime (*localTime)();
 };
 
 // This host's implementation.

@@ -412,12 +412,16 @@ NativeStatus TakeOwnerRights(NativeHandle directory, bool* keptSuperuser) {
   return Ok();
 }
 
+}  // namespace
+
 LocalTime ReadLocalTime() {
   std::time_t now = std::time(nullptr);
   std::tm parts{};
   ::localtime_r(&now, &parts);
   return LocalTime{parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec};
 }
+
+namespace {
 
 constexpr Native kPosixNative = {
     .open = Open,
@@ -434,7 +438,6 @@ constexpr Native kPosixNative = {
     .lockDrive = LockDrive,
     .unlockDrive = UnlockDrive,
     .takeOwnerRights = TakeOwnerRights,
-    .localTime = ReadLocalTime,
 };
 
 }  // namespace

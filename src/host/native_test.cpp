@@ -417,7 +417,7 @@ TEST_F(NativeTest, DriveDirectoryProblemNamesWhatIsWrong) {
 
 TEST_F(NativeTest, LocalTimeIsTheLibrarysLocalTime) {
   std::time_t before = std::time(nullptr);
-  LocalTime now = native.localTime();
+  LocalTime now = ReadLocalTime();
   std::time_t after = std::time(nullptr);
   std::tm parts{};
   parts.tm_year = now.year - 1900;

@@ -513,11 +513,15 @@ NativeStatus TakeOwnerRights(NativeHandle /*directory*/, bool* keptSuperuser) {
   return {};
 }
 
+}  // namespace
+
 LocalTime ReadLocalTime() {
   SYSTEMTIME now{};
   GetLocalTime(&now);
   return LocalTime{now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond};
 }
+
+namespace {
 
 constexpr Native kWin32Native{
     .open = Open,
@@ -534,7 +538,6 @@ constexpr Native kWin32Native{
     .lockDrive = LockDrive,
     .unlockDrive = UnlockDrive,
     .takeOwnerRights = TakeOwnerRights,
-    .localTime = ReadLocalTime,
 };
 
 // Whether the nearest part of `path` that exists is a file: Windows finds
