@@ -12,7 +12,7 @@ struct PlannedFault {
   Call call;
   std::string file;
   int nth;
-  int error;
+  base::ErrorNumber error;
   int seen = 0;
 };
 
@@ -64,7 +64,7 @@ host::NativeStatus Enter(Call call, const std::string& path) {
   }
   for (PlannedFault& fault : plan.faults) {
     if (fault.call == call && Names(path, fault.file) && ++fault.seen == fault.nth) {
-      return {fault.error, fault.error == 51 ? "injected failure" : nullptr};
+      return {fault.error, fault.error == base::kOtherFailure ? "injected failure" : nullptr};
     }
   }
   return {};
@@ -84,23 +84,23 @@ std::string PathOf(const host::NativeDirectory& at, const std::string& name) {
 host::NativeStatus Open(const host::NativeDirectory& at, const std::string& name, host::OpenMode mode,
                         host::NativeHandle* handle) {
   const std::string path = PathOf(at, name);
-  if (host::NativeStatus status = Enter(Call::kOpen, path); status.error != 0) return status;
+  if (host::NativeStatus status = Enter(Call::kOpen, path); status.number != 0) return status;
   host::NativeStatus status = Real().open(at, name, mode, handle);
-  if (status.error == 0) ThePlan().paths[*handle] = path;
+  if (status.number == 0) ThePlan().paths[*handle] = path;
   return status;
 }
 
 host::NativeStatus OpenDirectory(const host::NativeDirectory& at, const std::string& name,
                                  host::NativeHandle* directory) {
   const std::string path = PathOf(at, name);
-  if (host::NativeStatus status = Enter(Call::kOpenDirectory, path); status.error != 0) return status;
+  if (host::NativeStatus status = Enter(Call::kOpenDirectory, path); status.number != 0) return status;
   host::NativeStatus status = Real().openDirectory(at, name, directory);
-  if (status.error == 0) ThePlan().paths[*directory] = path;
+  if (status.number == 0) ThePlan().paths[*directory] = path;
   return status;
 }
 
 host::NativeStatus Identify(host::NativeHandle handle, host::NodeInfo* info) {
-  if (host::NativeStatus status = Enter(Call::kIdentify, PathOf(handle)); status.error != 0) return status;
+  if (host::NativeStatus status = Enter(Call::kIdentify, PathOf(handle)); status.number != 0) return status;
   return Real().identify(handle, info);
 }
 
@@ -108,49 +108,49 @@ host::NativeStatus Close(host::NativeHandle handle) {
   host::NativeStatus injected = Enter(Call::kClose, PathOf(handle));
   host::NativeStatus status = Real().close(handle);
   ThePlan().paths.erase(handle);
-  return injected.error != 0 ? injected : status;
+  return injected.number != 0 ? injected : status;
 }
 
 host::NativeStatus ReadAt(host::NativeHandle handle, std::int64_t position, char* out, std::size_t length,
                           std::size_t* got) {
-  if (host::NativeStatus status = Enter(Call::kRead, PathOf(handle)); status.error != 0) return status;
+  if (host::NativeStatus status = Enter(Call::kRead, PathOf(handle)); status.number != 0) return status;
   return Real().readAt(handle, position, out, length, got);
 }
 
 host::NativeStatus WriteAt(host::NativeHandle handle, std::int64_t position, const char* bytes, std::size_t length) {
-  if (host::NativeStatus status = Enter(Call::kWrite, PathOf(handle)); status.error != 0) return status;
+  if (host::NativeStatus status = Enter(Call::kWrite, PathOf(handle)); status.number != 0) return status;
   return Real().writeAt(handle, position, bytes, length);
 }
 
 host::NativeStatus Append(host::NativeHandle handle, const char* bytes, std::size_t length) {
-  if (host::NativeStatus status = Enter(Call::kWrite, PathOf(handle)); status.error != 0) return status;
+  if (host::NativeStatus status = Enter(Call::kWrite, PathOf(handle)); status.number != 0) return status;
   return Real().append(handle, bytes, length);
 }
 
 host::NativeStatus Size(host::NativeHandle handle, std::int64_t* size) {
-  if (host::NativeStatus status = Enter(Call::kSize, PathOf(handle)); status.error != 0) return status;
+  if (host::NativeStatus status = Enter(Call::kSize, PathOf(handle)); status.number != 0) return status;
   return Real().size(handle, size);
 }
 
 host::NativeStatus Cut(host::NativeHandle handle, std::int64_t length) {
-  if (host::NativeStatus status = Enter(Call::kCut, PathOf(handle)); status.error != 0) return status;
+  if (host::NativeStatus status = Enter(Call::kCut, PathOf(handle)); status.number != 0) return status;
   return Real().cut(handle, length);
 }
 
 host::NativeStatus Inspect(const host::NativeDirectory& at, const std::string& name, host::NodeInfo* info) {
-  if (host::NativeStatus status = Enter(Call::kInspect, PathOf(at, name)); status.error != 0) return status;
+  if (host::NativeStatus status = Enter(Call::kInspect, PathOf(at, name)); status.number != 0) return status;
   return Real().inspect(at, name, info);
 }
 
 host::NativeStatus ListDirectory(const host::NativeDirectory& at, const std::string& name,
                                  std::vector<std::string>* names) {
-  if (host::NativeStatus status = Enter(Call::kList, PathOf(at, name)); status.error != 0) return status;
+  if (host::NativeStatus status = Enter(Call::kList, PathOf(at, name)); status.number != 0) return status;
   return Real().listDirectory(at, name, names);
 }
 
 host::NativeStatus LockDrive(const host::NativeDirectory& directory, int timeoutMilliseconds,
                              host::NativeHandle* lock) {
-  if (host::NativeStatus status = Enter(Call::kLock, directory.hostPath); status.error != 0) return status;
+  if (host::NativeStatus status = Enter(Call::kLock, directory.hostPath); status.number != 0) return status;
   return Real().lockDrive(directory, timeoutMilliseconds, lock);
 }
 
@@ -190,7 +190,7 @@ FaultInjector::~FaultInjector() { thePlan = nullptr; }
 
 const host::Native* FaultInjector::NativeCalls() const { return &kInjectingNative; }
 
-void FaultInjector::Fail(Call call, std::string_view file, int nth, int error) {
+void FaultInjector::Fail(Call call, std::string_view file, int nth, base::ErrorNumber error) {
   // Calls made before the plan count too: `nth` numbers every call of the kind.
   plan->faults.push_back({call, std::string(file), nth, error, CountOf(call, std::string(file))});
 }

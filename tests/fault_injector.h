@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/dos_error.h"
 #include "host/native.h"
 
 namespace dxtally::testing {
@@ -35,7 +36,7 @@ struct FaultInjector {
   // The `nth` call (from 1) of `call` on `file` fails with `error`; the real
   // call is not made, except for a close, which really closes the file (as a
   // host does when close reports an error).
-  void Fail(Call call, std::string_view file, int nth, int error);
+  void Fail(Call call, std::string_view file, int nth, base::ErrorNumber error);
 
   // Runs `action` with the call's number (from 1) before every call of `call`
   // on `file`.

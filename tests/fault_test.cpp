@@ -133,7 +133,7 @@ TEST(Faults, AFailureAtEachStepEndsTheRunAsTheTableOfEndingsSays) {
     TempDrive drive;
     MakeNode(drive, fault.records, fault.unprocessed);
     FaultInjector injector;
-    injector.Fail(fault.call, fault.file, fault.nth, fault.error);
+    injector.Fail(fault.call, fault.file, fault.nth, static_cast<base::ErrorNumber>(fault.error));
     RunResult run = RunOn(drive, {.native = injector.NativeCalls()});
     EXPECT_EQ(run.out, "qrx.....\n") << Describe(fault);
     EXPECT_EQ(run.err, FatalReport(fault.error, fault.step, fault.explanation)) << Describe(fault);
@@ -219,7 +219,7 @@ TEST(Faults, AStoreStoppedHalfWayLeavesTheOldSizeOrTheNewOne) {
     TempDrive drive;
     MakeNode(drive);
     FaultInjector injector;
-    injector.Fail(c.call, "dxtally.ctr", 1, 61);
+    injector.Fail(c.call, "dxtally.ctr", 1, base::kDiskFull);
     RunResult failed = RunOn(drive, {.native = injector.NativeCalls()});
     EXPECT_EQ(failed.err, FatalReport(61, 20, "packclus/dxtally.ctr: disk full"));
     RunResult next = RunOn(drive);
@@ -231,7 +231,7 @@ TEST(Faults, AStoreStoppedHalfWayLeavesTheOldSizeOrTheNewOne) {
   TempDrive drive;
   MakeNode(drive);
   FaultInjector injector;
-  injector.Fail(Call::kCut, "dxtally.ctr", 1, 61);
+  injector.Fail(Call::kCut, "dxtally.ctr", 1, base::kDiskFull);
   RunOn(drive, {.native = injector.NativeCalls()});
   EXPECT_EQ(drive.Read(kRunMarker), " 602 000") << "the new text and a blank over the old one";
   EXPECT_EQ(data::ParseNumber(drive.Read(kRunMarker)), 602.0);

@@ -37,7 +37,7 @@ void ExpectOutputsUntouched(const TempDrive& drive, const std::string& node) {
 std::unique_ptr<Bystander> HoldLock(const std::string& path) {
   return StartBystander([path](const std::function<void()>& ready) {
     host::NativeHandle lock = host::kNoHandle;
-    if (host::HostNative().lockDrive({host::kNoHandle, path}, 0, &lock).error != 0 || lock == host::kNoHandle) return;
+    if (host::HostNative().lockDrive({host::kNoHandle, path}, 0, &lock).number != 0 || lock == host::kNoHandle) return;
     ready();
     for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
   });

@@ -168,7 +168,7 @@ TEST(Safety, ASecondRunWaitsForTheDriveAndGivesUpTouchingNothing) {
   MakeNode(drive);
   const host::Native& native = host::HostNative();
   host::NativeHandle held = host::kNoHandle;
-  ASSERT_EQ(native.lockDrive({host::kNoHandle, drive.Path("packclus")}, 0, &held).error, 0);
+  ASSERT_EQ(native.lockDrive({host::kNoHandle, drive.Path("packclus")}, 0, &held).number, 0);
   ASSERT_NE(held, host::kNoHandle) << "this file system cannot lock";
   RunResult run = RunOn(drive, {.lockTimeoutMilliseconds = 200});
   native.unlockDrive(held);

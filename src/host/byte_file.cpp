@@ -52,7 +52,7 @@ ByteFile OpenByteFileForUpdate(const Drive& drive, std::string_view dosPath) {
 
 std::int64_t FileSize(ByteFile& file) {
   std::int64_t size = 0;
-  if (NativeStatus status = file.owner.native->size(file.owner.handle, &size); status.error != 0) {
+  if (NativeStatus status = file.owner.native->size(file.owner.handle, &size); status.number != 0) {
     ThrowNative(status, file.shownPath);
   }
   file.measuredSize = size;
@@ -70,7 +70,7 @@ std::string ReadAt(ByteFile& file, std::int64_t position, std::size_t length) {
   std::string bytes(Available(file, position, length), '\0');
   std::size_t got = 0;
   if (NativeStatus status = file.owner.native->readAt(file.owner.handle, position, bytes.data(), bytes.size(), &got);
-      status.error != 0) {
+      status.number != 0) {
     ThrowNative(status, file.shownPath);
   }
   bytes.resize(got);
@@ -89,7 +89,7 @@ std::string_view RefillView(ByteFile& file, std::int64_t position, std::size_t l
   std::size_t got = 0;
   std::size_t wanted = Available(file, position, file.blockCapacity);
   if (NativeStatus status = file.owner.native->readAt(file.owner.handle, position, file.block.get(), wanted, &got);
-      status.error != 0) {
+      status.number != 0) {
     ThrowNative(status, file.shownPath);
   }
   file.blockLength = got;
@@ -99,14 +99,14 @@ std::string_view RefillView(ByteFile& file, std::int64_t position, std::size_t l
 void WriteAt(ByteFile& file, std::int64_t position, std::string_view bytes) {
   file.blockLength = 0;
   if (NativeStatus status = file.owner.native->writeAt(file.owner.handle, position, bytes.data(), bytes.size());
-      status.error != 0) {
+      status.number != 0) {
     ThrowNative(status, file.shownPath);
   }
 }
 
 void Truncate(ByteFile& file, std::int64_t length) {
   file.blockLength = 0;
-  if (NativeStatus status = file.owner.native->cut(file.owner.handle, length); status.error != 0) {
+  if (NativeStatus status = file.owner.native->cut(file.owner.handle, length); status.number != 0) {
     ThrowNative(status, file.shownPath);
   }
 }
@@ -114,7 +114,7 @@ void Truncate(ByteFile& file, std::int64_t length) {
 void Close(ByteFile& file) {
   NativeHandle handle = file.owner.Release();
   if (handle == kNoHandle) return;
-  if (NativeStatus status = file.owner.native->close(handle); status.error != 0) ThrowNative(status, file.shownPath);
+  if (NativeStatus status = file.owner.native->close(handle); status.number != 0) ThrowNative(status, file.shownPath);
 }
 
 }  // namespace dxtally::host

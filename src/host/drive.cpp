@@ -47,13 +47,13 @@ std::string ShownPath(const std::string& found, const std::vector<std::string_vi
 std::optional<std::string> FindCaseVariant(const Native& native, const NativeDirectory& at, std::string_view name,
                                            bool wantDirectory, const std::string& shown) {
   std::vector<std::string> names;
-  if (NativeStatus status = native.listDirectory(at, ".", &names); status.error != 0) ThrowNative(status, shown);
+  if (NativeStatus status = native.listDirectory(at, ".", &names); status.number != 0) ThrowNative(status, shown);
   std::optional<std::string> best;
   bool bestOfKind = false;
   for (std::string& candidate : names) {
     if (!EqualIgnoringAsciiCase(candidate, name)) continue;
     NodeInfo info;
-    if (native.inspect(at, candidate, &info).error != 0) continue;
+    if (native.inspect(at, candidate, &info).number != 0) continue;
     bool ofKind = (info.kind == NodeKind::kDirectory) == wantDirectory && info.kind != NodeKind::kMissing;
     if (!best || (ofKind && !bestOfKind) || (ofKind == bestOfKind && candidate < *best)) {
       best = std::move(candidate);
@@ -73,13 +73,13 @@ struct Found {
 Found Lookup(const Native& native, const NativeDirectory& at, std::string_view written, bool wantDirectory,
              const std::string& shown) {
   Found found{std::string(written), {}};
-  if (NativeStatus status = native.inspect(at, found.name, &found.info); status.error != 0) {
+  if (NativeStatus status = native.inspect(at, found.name, &found.info); status.number != 0) {
     ThrowNative(status, shown);
   }
   if (found.info.kind != NodeKind::kMissing) return found;
   if (std::optional<std::string> variant = FindCaseVariant(native, at, written, wantDirectory, shown)) {
     found.name = std::move(*variant);
-    if (NativeStatus status = native.inspect(at, found.name, &found.info); status.error != 0) {
+    if (NativeStatus status = native.inspect(at, found.name, &found.info); status.number != 0) {
       ThrowNative(status, shown);
     }
   }
@@ -89,8 +89,8 @@ Found Lookup(const Native& native, const NativeDirectory& at, std::string_view w
 }  // namespace
 
 void ThrowNative(const NativeStatus& status, const std::string& shownPath) {
-  if (status.error == base::kOutOfMemory) ReleaseFailureMemory();
-  throw base::DosError{status.error, shownPath, status.reason != nullptr ? status.reason : ""};
+  if (status.number == base::kOutOfMemory) ReleaseFailureMemory();
+  throw base::DosError{status.number, shownPath, status.reason != nullptr ? status.reason : ""};
 }
 
 ResolvedPath ResolvePath(const Drive& drive, std::string_view dosPath) {
@@ -123,7 +123,7 @@ HeldDirectory HoldDirectoriesOf(const HeldDirectory& from, std::string_view dosP
       throw base::DosError{base::kPathNotFound, ShownPath(Joined(held.shownPath, found.name), parts, i + 1), ""};
     }
     NativeHandle handle = kNoHandle;
-    if (NativeStatus status = native.openDirectory(held.at, found.name, &handle); status.error != 0) {
+    if (NativeStatus status = native.openDirectory(held.at, found.name, &handle); status.number != 0) {
       ThrowNative(status, shown);
     }
     OwnedHandle owner(from.native, handle);

@@ -5,7 +5,7 @@ namespace dxtally::host {
 DriveLock LockDrive(const HeldDirectory& directory, int timeoutMilliseconds) {
   NativeHandle handle = kNoHandle;
   if (NativeStatus status = directory.native->lockDrive(directory.at, timeoutMilliseconds, &handle);
-      status.error != 0) {
+      status.number != 0) {
     ThrowNative(status, directory.shownPath);
   }
   return DriveLock{OwnedHandle(directory.native, handle, true)};

@@ -29,7 +29,7 @@ base::DosError ErrorOf(const Drive& drive, OpenMode mode) {
   } catch (const base::DosError& error) {
     return error;
   }
-  return {0, {}, {}};
+  return {base::kNoError, {}, {}};
 }
 
 TEST(Drive, EveryFailureOfResolvingHoldingAndOpeningNamesItsPath) {
@@ -38,27 +38,27 @@ TEST(Drive, EveryFailureOfResolvingHoldingAndOpeningNamesItsPath) {
     Call call;
     const char* file;
     int nth;
-    int injected;
+    base::ErrorNumber injected;
     OpenMode mode;
     int number;
     const char* shown;
   } cases[] = {
       // The drive's root: looking for packclus, listing for a variant, looking
       // at the variant (a failure there passes the name over), holding it.
-      {Call::kInspect, "/packclus", 1, 72, OpenMode::kRead, 72, "packclus/dx.dat"},
-      {Call::kList, "/.", 1, 57, OpenMode::kRead, 57, "packclus/dx.dat"},
-      {Call::kInspect, "/PACKCLUS", 1, 71, OpenMode::kRead, 76, "packclus/dx.dat"},
-      {Call::kInspect, "/PACKCLUS", 2, 71, OpenMode::kRead, 71, "packclus/dx.dat"},
-      {Call::kOpenDirectory, "/PACKCLUS", 1, 75, OpenMode::kRead, 75, "packclus/dx.dat"},
+      {Call::kInspect, "/packclus", 1, base::kMediaError, OpenMode::kRead, 72, "packclus/dx.dat"},
+      {Call::kList, "/.", 1, base::kDeviceIoError, OpenMode::kRead, 57, "packclus/dx.dat"},
+      {Call::kInspect, "/PACKCLUS", 1, base::kDriveNotReady, OpenMode::kRead, 76, "packclus/dx.dat"},
+      {Call::kInspect, "/PACKCLUS", 2, base::kDriveNotReady, OpenMode::kRead, 71, "packclus/dx.dat"},
+      {Call::kOpenDirectory, "/PACKCLUS", 1, base::kAccessDenied, OpenMode::kRead, 75, "packclus/dx.dat"},
       // Beneath the held directory: the same for the file, then its opening,
       // what it is, and the second look at its name.
-      {Call::kInspect, "PACKCLUS/dx.dat", 1, 72, OpenMode::kRead, 72, "PACKCLUS/dx.dat"},
-      {Call::kList, "PACKCLUS/.", 1, 57, OpenMode::kRead, 57, "PACKCLUS/dx.dat"},
-      {Call::kInspect, "PACKCLUS/DX.DAT", 1, 71, OpenMode::kRead, 53, "PACKCLUS/dx.dat"},
-      {Call::kInspect, "PACKCLUS/DX.DAT", 2, 71, OpenMode::kRead, 71, "PACKCLUS/dx.dat"},
-      {Call::kOpen, "PACKCLUS/DX.DAT", 1, 67, OpenMode::kRead, 67, "PACKCLUS/DX.DAT"},
-      {Call::kIdentify, "PACKCLUS/DX.DAT", 1, 57, OpenMode::kRead, 57, "PACKCLUS/DX.DAT"},
-      {Call::kInspect, "PACKCLUS/DX.DAT", 3, 72, OpenMode::kUpdate, 72, "PACKCLUS/DX.DAT"},
+      {Call::kInspect, "PACKCLUS/dx.dat", 1, base::kMediaError, OpenMode::kRead, 72, "PACKCLUS/dx.dat"},
+      {Call::kList, "PACKCLUS/.", 1, base::kDeviceIoError, OpenMode::kRead, 57, "PACKCLUS/dx.dat"},
+      {Call::kInspect, "PACKCLUS/DX.DAT", 1, base::kDriveNotReady, OpenMode::kRead, 53, "PACKCLUS/dx.dat"},
+      {Call::kInspect, "PACKCLUS/DX.DAT", 2, base::kDriveNotReady, OpenMode::kRead, 71, "PACKCLUS/dx.dat"},
+      {Call::kOpen, "PACKCLUS/DX.DAT", 1, base::kTooManyFiles, OpenMode::kRead, 67, "PACKCLUS/DX.DAT"},
+      {Call::kIdentify, "PACKCLUS/DX.DAT", 1, base::kDeviceIoError, OpenMode::kRead, 57, "PACKCLUS/DX.DAT"},
+      {Call::kInspect, "PACKCLUS/DX.DAT", 3, base::kMediaError, OpenMode::kUpdate, 72, "PACKCLUS/DX.DAT"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.file) + " #" + std::to_string(c.nth));

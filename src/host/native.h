@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "base/dos_error.h"
+
 namespace dxtally::host {
 
 // An open host file: a descriptor on POSIX, a HANDLE on Windows.
@@ -46,13 +48,13 @@ enum class OpenMode : std::uint8_t {
   kWrite,
 };
 
-// The outcome of a native call: error 0, or one of the tool's error numbers
-// (base/dos_error.h). `reason` is set where the standard words for the number
+// The outcome of a native call: kNoError, or one of the tool's error numbers
+// (base/dos_error.h), the same numbers a DosError carries. `reason` is set where the standard words for the number
 // do not say it all: a refusal's own words ("a symbolic link, refused"), or
 // the system's message for 51. It points to static storage and is valid until
 // the next native call.
 struct NativeStatus {
-  int error = 0;
+  base::ErrorNumber number = base::kNoError;
   const char* reason = nullptr;
 };
 

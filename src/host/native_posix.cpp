@@ -63,7 +63,7 @@ NativeStatus FromErrno() { return FromErrno(errno); }
 
 }  // namespace
 
-int ErrorNumberOfErrno(int err) { return FromErrno(err).error; }
+base::ErrorNumber ErrorNumberOfErrno(int err) { return FromErrno(err).number; }
 
 namespace {
 
@@ -160,7 +160,7 @@ NativeStatus OpenThroughPath(const Where& where, OpenMode mode, NativeHandle* ha
       ::close(looked);
       return status;
     }
-    if (NativeStatus status = CheckKind(info); status.error != 0) {
+    if (NativeStatus status = CheckKind(info); status.number != 0) {
       ::close(looked);
       return status;
     }
@@ -183,7 +183,7 @@ NativeStatus OpenThroughPath(const Where& where, OpenMode mode, NativeHandle* ha
 NativeStatus OpenLookingFirst(const Where& where, OpenMode mode, NativeHandle* handle) {
   struct stat before {};
   if (::fstatat(where.directory, where.name.c_str(), &before, mode == OpenMode::kRead ? 0 : AT_SYMLINK_NOFOLLOW) == 0) {
-    if (NativeStatus status = CheckKind(before); status.error != 0) return status;
+    if (NativeStatus status = CheckKind(before); status.number != 0) return status;
   }
   int flags = AccessFlags(mode) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
   if (mode != OpenMode::kRead) flags |= O_CREAT | O_NOFOLLOW;
@@ -192,8 +192,8 @@ NativeStatus OpenLookingFirst(const Where& where, OpenMode mode, NativeHandle* h
   struct stat info {};
   NativeStatus status = ::fstat(fd, &info) != 0 ? FromErrno() : CheckKind(info);
   // Waiting is allowed again once the file is known to be a regular one.
-  if (status.error == 0 && ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) status = FromErrno();
-  if (status.error != 0) {
+  if (status.number == 0 && ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) status = FromErrno();
+  if (status.number != 0) {
     ::close(fd);
     return status;
   }

@@ -220,7 +220,7 @@ void Describe(const BY_HANDLE_FILE_INFORMATION& found, NodeInfo* info) {
 
 NativeStatus Open(const NativeDirectory& at, const std::string& name, OpenMode mode, NativeHandle* handle) {
   std::wstring wide;
-  if (NativeStatus status = Widen(Joined(at, name), &wide); status.error != 0) return status;
+  if (NativeStatus status = Widen(Joined(at, name), &wide); status.number != 0) return status;
   DWORD access = GENERIC_READ;
   DWORD disposition = OPEN_EXISTING;
   DWORD flags = FILE_ATTRIBUTE_NORMAL;
@@ -239,7 +239,7 @@ NativeStatus Open(const NativeDirectory& at, const std::string& name, OpenMode m
     return FromError(code);
   }
   NativeStatus status = mode == OpenMode::kRead ? CheckReadable(file) : CheckWritable(file);
-  if (status.error != 0) {
+  if (status.number != 0) {
     CloseHandle(file);
     return status;
   }
@@ -249,7 +249,7 @@ NativeStatus Open(const NativeDirectory& at, const std::string& name, OpenMode m
 
 NativeStatus OpenDirectory(const NativeDirectory& at, const std::string& name, NativeHandle* directory) {
   std::wstring wide;
-  if (NativeStatus status = Widen(Joined(at, name), &wide); status.error != 0) return status;
+  if (NativeStatus status = Widen(Joined(at, name), &wide); status.number != 0) return status;
   // Others may read and write in it, but not rename or remove it while it is
   // held.
   HANDLE held =
@@ -343,7 +343,7 @@ NativeStatus Cut(NativeHandle handle, std::int64_t length) { return CutHandle(To
 NativeStatus Inspect(const NativeDirectory& at, const std::string& name, NodeInfo* info) {
   *info = NodeInfo{};
   std::wstring wide;
-  if (NativeStatus status = Widen(Joined(at, name), &wide); status.error != 0) return status;
+  if (NativeStatus status = Widen(Joined(at, name), &wide); status.number != 0) return status;
   // Asking only for attributes conflicts with no other opening, and backup
   // semantics let a directory be opened too.
   HANDLE node = CreateFileW(wide.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
@@ -375,7 +375,7 @@ NativeStatus Inspect(const NativeDirectory& at, const std::string& name, NodeInf
 NativeStatus ListDirectory(const NativeDirectory& at, const std::string& name, std::vector<std::string>* names) {
   names->clear();
   std::wstring pattern;
-  if (NativeStatus status = Widen(Joined(at, name), &pattern); status.error != 0) return status;
+  if (NativeStatus status = Widen(Joined(at, name), &pattern); status.number != 0) return status;
   // An empty path would list the current directory.
   if (pattern.empty()) return FromError(ERROR_PATH_NOT_FOUND);
   if (pattern.back() != L'\\') pattern += L'\\';
@@ -440,14 +440,14 @@ NativeStatus LockDrive(const NativeDirectory& directory, int timeoutMilliseconds
     if (!GetFileInformationByHandle(ToHandle(directory.handle), &identity)) return LastError();
   } else {
     std::wstring wide;
-    if (NativeStatus status = Widen(directory.hostPath, &wide); status.error != 0) return status;
+    if (NativeStatus status = Widen(directory.hostPath, &wide); status.number != 0) return status;
     HANDLE node = CreateFileW(wide.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
                               FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (node == INVALID_HANDLE_VALUE) return LastError();
     bool identified = GetFileInformationByHandle(node, &identity) != 0;
     NativeStatus status = identified ? NativeStatus{} : LastError();
     CloseHandle(node);
-    if (status.error != 0) return status;
+    if (status.number != 0) return status;
   }
   std::wstring name = L"dxtally-";
   AppendHex(name, identity.dwVolumeSerialNumber, 8);
@@ -603,7 +603,7 @@ bool WriteConsole(int stream, std::string_view bytes) {
 
 const char* DriveDirectoryProblem(const std::string& path) {
   std::wstring wide;
-  if (Widen(path, &wide).error != 0) return "no such directory";
+  if (Widen(path, &wide).number != 0) return "no such directory";
   DWORD attributes = GetFileAttributesW(wide.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     switch (GetLastError()) {

@@ -21,12 +21,12 @@ OpenedHandle OpenRunFile(const HeldDirectory& directory, std::string_view name, 
   const std::string found = FindName(directory, name, written);
   const std::string shown = ShownBeneath(directory, found);
   NativeHandle handle = kNoHandle;
-  if (NativeStatus status = native.open(directory.at, found, mode, &handle); status.error != 0) {
+  if (NativeStatus status = native.open(directory.at, found, mode, &handle); status.number != 0) {
     ThrowNative(status, shown);
   }
   OpenedHandle file{OwnedHandle(directory.native, handle), shown};
   NodeInfo identity;
-  if (NativeStatus status = native.identify(handle, &identity); status.error != 0) {
+  if (NativeStatus status = native.identify(handle, &identity); status.number != 0) {
     ThrowNative(status, file.shownPath);
   }
   if (mode != OpenMode::kRead) {
@@ -39,7 +39,7 @@ OpenedHandle OpenRunFile(const HeldDirectory& directory, std::string_view name, 
     // A second look: the name must still lead to what was opened. This
     // narrows a race with a file outside the drive; it cannot close it.
     NodeInfo again;
-    if (NativeStatus status = native.inspect(directory.at, found, &again); status.error != 0) {
+    if (NativeStatus status = native.inspect(directory.at, found, &again); status.number != 0) {
       ThrowNative(status, file.shownPath);
     }
     if (again.kind == NodeKind::kMissing || !SameFile(identity, again)) Refuse(kRefusedReplaced, file.shownPath);

@@ -20,7 +20,7 @@ TextFile::~TextFile() {
 TextFile CreateTextFile(const HeldDirectory& directory, std::string_view name, OpenedFiles& opened) {
   OpenedHandle opening = OpenRunFile(directory, name, OpenMode::kWrite, opened);
   // Cut only now that the checks have passed.
-  if (NativeStatus status = directory.native->cut(opening.owner.handle, 0); status.error != 0) {
+  if (NativeStatus status = directory.native->cut(opening.owner.handle, 0); status.number != 0) {
     ThrowNative(status, opening.shownPath);
   }
   TextFile file;
@@ -45,14 +45,14 @@ void Flush(TextFile& file) {
   if (file.pending.empty()) return;
   NativeStatus status = file.owner.native->append(file.owner.handle, file.pending.data(), file.pending.size());
   file.pending.clear();
-  if (status.error != 0) ThrowNative(status, file.shownPath);
+  if (status.number != 0) ThrowNative(status, file.shownPath);
 }
 
 void Close(TextFile& file) {
   if (file.owner.handle == kNoHandle) return;
   Flush(file);
   NativeHandle handle = file.owner.Release();
-  if (NativeStatus status = file.owner.native->close(handle); status.error != 0) ThrowNative(status, file.shownPath);
+  if (NativeStatus status = file.owner.native->close(handle); status.number != 0) ThrowNative(status, file.shownPath);
 }
 
 }  // namespace dxtally::host
