@@ -5,14 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 
-#include "host/native.h"
 #include "run_support.h"
 #include "test_platform.h"
 
@@ -33,16 +30,6 @@ void ExpectOutputsUntouched(const TempDrive& drive, const std::string& node) {
   for (const char* output : kOutputs) EXPECT_EQ(drive.Read(node + "/" + output), "last run") << output;
 }
 
-// Another run's lock on the directory at `path`, held by another process.
-std::unique_ptr<Bystander> HoldLock(const std::string& path) {
-  return StartBystander([path](const std::function<void()>& ready) {
-    host::NativeHandle lock = host::kNoHandle;
-    if (host::HostNative().lockDrive({host::kNoHandle, path}, 0, &lock).number != 0 || lock == host::kNoHandle) return;
-    ready();
-    for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
-  });
-}
-
 TEST(Rights, TheLockIsTakenOnTheNodeDirectoryBesideACaseVariantThatIsNoDirectory) {
   if (!CaseSensitiveFileSystem()) GTEST_SKIP() << "names that differ only in case are one name here";
   const struct {
@@ -60,7 +47,7 @@ TEST(Rights, TheLockIsTakenOnTheNodeDirectoryBesideACaseVariantThatIsNoDirectory
     } else {
       drive.Write("Packclus", "not a directory");
     }
-    std::unique_ptr<Bystander> other = HoldLock(drive.Path("PACKCLUS"));
+    std::unique_ptr<Bystander> other = HoldDriveLockElsewhere(drive.Path("PACKCLUS"));
     if (!other) GTEST_SKIP() << "no second process holds a lock here";
     RunOptions options;
     options.lockTimeoutMilliseconds = 50;

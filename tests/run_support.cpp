@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <regex>
+#include <thread>
 
 #include "driver/run_driver.h"
+#include "host/native.h"
 #include "host/process.h"
 #include "test_platform.h"
 
@@ -73,6 +76,17 @@ RunResult RunInChild(const TempDrive& drive, const std::function<bool()>& prepar
                    split == std::string::npos ? "" : child->report.substr(split + 1)};
   ExpectDatabaseAsBefore(drive, before);
   return result;
+}
+
+std::unique_ptr<Bystander> HoldDriveLockElsewhere(const std::string& directory) {
+  return StartBystander([directory](const std::function<void()>& ready) {
+    host::NativeHandle lock = host::kNoHandle;
+    if (host::HostNative().lockDrive({host::kNoHandle, directory}, 0, &lock).number != 0 || lock == host::kNoHandle) {
+      return;
+    }
+    ready();
+    for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
+  });
 }
 
 const std::string& LineAt(const std::vector<std::string>& lines, std::size_t index) {

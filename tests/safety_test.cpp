@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <regex>
 #include <vector>
 
@@ -166,12 +167,11 @@ TEST(Safety, TheDatabaseMayBeALinkToARegularFile) {
 TEST(Safety, ASecondRunWaitsForTheDriveAndGivesUpTouchingNothing) {
   TempDrive drive;
   MakeNode(drive);
-  const host::Native& native = host::HostNative();
-  host::NativeHandle held = host::kNoHandle;
-  ASSERT_EQ(native.lockDrive({host::kNoHandle, drive.Path("packclus")}, 0, &held).number, 0);
-  ASSERT_NE(held, host::kNoHandle) << "this file system cannot lock";
+  // The other run is another process, as it is on a node.
+  std::unique_ptr<Bystander> other = HoldDriveLockElsewhere(drive.Path("packclus"));
+  if (!other) GTEST_SKIP() << "no second process holds the drive's lock here";
   RunResult run = RunOn(drive, {.lockTimeoutMilliseconds = 200});
-  native.unlockDrive(held);
+  other.reset();
   EXPECT_EQ(run.out, "qrx.....\n");
   EXPECT_EQ(run.err, FatalReport(75, 3, "packclus: another run holds this drive"));
   EXPECT_EQ(run.status, 75);

@@ -83,12 +83,14 @@ TEST(Drive, AFileReplacedWhileItWasOpenedIsRefused) {
   drive.Write("packclus/other", "another file");
   testing::FaultInjector injector;
   // Just before the second look at the name, another file takes it.
+  std::error_code renamed;
   injector.Before(Call::kInspect, "packclus/dx.dat", [&](int nth) {
-    if (nth == 2) std::filesystem::rename(drive.Path("packclus/other"), drive.Path("packclus/dx.dat"));
+    if (nth == 2) std::filesystem::rename(drive.Path("packclus/other"), drive.Path("packclus/dx.dat"), renamed);
   });
   Drive faulty = drive.HostDrive();
   faulty.native = injector.NativeCalls();
   base::DosError error = ErrorOf(faulty, OpenMode::kUpdate);
+  if (renamed) GTEST_SKIP() << "this host renames nothing over an open file: " << renamed.message();
   EXPECT_EQ(error.number, base::kAccessDenied);
   EXPECT_EQ(error.reason, kRefusedReplaced);
   EXPECT_EQ(error.path, "packclus/dx.dat");

@@ -17,8 +17,6 @@
 #include <io.h>
 
 #include <algorithm>
-#include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <cwchar>
@@ -26,7 +24,6 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "base/dos_error.h"
@@ -404,36 +401,12 @@ void AppendHex(std::wstring& text, std::uint64_t value, int digits) {
   for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4) text += L"0123456789abcdef"[(value >> shift) & 0xF];
 }
 
-// The drives that runs of this process hold or wait for, by the name of
-// their mutex. A mutex is recursive for the thread that owns it, where a lock
-// on a POSIX host belongs to one opening; so a second run in this process,
-// on any thread, waits here first, as it would for a run elsewhere.
-struct HeldDrives {
-  std::mutex mutex;
-  std::condition_variable released;
-  std::unordered_set<std::wstring> names;
-  std::unordered_map<HANDLE, std::wstring> locks;
-};
-
-HeldDrives& TheHeldDrives() {
-  static HeldDrives heldDrives;
-  return heldDrives;
-}
-
-void LetGo(HeldDrives& held, const std::wstring& name) {
-  {
-    std::lock_guard<std::mutex> guard(held.mutex);
-    held.names.erase(name);
-  }
-  held.released.notify_all();
-}
-
 // A directory cannot be locked on Windows, so the lock is a named mutex
 // whose name is the directory's identity: every path to the same directory,
 // from any session, meets the same mutex. The thread that takes it must be
-// the one that lets it go.
+// the one that lets it go. A mutex is recursive for the thread that owns it,
+// so it keeps runs apart as they are on a node: one process each.
 NativeStatus LockDrive(const NativeDirectory& directory, int timeoutMilliseconds, NativeHandle* lock) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(timeoutMilliseconds, 0));
   *lock = kNoHandle;
   BY_HANDLE_FILE_INFORMATION identity{};
   if (directory.handle != kNoHandle) {
@@ -454,35 +427,19 @@ NativeStatus LockDrive(const NativeDirectory& directory, int timeoutMilliseconds
   name += L'-';
   AppendHex(name, (static_cast<std::uint64_t>(identity.nFileIndexHigh) << 32) | identity.nFileIndexLow, 16);
 
-  HeldDrives& held = TheHeldDrives();
-  {
-    std::unique_lock<std::mutex> guard(held.mutex);
-    if (!held.released.wait_until(guard, deadline, [&] { return held.names.count(name) == 0; })) {
-      return Refused(kRefusedDriveHeld);
-    }
-    held.names.insert(name);
-  }
   HANDLE mutex = CreateMutexW(nullptr, FALSE, (L"Global\\" + name).c_str());
   if (mutex == nullptr && GetLastError() == ERROR_ACCESS_DENIED) {
     mutex = CreateMutexW(nullptr, FALSE, (L"Local\\" + name).c_str());
   }
-  if (mutex == nullptr) {
-    NativeStatus status = LastError();
-    LetGo(held, name);
-    return status;
-  }
-  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-  DWORD waited = WaitForSingleObject(mutex, static_cast<DWORD>(std::max<std::int64_t>(left.count(), 0)));
+  if (mutex == nullptr) return LastError();
+  DWORD waited = WaitForSingleObject(mutex, static_cast<DWORD>(std::max(timeoutMilliseconds, 0)));
   // WAIT_ABANDONED: the run that held it ended without letting go.
   if (waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED) {
-    std::lock_guard<std::mutex> guard(held.mutex);
-    held.locks.emplace(mutex, std::move(name));
     *lock = FromHandle(mutex);
     return {};
   }
   NativeStatus status = waited == WAIT_TIMEOUT ? Refused(kRefusedDriveHeld) : LastError();
   CloseHandle(mutex);
-  LetGo(held, name);
   return status;
 }
 
@@ -490,20 +447,7 @@ void UnlockDrive(NativeHandle lock) {
   if (lock == kNoHandle) return;
   HANDLE mutex = ToHandle(lock);
   ReleaseMutex(mutex);
-  HeldDrives& held = TheHeldDrives();
-  std::wstring name;
-  {
-    // Forgotten before the handle is closed, which may give its value to
-    // another lock.
-    std::lock_guard<std::mutex> guard(held.mutex);
-    auto found = held.locks.find(mutex);
-    if (found != held.locks.end()) {
-      name = std::move(found->second);
-      held.locks.erase(found);
-    }
-  }
   CloseHandle(mutex);
-  LetGo(held, name);
 }
 
 // Windows runs keep the rights of whoever started them: there is no owner's
