@@ -1,24 +1,9 @@
-// The host's native calls on Windows, through Win32 alone. Paths arrive as
-// UTF-8 and go to the wide-character calls, so that a name means the same
-// whatever the system's code pages are.
-
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
-// <windows.h> maps WriteConsole onto WriteConsoleA or WriteConsoleW; this
-// file defines the host's own function of that name.
-#undef WriteConsole
-
-#include <fcntl.h>
-#include <io.h>
+// The host's native calls on files and directories on Windows, through
+// Win32 alone. Paths arrive as UTF-8 and go to the wide-character calls, so
+// that a name means the same whatever the system's code pages are.
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <cwchar>
 #include <mutex>
 #include <string>
@@ -28,36 +13,14 @@
 
 #include "base/dos_error.h"
 #include "host/native.h"
-#include "host/process.h"
+#include "host/native_win32.h"
 
 namespace dxtally::host {
+namespace win32 {
 namespace {
-
-// Others keep every right they would have on a POSIX host, where opening a
-// file locks nothing: the cluster appends to, renames and purges the spot
-// database during a run, and readers may look at a report while it is being
-// written. The drive lock is what keeps two runs apart.
-constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-
-// The most one ReadFile or WriteFile call is asked for; their lengths are
-// 32-bit. A console takes less at a time on older systems.
-constexpr std::size_t kMaxFileChunk = std::size_t{1} << 30;
-constexpr std::size_t kMaxConsoleChunk = 32 * 1024;
 
 // ERROR_DISK_QUOTA_EXCEEDED, which MinGW-w64's headers lack.
 constexpr DWORD kErrorDiskQuotaExceeded = 1295;
-
-HANDLE ToHandle(NativeHandle handle) { return reinterpret_cast<HANDLE>(handle); }
-NativeHandle FromHandle(HANDLE handle) { return reinterpret_cast<NativeHandle>(handle); }
-
-DWORD Chunk(std::size_t length, std::size_t most) { return static_cast<DWORD>(std::min(length, most)); }
-
-OVERLAPPED At(std::int64_t position) {
-  OVERLAPPED at{};
-  at.Offset = static_cast<DWORD>(static_cast<std::uint64_t>(position));
-  at.OffsetHigh = static_cast<DWORD>(static_cast<std::uint64_t>(position) >> 32);
-  return at;
-}
 
 // The system's own words for `code`, for the failures that have no error
 // number of their own.
@@ -75,6 +38,8 @@ const char* SystemMessage(DWORD code) {
   }
   return message;
 }
+
+}  // namespace
 
 // Windows error codes below 100 are those of DOS, so most map one to one.
 NativeStatus FromError(DWORD code) {
@@ -121,6 +86,15 @@ NativeStatus Widen(const std::string& utf8, std::wstring* wide) {
   MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), static_cast<int>(utf8.size()), wide->data(), length);
   std::replace(wide->begin(), wide->end(), L'/', L'\\');
   return {};
+}
+
+namespace {
+
+OVERLAPPED At(std::int64_t position) {
+  OVERLAPPED at{};
+  at.Offset = static_cast<DWORD>(static_cast<std::uint64_t>(position));
+  at.OffsetHigh = static_cast<DWORD>(static_cast<std::uint64_t>(position) >> 32);
+  return at;
 }
 
 std::string Narrow(const wchar_t* wide) {
@@ -397,76 +371,6 @@ NativeStatus ListDirectory(const NativeDirectory& at, const std::string& name, s
   return {};
 }
 
-void AppendHex(std::wstring& text, std::uint64_t value, int digits) {
-  for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4) text += L"0123456789abcdef"[(value >> shift) & 0xF];
-}
-
-// A directory cannot be locked on Windows, so the lock is a named mutex
-// whose name is the directory's identity: every path to the same directory,
-// from any session, meets the same mutex. The thread that takes it must be
-// the one that lets it go. A mutex is recursive for the thread that owns it,
-// so it keeps runs apart as they are on a node: one process each.
-NativeStatus LockDrive(const NativeDirectory& directory, int timeoutMilliseconds, NativeHandle* lock) {
-  *lock = kNoHandle;
-  BY_HANDLE_FILE_INFORMATION identity{};
-  if (directory.handle != kNoHandle) {
-    if (!GetFileInformationByHandle(ToHandle(directory.handle), &identity)) return LastError();
-  } else {
-    std::wstring wide;
-    if (NativeStatus status = Widen(directory.hostPath, &wide); status.number != 0) return status;
-    HANDLE node = CreateFileW(wide.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
-                              FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (node == INVALID_HANDLE_VALUE) return LastError();
-    bool identified = GetFileInformationByHandle(node, &identity) != 0;
-    NativeStatus status = identified ? NativeStatus{} : LastError();
-    CloseHandle(node);
-    if (status.number != 0) return status;
-  }
-  std::wstring name = L"dxtally-";
-  AppendHex(name, identity.dwVolumeSerialNumber, 8);
-  name += L'-';
-  AppendHex(name, (static_cast<std::uint64_t>(identity.nFileIndexHigh) << 32) | identity.nFileIndexLow, 16);
-
-  HANDLE mutex = CreateMutexW(nullptr, FALSE, (L"Global\\" + name).c_str());
-  if (mutex == nullptr && GetLastError() == ERROR_ACCESS_DENIED) {
-    mutex = CreateMutexW(nullptr, FALSE, (L"Local\\" + name).c_str());
-  }
-  if (mutex == nullptr) return LastError();
-  DWORD waited = WaitForSingleObject(mutex, static_cast<DWORD>(std::max(timeoutMilliseconds, 0)));
-  // WAIT_ABANDONED: the run that held it ended without letting go.
-  if (waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED) {
-    *lock = FromHandle(mutex);
-    return {};
-  }
-  NativeStatus status = waited == WAIT_TIMEOUT ? Refused(kRefusedDriveHeld) : LastError();
-  CloseHandle(mutex);
-  return status;
-}
-
-void UnlockDrive(NativeHandle lock) {
-  if (lock == kNoHandle) return;
-  HANDLE mutex = ToHandle(lock);
-  ReleaseMutex(mutex);
-  CloseHandle(mutex);
-}
-
-// Windows runs keep the rights of whoever started them: there is no owner's
-// identity to take.
-NativeStatus TakeOwnerRights(NativeHandle /*directory*/, bool* keptSuperuser) {
-  *keptSuperuser = false;
-  return {};
-}
-
-}  // namespace
-
-LocalTime ReadLocalTime() {
-  SYSTEMTIME now{};
-  GetLocalTime(&now);
-  return LocalTime{now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond};
-}
-
-namespace {
-
 constexpr Native kWin32Native{
     .open = Open,
     .openDirectory = OpenDirectory,
@@ -484,87 +388,9 @@ constexpr Native kWin32Native{
     .takeOwnerRights = TakeOwnerRights,
 };
 
-// Whether the nearest part of `path` that exists is a file: Windows finds
-// no path below a file, where POSIX says that it is not a directory.
-bool BelowAFile(std::wstring path) {
-  for (std::size_t slash; (slash = path.find_last_of(L'\\')) != std::wstring::npos && slash > 0;) {
-    path.resize(slash);
-    DWORD attributes = GetFileAttributesW(path.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES) return (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
-  }
-  return false;
-}
-
-bool IsUsable(HANDLE handle) {
-  if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return false;
-  return GetFileType(handle) != FILE_TYPE_UNKNOWN || GetLastError() == NO_ERROR;
-}
-
 }  // namespace
+}  // namespace win32
 
-const Native& HostNative() { return kWin32Native; }
-
-void PrepareProcess() {
-  // A missing disk or an unreadable medium must fail the call, not open a
-  // dialog that waits for a user who is not there.
-  SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
-  constexpr DWORD kStandardHandles[] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
-  FILE* const streams[] = {stdin, stdout, stderr};
-  for (int fd = 0; fd < 3; ++fd) {
-    // The C library's descriptor first: giving it the null device sets the
-    // standard handle too.
-    std::intptr_t crtHandle = _get_osfhandle(fd);
-    if (crtHandle == -1 || crtHandle == -2) {
-      int null = _open("NUL", _O_RDWR | _O_BINARY);
-      if (null >= 0 && null != fd) {
-        _dup2(null, fd);
-        _close(null);
-      }
-    }
-    if (!IsUsable(GetStdHandle(kStandardHandles[fd]))) {
-      HANDLE null = CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                OPEN_EXISTING, 0, nullptr);
-      if (null != INVALID_HANDLE_VALUE) SetStdHandle(kStandardHandles[fd], null);
-    }
-    int streamFd = _fileno(streams[fd]);
-    if (streamFd >= 0) _setmode(streamFd, _O_BINARY);
-  }
-}
-
-bool WriteConsole(int stream, std::string_view bytes) {
-  if (stream != 1 && stream != 2) return false;
-  HANDLE out = GetStdHandle(stream == 1 ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
-  if (out == nullptr || out == INVALID_HANDLE_VALUE) return false;
-  while (!bytes.empty()) {
-    DWORD wrote = 0;
-    if (!WriteFile(out, bytes.data(), Chunk(bytes.size(), kMaxConsoleChunk), &wrote, nullptr) || wrote == 0) {
-      return false;
-    }
-    bytes.remove_prefix(wrote);
-  }
-  return true;
-}
-
-const char* DriveDirectoryProblem(const std::string& path) {
-  std::wstring wide;
-  if (Widen(path, &wide).number != 0) return "no such directory";
-  DWORD attributes = GetFileAttributesW(wide.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) {
-    switch (GetLastError()) {
-      case ERROR_FILE_NOT_FOUND:
-      case ERROR_PATH_NOT_FOUND: return BelowAFile(wide) ? "not a directory" : "no such directory";
-      case ERROR_DIRECTORY: return "not a directory";
-      case ERROR_INVALID_DRIVE: return "no such directory";
-      case ERROR_ACCESS_DENIED: return "access denied";
-      default: return nullptr;
-    }
-  }
-  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return "not a directory";
-  HANDLE directory = CreateFileW(wide.c_str(), FILE_LIST_DIRECTORY | FILE_TRAVERSE, kShareAll, nullptr, OPEN_EXISTING,
-                                 FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (directory == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_ACCESS_DENIED ? "access denied" : nullptr;
-  CloseHandle(directory);
-  return nullptr;
-}
+const Native& HostNative() { return win32::kWin32Native; }
 
 }  // namespace dxtally::host

@@ -1,33 +1,28 @@
-// The native calls on a POSIX host.
-
-#include "host/native_posix.h"
+// The native calls on files and directories of a POSIX host.
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <grp.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstring>
-#include <ctime>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "base/dos_error.h"
 #include "host/native.h"
-#include "host/process.h"
+#include "host/native_posix.h"
 
 namespace dxtally::host {
-namespace {
+namespace posix {
 
 NativeStatus Ok() { return {}; }
 
 NativeStatus Refused(const char* reason) { return {base::kAccessDenied, reason}; }
 
-// errno values onto the tool's error numbers; values this platform lacks are
-// left out.
+// Values this platform lacks are left out.
 NativeStatus FromErrno(int err) {
   switch (err) {
     case ENOENT: return {base::kFileNotFound, nullptr};
@@ -61,25 +56,33 @@ NativeStatus FromErrno(int err) {
 
 NativeStatus FromErrno() { return FromErrno(errno); }
 
-}  // namespace
+int OpenRetrying(int directory, const char* name, int flags) {
+  int fd = -1;
+  do {
+    fd = ::openat(directory, name, flags, 0666);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
 
-base::ErrorNumber ErrorNumberOfErrno(int err) { return FromErrno(err).number; }
+// Writes all bytes to a descriptor at its position; false with errno set.
+bool WriteAll(int fd, const char* bytes, std::size_t length) {
+  std::size_t done = 0;
+  while (done < length) {
+    ssize_t n = ::write(fd, bytes + done, length - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (n == 0) {
+      errno = ENOSPC;
+      return false;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
 
 namespace {
-
-int Fd(NativeHandle handle) { return static_cast<int>(handle); }
-
-// The descriptor and name that the *at calls take for `name` beneath `at`.
-struct Where {
-  int directory;
-  std::string name;
-};
-
-Where WhereOf(const NativeDirectory& at, const std::string& name) {
-  if (at.handle != kNoHandle) return {Fd(at.handle), name};
-  if (at.hostPath.empty()) return {AT_FDCWD, name};
-  return {AT_FDCWD, at.hostPath + "/" + name};
-}
 
 // Why an opening of `where` failed with `err`, where what stands there is the
 // reason: a symbolic link under O_NOFOLLOW gives ELOOP, a FIFO or socket with
@@ -116,14 +119,6 @@ int AccessFlags(OpenMode mode) {
     case OpenMode::kWrite: return O_WRONLY;
   }
   return O_RDONLY;
-}
-
-int OpenRetrying(int directory, const char* name, int flags) {
-  int fd = -1;
-  do {
-    fd = ::openat(directory, name, flags, 0666);
-  } while (fd < 0 && errno == EINTR);
-  return fd;
 }
 
 #ifdef O_PATH
@@ -280,24 +275,6 @@ NativeStatus WriteAt(NativeHandle handle, std::int64_t position, const char* byt
   return Ok();
 }
 
-// Writes all bytes to a descriptor at its position; false with errno set.
-bool WriteAll(int fd, const char* bytes, std::size_t length) {
-  std::size_t done = 0;
-  while (done < length) {
-    ssize_t n = ::write(fd, bytes + done, length - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    if (n == 0) {
-      errno = ENOSPC;
-      return false;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
 NativeStatus Append(NativeHandle handle, const char* bytes, std::size_t length) {
   if (!WriteAll(Fd(handle), bytes, length)) return FromErrno();
   return Ok();
@@ -357,72 +334,6 @@ NativeStatus ListDirectory(const NativeDirectory& at, const std::string& name, s
   return Ok();
 }
 
-std::int64_t MonotonicMilliseconds() {
-  timespec now{};
-  ::clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-}
-
-// Errors of flock that say the file system cannot lock at all.
-bool CannotLock(int err) { return err == ENOLCK || err == EOPNOTSUPP || err == ENOSYS || err == EINVAL; }
-
-NativeStatus LockDrive(const NativeDirectory& directory, int timeoutMilliseconds, NativeHandle* lock) {
-  *lock = kNoHandle;
-  // The lock is taken on an opening of the held directory itself, which a
-  // descriptor held for searching only cannot carry.
-  const Where where = WhereOf(directory, ".");
-  int fd = OpenRetrying(where.directory, where.name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return FromErrno();
-  const std::int64_t deadline = MonotonicMilliseconds() + timeoutMilliseconds;
-  for (;;) {
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-      *lock = fd;
-      return Ok();
-    }
-    int err = errno;
-    if (err == EINTR) continue;
-    if (err != EWOULDBLOCK) {
-      ::close(fd);
-      return CannotLock(err) ? Ok() : FromErrno(err);
-    }
-    if (MonotonicMilliseconds() >= deadline) {
-      ::close(fd);
-      return Refused(kRefusedDriveHeld);
-    }
-    timespec pause{0, 10'000'000};
-    ::nanosleep(&pause, nullptr);
-  }
-}
-
-void UnlockDrive(NativeHandle lock) {
-  if (lock != kNoHandle) ::close(Fd(lock));  // closing the descriptor releases the flock
-}
-
-NativeStatus TakeOwnerRights(NativeHandle directory, bool* keptSuperuser) {
-  *keptSuperuser = false;
-  if (::geteuid() != 0) return Ok();
-  struct stat st {};
-  if (::fstat(Fd(directory), &st) != 0) return FromErrno();
-  if (st.st_uid == 0) {
-    *keptSuperuser = true;
-    return Ok();
-  }
-  // The groups first, while the process may still change them.
-  if (::setgroups(0, nullptr) != 0 || ::setgid(st.st_gid) != 0 || ::setuid(st.st_uid) != 0) return FromErrno();
-  return Ok();
-}
-
-}  // namespace
-
-LocalTime ReadLocalTime() {
-  std::time_t now = std::time(nullptr);
-  std::tm parts{};
-  ::localtime_r(&now, &parts);
-  return LocalTime{parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec};
-}
-
-namespace {
-
 constexpr Native kPosixNative = {
     .open = Open,
     .openDirectory = OpenDirectory,
@@ -441,34 +352,10 @@ constexpr Native kPosixNative = {
 };
 
 }  // namespace
+}  // namespace posix
 
-const Native& HostNative() { return kPosixNative; }
+base::ErrorNumber ErrorNumberOfErrno(int err) { return posix::FromErrno(err).number; }
 
-void PrepareProcess() {
-  for (int fd = 0; fd <= 2; ++fd) {
-    if (::fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
-      // open() takes the lowest free descriptor, which is this one.
-      if (::open("/dev/null", O_RDWR) < 0) ::_exit(base::kOtherFailure);
-    }
-  }
-  ::signal(SIGPIPE, SIG_IGN);
-  ::signal(SIGXFSZ, SIG_IGN);
-}
-
-bool WriteConsole(int stream, std::string_view bytes) { return WriteAll(stream, bytes.data(), bytes.size()); }
-
-const char* DriveDirectoryProblem(const std::string& path) {
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) {
-    if (errno == ENOENT) return "no such directory";
-    if (errno == ENOTDIR) return "not a directory";
-    if (errno == ENAMETOOLONG) return "name too long";
-    if (errno == ELOOP) return "too many levels of symbolic links";
-    return "access denied";
-  }
-  if (!S_ISDIR(info.st_mode)) return "not a directory";
-  if (::access(path.c_str(), X_OK) != 0) return "access denied";
-  return nullptr;
-}
+const Native& HostNative() { return posix::kPosixNative; }
 
 }  // namespace dxtally::host
