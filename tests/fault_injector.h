@@ -31,7 +31,7 @@ struct FaultInjector {
   FaultInjector& operator=(const FaultInjector&) = delete;
 
   // The native table to hand a drive.
-  const host::Native* NativeCalls() const;
+  static const host::Native* NativeCalls();
 
   // The `nth` call (from 1) of `call` on `file` fails with `error`; the real
   // call is not made, except for a close, which really closes the file (as a
