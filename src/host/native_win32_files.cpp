@@ -189,6 +189,26 @@ void Describe(const BY_HANDLE_FILE_INFORMATION& found, NodeInfo* info) {
   info->fileId = (static_cast<std::uint64_t>(found.nFileIndexHigh) << 32) | found.nFileIndexLow;
 }
 
+// Whether the path of the held directory `at` still leads to it, checked
+// after an opening by that path: the held handle keeps the directory itself
+// from being renamed, this catches a directory above it renamed meanwhile.
+NativeStatus CheckStillHeld(const NativeDirectory& at) {
+  if (at.handle == kNoHandle) return {};
+  BY_HANDLE_FILE_INFORMATION held{};
+  if (!GetFileInformationByHandle(ToHandle(at.handle), &held)) return LastError();
+  std::wstring wide;
+  if (NativeStatus status = Widen(at.hostPath, &wide); status.number != 0) return status;
+  HANDLE node = CreateFileW(wide.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+                            FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (node == INVALID_HANDLE_VALUE) return LastError();
+  BY_HANDLE_FILE_INFORMATION found{};
+  const bool same = GetFileInformationByHandle(node, &found) != 0 &&
+                    found.dwVolumeSerialNumber == held.dwVolumeSerialNumber &&
+                    found.nFileIndexHigh == held.nFileIndexHigh && found.nFileIndexLow == held.nFileIndexLow;
+  CloseHandle(node);
+  return same ? NativeStatus{} : Refused(kRefusedReplaced);
+}
+
 NativeStatus Open(const NativeDirectory& at, const std::string& name, OpenMode mode, NativeHandle* handle) {
   std::wstring wide;
   if (NativeStatus status = Widen(Joined(at, name), &wide); status.number != 0) return status;
@@ -210,6 +230,7 @@ NativeStatus Open(const NativeDirectory& at, const std::string& name, OpenMode m
     return FromError(code);
   }
   NativeStatus status = mode == OpenMode::kRead ? CheckReadable(file) : CheckWritable(file);
+  if (status.number == 0) status = CheckStillHeld(at);
   if (status.number != 0) {
     CloseHandle(file);
     return status;
@@ -240,6 +261,10 @@ NativeStatus OpenDirectory(const NativeDirectory& at, const std::string& name, N
   if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
     CloseHandle(held);
     return {base::kPathNotFound, nullptr};
+  }
+  if (NativeStatus status = CheckStillHeld(at); status.number != 0) {
+    CloseHandle(held);
+    return status;
   }
   *directory = FromHandle(held);
   return {};
