@@ -188,7 +188,8 @@ FaultInjector::FaultInjector() : plan(std::make_unique<FaultPlan>()) {
 
 FaultInjector::~FaultInjector() { thePlan = nullptr; }
 
-const host::Native* FaultInjector::NativeCalls() { return &kInjectingNative; }
+// NOLINTNEXTLINE(readability-convert-member-functions-to-static): asked of a live injector
+const host::Native* FaultInjector::NativeCalls() const { return &kInjectingNative; }
 
 void FaultInjector::Fail(Call call, std::string_view file, int nth, base::ErrorNumber error) {
   // Calls made before the plan count too: `nth` numbers every call of the kind.

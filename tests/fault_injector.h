@@ -31,7 +31,9 @@ struct FaultInjector {
   FaultInjector& operator=(const FaultInjector&) = delete;
 
   // The native table to hand a drive.
-  static const host::Native* NativeCalls();
+  // The table is the same for every injector, but it serves only while this
+  // one lives, so it is asked of the injector.
+  const host::Native* NativeCalls() const;
 
   // The `nth` call (from 1) of `call` on `file` fails with `error`; the real
   // call is not made, except for a close, which really closes the file (as a
