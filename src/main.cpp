@@ -2,14 +2,16 @@
 // names one.
 
 #include "cli/subcommands.h"
+#include "host/failure_memory.h"
 #include "host/process.h"
 
 int main(int argc, char** argv) {
+  const bool canFail = dxtally::host::ReserveFailureMemory();
   dxtally::host::PrepareProcess();
   if (argc >= 2) {
     if (const dxtally::cli::Subcommand* subcommand = dxtally::cli::FindSubcommand(argv[1])) {
       return dxtally::cli::RunSubcommand(*subcommand, argc - 1, argv + 1);
     }
   }
-  return dxtally::cli::RunNodeCommandLine(argc, argv);
+  return dxtally::cli::RunNodeCommandLine(argc, argv, canFail);
 }

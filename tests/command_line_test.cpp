@@ -134,6 +134,31 @@ TEST(CommandLine, ADriveThatCannotBeEnteredIsAUsageErrorTouchingNothing) {
   EXPECT_TRUE(NothingTouched(drive));
 }
 
+TEST(CommandLine, ADriveNameSaysWhyOnOneLine) {
+  TempDrive drive;
+  drive.Write("packclus/dx.dat", NumberedSpots(10, "14025.0 "));
+  std::error_code failed;
+  std::filesystem::create_symlink("loop-b", drive.Path("loop-a"), failed);
+  std::filesystem::create_symlink("loop-a", drive.Path("loop-b"), failed);
+  if (failed) GTEST_SKIP() << "this host cannot make a symbolic link here: " << failed.message();
+  const struct {
+    std::string dir;
+    std::string shown;
+    const char* reason;
+  } cases[] = {
+      {drive.Path("loop-a"), drive.Path("loop-a"), "too many levels of symbolic links"},
+      {drive.Path(std::string(300, 'n')), drive.Path(std::string(300, 'n')), "name too long"},
+      {drive.Path("two\nlines"), drive.Path("two\\nlines"), "no such directory"},
+      {drive.Path("\x1b[2J"), drive.Path("\\x1b[2J"), "no such directory"},
+  };
+  for (const auto& c : cases) {
+    Output run = RunBinary(drive.root, {"-C", c.dir});
+    EXPECT_EQ(run.status, 2) << c.shown;
+    EXPECT_EQ(run.out, "dxtally: " + c.shown + ": " + c.reason + "\n") << c.shown;
+  }
+  EXPECT_TRUE(NothingTouched(drive));
+}
+
 TEST(CommandLine, HelpThatCannotBeWrittenFails) {
   if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "this host has no /dev/full";
   TempDrive drive;

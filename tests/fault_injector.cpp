@@ -1,6 +1,7 @@
 #include "fault_injector.h"
 
 #include <map>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -11,7 +12,7 @@ struct PlannedFault {
   Call call;
   std::string file;
   int nth;
-  int error;
+  base::ErrorNumber error;
   int seen = 0;
 };
 
@@ -63,7 +64,7 @@ host::NativeStatus Enter(Call call, const std::string& path) {
   }
   for (PlannedFault& fault : plan.faults) {
     if (fault.call == call && Names(path, fault.file) && ++fault.seen == fault.nth) {
-      return {fault.error, fault.error == 51 ? "injected failure" : nullptr};
+      return {fault.error, fault.error == base::kOtherFailure ? "injected failure" : nullptr};
     }
   }
   return {};
@@ -74,74 +75,123 @@ std::string PathOf(host::NativeHandle handle) {
   return found == ThePlan().paths.end() ? std::string() : found->second;
 }
 
-host::NativeStatus Open(const std::string& path, host::OpenMode mode, host::NativeHandle* handle) {
-  if (host::NativeStatus status = Enter(Call::kOpen, path); status.error != 0) return status;
-  host::NativeStatus status = Real().open(path, mode, handle);
-  if (status.error == 0) ThePlan().paths[*handle] = path;
+// The host path that a name beneath `at` stands for, as the calls are
+// counted by.
+std::string PathOf(const host::NativeDirectory& at, const std::string& name) {
+  return at.hostPath.empty() ? name : at.hostPath + "/" + name;
+}
+
+host::NativeStatus Open(const host::NativeDirectory& at, const std::string& name, host::OpenMode mode,
+                        host::NativeHandle* handle) {
+  const std::string path = PathOf(at, name);
+  if (host::NativeStatus status = Enter(Call::kOpen, path); status.number != 0) return status;
+  host::NativeStatus status = Real().open(at, name, mode, handle);
+  if (status.number == 0) ThePlan().paths[*handle] = path;
   return status;
+}
+
+host::NativeStatus OpenDirectory(const host::NativeDirectory& at, const std::string& name,
+                                 host::NativeHandle* directory) {
+  const std::string path = PathOf(at, name);
+  if (host::NativeStatus status = Enter(Call::kOpenDirectory, path); status.number != 0) return status;
+  host::NativeStatus status = Real().openDirectory(at, name, directory);
+  if (status.number == 0) ThePlan().paths[*directory] = path;
+  return status;
+}
+
+host::NativeStatus Identify(host::NativeHandle handle, host::NodeInfo* info) {
+  if (host::NativeStatus status = Enter(Call::kIdentify, PathOf(handle)); status.number != 0) return status;
+  return Real().identify(handle, info);
 }
 
 host::NativeStatus Close(host::NativeHandle handle) {
   host::NativeStatus injected = Enter(Call::kClose, PathOf(handle));
   host::NativeStatus status = Real().close(handle);
   ThePlan().paths.erase(handle);
-  return injected.error != 0 ? injected : status;
+  return injected.number != 0 ? injected : status;
 }
 
 host::NativeStatus ReadAt(host::NativeHandle handle, std::int64_t position, char* out, std::size_t length,
                           std::size_t* got) {
-  if (host::NativeStatus status = Enter(Call::kRead, PathOf(handle)); status.error != 0) return status;
+  if (host::NativeStatus status = Enter(Call::kRead, PathOf(handle)); status.number != 0) return status;
   return Real().readAt(handle, position, out, length, got);
 }
 
 host::NativeStatus WriteAt(host::NativeHandle handle, std::int64_t position, const char* bytes, std::size_t length) {
-  if (host::NativeStatus status = Enter(Call::kWrite, PathOf(handle)); status.error != 0) return status;
+  if (host::NativeStatus status = Enter(Call::kWrite, PathOf(handle)); status.number != 0) return status;
   return Real().writeAt(handle, position, bytes, length);
 }
 
 host::NativeStatus Append(host::NativeHandle handle, const char* bytes, std::size_t length) {
-  if (host::NativeStatus status = Enter(Call::kWrite, PathOf(handle)); status.error != 0) return status;
+  if (host::NativeStatus status = Enter(Call::kWrite, PathOf(handle)); status.number != 0) return status;
   return Real().append(handle, bytes, length);
 }
 
 host::NativeStatus Size(host::NativeHandle handle, std::int64_t* size) {
-  if (host::NativeStatus status = Enter(Call::kSize, PathOf(handle)); status.error != 0) return status;
+  if (host::NativeStatus status = Enter(Call::kSize, PathOf(handle)); status.number != 0) return status;
   return Real().size(handle, size);
 }
 
 host::NativeStatus Cut(host::NativeHandle handle, std::int64_t length) {
-  if (host::NativeStatus status = Enter(Call::kCut, PathOf(handle)); status.error != 0) return status;
+  if (host::NativeStatus status = Enter(Call::kCut, PathOf(handle)); status.number != 0) return status;
   return Real().cut(handle, length);
 }
 
-host::NativeStatus Inspect(const std::string& path, host::NodeInfo* info) { return Real().inspect(path, info); }
-
-host::NativeStatus ListDirectory(const std::string& path, std::vector<std::string>* names) {
-  return Real().listDirectory(path, names);
+host::NativeStatus Inspect(const host::NativeDirectory& at, const std::string& name, host::NodeInfo* info) {
+  if (host::NativeStatus status = Enter(Call::kInspect, PathOf(at, name)); status.number != 0) return status;
+  return Real().inspect(at, name, info);
 }
 
-host::NativeStatus LockDrive(const std::string& directory, int timeoutMilliseconds, host::NativeHandle* lock) {
-  if (host::NativeStatus status = Enter(Call::kLock, directory); status.error != 0) return status;
+host::NativeStatus ListDirectory(const host::NativeDirectory& at, const std::string& name,
+                                 std::vector<std::string>* names) {
+  if (host::NativeStatus status = Enter(Call::kList, PathOf(at, name)); status.number != 0) return status;
+  return Real().listDirectory(at, name, names);
+}
+
+host::NativeStatus LockDrive(const host::NativeDirectory& directory, int timeoutMilliseconds,
+                             host::NativeHandle* lock) {
+  if (host::NativeStatus status = Enter(Call::kLock, directory.hostPath); status.number != 0) return status;
   return Real().lockDrive(directory, timeoutMilliseconds, lock);
 }
 
 void UnlockDrive(host::NativeHandle lock) { Real().unlockDrive(lock); }
 
-host::LocalTime LocalTime() { return Real().localTime(); }
+host::NativeStatus TakeOwnerRights(host::NativeHandle directory, bool* keptSuperuser) {
+  return Real().takeOwnerRights(directory, keptSuperuser);
+}
 
 constexpr host::Native kInjectingNative = {
-    Open, Close, ReadAt, WriteAt, Append, Size, Cut, Inspect, ListDirectory, LockDrive, UnlockDrive, LocalTime,
+    .open = Open,
+    .openDirectory = OpenDirectory,
+    .close = Close,
+    .identify = Identify,
+    .readAt = ReadAt,
+    .writeAt = WriteAt,
+    .append = Append,
+    .size = Size,
+    .cut = Cut,
+    .inspect = Inspect,
+    .listDirectory = ListDirectory,
+    .lockDrive = LockDrive,
+    .unlockDrive = UnlockDrive,
+    .takeOwnerRights = TakeOwnerRights,
 };
 
 }  // namespace
 
-FaultInjector::FaultInjector() : plan(std::make_unique<FaultPlan>()) { thePlan = plan.get(); }
+FaultInjector::FaultInjector() : plan(std::make_unique<FaultPlan>()) {
+  // The calls are plain functions and reach one plan: a second injector
+  // would take the first one's calls.
+  if (thePlan != nullptr) throw std::logic_error("a fault injector is active already");
+  thePlan = plan.get();
+}
 
 FaultInjector::~FaultInjector() { thePlan = nullptr; }
 
-const host::Native* FaultInjector::NativeCalls() const { return plan ? &kInjectingNative : nullptr; }
+// NOLINTNEXTLINE(readability-convert-member-functions-to-static): asked of a live injector
+const host::Native* FaultInjector::NativeCalls() const { return &kInjectingNative; }
 
-void FaultInjector::Fail(Call call, std::string_view file, int nth, int error) {
+void FaultInjector::Fail(Call call, std::string_view file, int nth, base::ErrorNumber error) {
   // Calls made before the plan count too: `nth` numbers every call of the kind.
   plan->faults.push_back({call, std::string(file), nth, error, CountOf(call, std::string(file))});
 }

@@ -5,13 +5,14 @@
 #include <string>
 #include <string_view>
 
+#include "base/dos_error.h"
 #include "host/native.h"
 
 namespace dxtally::testing {
 
 // The native calls a test can fail or reshape. kWrite counts both positioned
 // writes and appends.
-enum class Call { kOpen, kRead, kWrite, kSize, kCut, kClose, kLock };
+enum class Call { kOpen, kOpenDirectory, kIdentify, kInspect, kList, kRead, kWrite, kSize, kCut, kClose, kLock };
 
 // Wraps the host's real native calls, in the manner of SQLite's test VFS:
 // every call goes to the real host and the real files, except that a planned
@@ -19,7 +20,8 @@ enum class Call { kOpen, kRead, kWrite, kSize, kCut, kClose, kLock };
 // database grows or shrinks) runs just before a chosen call. Calls are
 // counted per kind and per file: a file is named by the end of its host path
 // ("dx.dat", "files/dxtally.bar"; "" for any file). One injector at a time;
-// it forgets its plan when it goes.
+// it forgets its plan when it goes, and a second one made while it lives
+// throws std::logic_error.
 struct FaultPlan;
 
 struct FaultInjector {
@@ -29,12 +31,14 @@ struct FaultInjector {
   FaultInjector& operator=(const FaultInjector&) = delete;
 
   // The native table to hand a drive.
+  // The table is the same for every injector, but it serves only while this
+  // one lives, so it is asked of the injector.
   const host::Native* NativeCalls() const;
 
   // The `nth` call (from 1) of `call` on `file` fails with `error`; the real
   // call is not made, except for a close, which really closes the file (as a
   // host does when close reports an error).
-  void Fail(Call call, std::string_view file, int nth, int error);
+  void Fail(Call call, std::string_view file, int nth, base::ErrorNumber error);
 
   // Runs `action` with the call's number (from 1) before every call of `call`
   // on `file`.

@@ -119,7 +119,7 @@ TEST(Faults, AFailureAtEachStepEndsTheRunAsTheTableOfEndingsSays) {
     TempDrive drive;
     MakeNode(drive, {fault.records, fault.unprocessed, kOldMarker});
     FaultInjector injector;
-    injector.Fail(fault.call, fault.file, fault.nth, fault.error);
+    injector.Fail(fault.call, fault.file, fault.nth, static_cast<base::ErrorNumber>(fault.error));
     RunResult run = RunOn(drive, {.native = injector.NativeCalls()});
     EXPECT_EQ(run.out, "qrx.....\n") << Describe(fault);
     EXPECT_EQ(run.err, FatalReport(fault.error, fault.step, fault.explanation)) << Describe(fault);
@@ -205,7 +205,7 @@ TEST(Faults, AStoreStoppedHalfWayLeavesTheOldSizeOrTheNewOne) {
     TempDrive drive;
     MakeNode(drive, kFaultNode);
     FaultInjector injector;
-    injector.Fail(c.call, "dxtally.ctr", 1, 61);
+    injector.Fail(c.call, "dxtally.ctr", 1, base::kDiskFull);
     RunResult failed = RunOn(drive, {.native = injector.NativeCalls()});
     EXPECT_EQ(failed.err, FatalReport(61, 20, "packclus/dxtally.ctr: disk full"));
     RunResult next = RunOn(drive);
@@ -217,7 +217,7 @@ TEST(Faults, AStoreStoppedHalfWayLeavesTheOldSizeOrTheNewOne) {
   TempDrive drive;
   MakeNode(drive, kFaultNode);
   FaultInjector injector;
-  injector.Fail(Call::kCut, "dxtally.ctr", 1, 61);
+  injector.Fail(Call::kCut, "dxtally.ctr", 1, base::kDiskFull);
   RunOn(drive, {.native = injector.NativeCalls()});
   EXPECT_EQ(drive.Read(kRunMarker), " 602 000") << "the new text and a blank over the old one";
   EXPECT_EQ(base::ParseNumber(drive.Read(kRunMarker)), 602.0);
@@ -255,11 +255,11 @@ TEST(Faults, AFileSizeLimitFailsTheWriteThatPassesIt) {
 }
 
 TEST(Faults, AFullTableOfOpenFilesEndsTheRunAtTheOpeningThatMetIt) {
-  // Room for two more files: the drive's lock and the database; the band
-  // table is one too many.
+  // Room for four more: the node directory, the drive's lock, the database
+  // and the directory of the reports; the band table is one too many.
   TempDrive drive;
   MakeNode(drive, kFaultNode);
-  RunResult run = RunInChild(drive, [] { return LimitOpenFiles(2); });
+  RunResult run = RunInChild(drive, [] { return LimitOpenFiles(4); });
   if (run.status == -2) GTEST_SKIP() << "cannot limit the open files of a child process here";
   EXPECT_EQ(run.err, FatalReport(67, 3, "packclus/files/dxtally.dx: too many open files"));
   EXPECT_EQ(run.status, 67);

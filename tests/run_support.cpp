@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <regex>
+#include <thread>
 
 #include "driver/run_driver.h"
+#include "host/native.h"
 #include "host/process.h"
 #include "test_platform.h"
 
@@ -36,9 +39,10 @@ int RunCaught(const TempDrive& drive, const RunOptions& options, RunResult& resu
   driver::RunEnvironment env;
   env.drive = drive.HostDrive();
   if (options.native != nullptr) env.drive.native = options.native;
-  env.out.capture = &result.out;
-  env.err.capture = &result.err;
-  env.clock = [clock = options.clock] { return clock; };
+  env.console.write = [&result](int stream, std::string_view bytes) {
+    (stream == 1 ? result.out : result.err).append(bytes);
+  };
+  env.console.now = [clock = options.clock] { return clock; };
   env.lockTimeoutMilliseconds = options.lockTimeoutMilliseconds;
   return driver::RunDriver(env);
 }
@@ -55,7 +59,7 @@ void MakeNode(const TempDrive& drive, const LastRunNode& node) {
 }
 
 RunResult RunOn(const TempDrive& drive, const RunOptions& options) {
-  const DatabaseBefore before = TakeDatabase(drive);
+  const DatabaseBefore before = options.databaseMayChange ? DatabaseBefore{} : TakeDatabase(drive);
   RunResult result;
   result.status = RunCaught(drive, options, result);
   if (!options.databaseMayChange) ExpectDatabaseAsBefore(drive, before);
@@ -81,6 +85,17 @@ RunResult RunInChild(const TempDrive& drive, const std::function<bool()>& prepar
                    split == std::string::npos ? "" : child->report.substr(split + 1)};
   ExpectDatabaseAsBefore(drive, before);
   return result;
+}
+
+std::unique_ptr<Bystander> HoldDriveLockElsewhere(const std::string& directory) {
+  return StartBystander([directory](const std::function<void()>& ready) {
+    host::NativeHandle lock = host::kNoHandle;
+    if (host::HostNative().lockDrive({host::kNoHandle, directory}, 0, &lock).number != 0 || lock == host::kNoHandle) {
+      return;
+    }
+    ready();
+    for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
+  });
 }
 
 const std::string& LineAt(const std::vector<std::string>& lines, std::size_t index) {

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "host/clock.h"
 #include "temp_drive.h"
+#include "test_platform.h"
 
 namespace dxtally::testing {
 
@@ -63,6 +65,11 @@ RunResult RunOn(const TempDrive& drive, const RunOptions& options = {});
 // -2: `prepare` failed or the child could not be made, so the test cannot
 // apply here.
 RunResult RunInChild(const TempDrive& drive, const std::function<bool()>& prepare);
+
+// The drive lock on the directory at `directory`, held by another process
+// (another run, as on a node) until the result goes. Nothing where this host
+// makes no such process or the directory cannot be locked.
+std::unique_ptr<Bystander> HoldDriveLockElsewhere(const std::string& directory);
 
 // A report's lines without their CR LF; fails the test for a line (the last
 // one included) that does not end in CR LF.

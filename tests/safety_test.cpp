@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <regex>
 #include <vector>
 
@@ -84,11 +85,13 @@ TEST(Safety, AnOutputWithASecondHardLinkIsRefusedAndBothNamesKept) {
       fs::remove(drive.Path(path));
       fs::create_hard_link(target, drive.Path(path));
       const std::string context = std::string(path) + " linked to " + other;
-      // Of two outputs that are one file, the first to be opened is refused.
+      // Of two outputs that are one file, the first to be opened is refused;
+      // the same file as the database says so, whatever its links.
       int refused = std::string(other) == "another report" ? std::min(failing, (failing + 1) % 4) : failing;
+      const std::string reason = std::string(other) == "database" ? "the same file as packclus/dx.dat, refused"
+                                                                  : "more than one hard link, refused";
       RunResult run = RunOn(drive);
-      EXPECT_EQ(run.err, FatalReport(75, 3, std::string(kOutputs[refused]) + ": more than one hard link, refused"))
-          << context;
+      EXPECT_EQ(run.err, FatalReport(75, 3, std::string(kOutputs[refused]) + ": " + reason)) << context;
       EXPECT_EQ(run.status, 75) << context;
       EXPECT_EQ(ReadHostFile(target), before) << context;
     }
@@ -153,12 +156,11 @@ TEST(Safety, TheDatabaseMayBeALinkToARegularFile) {
 TEST(Safety, ASecondRunWaitsForTheDriveAndGivesUpTouchingNothing) {
   TempDrive drive;
   MakeNode(drive);
-  const host::Native& native = host::HostNative();
-  host::NativeHandle held = host::kNoHandle;
-  ASSERT_EQ(native.lockDrive(drive.Path("packclus"), 0, &held).error, 0);
-  ASSERT_NE(held, host::kNoHandle) << "this file system cannot lock";
+  // The other run is another process, as it is on a node.
+  std::unique_ptr<Bystander> other = HoldDriveLockElsewhere(drive.Path("packclus"));
+  if (!other) GTEST_SKIP() << "no second process holds the drive's lock here";
   RunResult run = RunOn(drive, {.lockTimeoutMilliseconds = 200});
-  native.unlockDrive(held);
+  other.reset();
   EXPECT_EQ(run.out, "qrx.....\n");
   EXPECT_EQ(run.err, FatalReport(75, 3, "packclus: another run holds this drive"));
   EXPECT_EQ(run.status, 75);

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,6 +26,29 @@ struct ChildOutcome {
 // such child processes, or where `prepare` failed.
 std::optional<ChildOutcome> RunInChildProcess(const std::function<bool()>& prepare,
                                               const std::function<int(std::string&)>& body);
+
+// A process that runs beside the test until the test lets it go, as another
+// user of the drive would: `body` sets itself up, calls `ready` and goes on
+// (in a loop, or waiting for a signal). Killed when the Bystander goes.
+struct Bystander {
+  long id = -1;
+  Bystander() = default;
+  Bystander(const Bystander&) = delete;
+  Bystander& operator=(const Bystander&) = delete;
+  ~Bystander();
+  // Waits for the process to end; its exit status, or -1 after a signal.
+  int Wait();
+};
+
+// Starts `body` in a child process and returns once it has called `ready`.
+// Nothing where this host makes no such child processes, or where the child
+// ended before it was ready.
+std::unique_ptr<Bystander> StartBystander(const std::function<void(const std::function<void()>& ready)>& body);
+
+// Takes a read lease on the file at `path`, as a file server does for a
+// client, calls `ready`, and lets go as soon as another opening breaks it.
+// False where the lease cannot be taken here.
+bool HoldReadLeaseUntilBroken(const std::string& path, const std::function<void()>& ready);
 
 // Limits the size of any file this process writes to `bytes`.
 bool LimitFileSize(std::uint64_t bytes);

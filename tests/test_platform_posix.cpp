@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <vector>
@@ -62,6 +63,74 @@ std::optional<ChildOutcome> RunInChildProcess(const std::function<bool()>& prepa
   if (!WIFEXITED(status) || WEXITSTATUS(status) == kPrepareFailed) return std::nullopt;
   outcome.status = WEXITSTATUS(status);
   return outcome;
+}
+
+Bystander::~Bystander() {
+  if (id <= 0) return;
+  ::kill(static_cast<pid_t>(id), SIGKILL);
+  Wait();
+}
+
+int Bystander::Wait() {
+  if (id <= 0) return -1;
+  int status = 0;
+  while (::waitpid(static_cast<pid_t>(id), &status, 0) < 0 && errno == EINTR) {
+  }
+  id = -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::unique_ptr<Bystander> StartBystander(const std::function<void(const std::function<void()>& ready)>& body) {
+  int pipeFds[2];
+  if (::pipe(pipeFds) != 0) return nullptr;
+  pid_t child = ::fork();
+  if (child < 0) return nullptr;
+  if (child == 0) {
+    ::close(pipeFds[0]);
+    // Nothing may leave the child but its status: an exception would go on
+    // with the test's own body in the child.
+    try {
+      body([&] {
+        ssize_t ignored = ::write(pipeFds[1], "r", 1);
+        (void)ignored;
+        ::close(pipeFds[1]);
+      });
+    } catch (...) {
+      ::_exit(kPrepareFailed);
+    }
+    ::_exit(0);
+  }
+  ::close(pipeFds[1]);
+  auto bystander = std::make_unique<Bystander>();
+  bystander->id = child;
+  char ready = 0;
+  ssize_t got = 0;
+  do {
+    got = ::read(pipeFds[0], &ready, 1);
+  } while (got < 0 && errno == EINTR);
+  ::close(pipeFds[0]);
+  if (got != 1) return nullptr;  // the bystander goes, and is waited for
+  return bystander;
+}
+
+bool HoldReadLeaseUntilBroken(const std::string& path, const std::function<void()>& ready) {
+  // The break is told by SIGIO, taken here by sigwait.
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGIO);
+  if (::sigprocmask(SIG_BLOCK, &signals, nullptr) != 0) return false;
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  if (::fcntl(fd, F_SETLEASE, F_RDLCK) != 0) {
+    ::close(fd);
+    return false;
+  }
+  ready();
+  int received = 0;
+  ::sigwait(&signals, &received);
+  ::fcntl(fd, F_SETLEASE, F_UNLCK);
+  ::close(fd);
+  return true;
 }
 
 bool LimitFileSize(std::uint64_t bytes) {

@@ -67,6 +67,16 @@ std::optional<ChildOutcome> RunInChildProcess(const std::function<bool()>&, cons
   return std::nullopt;
 }
 
+Bystander::~Bystander() = default;
+
+int Bystander::Wait() { return -1; }
+
+std::unique_ptr<Bystander> StartBystander(const std::function<void(const std::function<void()>& ready)>&) {
+  return nullptr;
+}
+
+bool HoldReadLeaseUntilBroken(const std::string&, const std::function<void()>&) { return false; }
+
 bool LimitFileSize(std::uint64_t) { return false; }
 
 bool LimitOpenFiles(int) { return false; }

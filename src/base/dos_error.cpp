@@ -6,7 +6,7 @@ namespace dxtally::base {
 namespace {
 
 struct ErrorWords {
-  int number;
+  ErrorNumber number;
   std::string_view words;
 };
 

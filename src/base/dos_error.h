@@ -6,6 +6,7 @@ namespace dxtally::base {
 
 // The error numbers a failed run reports; they are also its exit status.
 enum ErrorNumber : int {
+  kNoError = 0,
   kOverflow = 6,
   kOutOfMemory = 7,
   kOtherFailure = 51,
@@ -27,7 +28,7 @@ enum ErrorNumber : int {
 // words that the number alone does not give (a refusal, the system's message
 // for 51), else it is empty.
 struct DosError {
-  int number = kOtherFailure;
+  ErrorNumber number = kOtherFailure;
   std::string path;
   std::string reason;
 };

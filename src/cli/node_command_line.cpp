@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/printable.h"
 #include "cli/print_answer.h"
 #include "cli/subcommands.h"
 #include "driver/run_driver.h"
@@ -17,6 +18,7 @@ constexpr std::string_view kUsageLine = "usage: dxtally [-C DIR | --drive DIR] |
 
 constexpr int kUsageError = 2;
 constexpr int kCannotWrite = 1;
+constexpr int kOutOfMemory = 7;
 
 int UsageError() {
   host::WriteConsole(2, kUsageLine);
@@ -31,7 +33,7 @@ int PrintAnswer(std::string_view text) {
   return kCannotWrite;
 }
 
-int RunNodeCommandLine(int argc, char** argv) {
+int RunNodeCommandLine(int argc, char** argv, bool canFail) {
   enum : int { kSummary = 256 };
   static constexpr option kOptions[] = {
       {"drive", required_argument, nullptr, 'C'},
@@ -68,9 +70,15 @@ int RunNodeCommandLine(int argc, char** argv) {
   }
   if (driveGiven) {
     if (const char* problem = host::DriveDirectoryProblem(env.drive.root)) {
-      host::WriteConsole(2, "dxtally: " + env.drive.root + ": " + problem + "\n");
+      host::WriteConsole(2, "dxtally: " + base::Printable(env.drive.root) + ": " + problem + "\n");
       return kUsageError;
     }
+  }
+  if (!canFail) {
+    // Without the memory to throw a failure, the run stops where it starts.
+    host::WriteConsole(1, "qrx.....\n");
+    host::WriteConsole(2, "\nError 7  at pgm-ctr: 1 \ndxtally: out of memory\n");
+    return kOutOfMemory;
   }
   return driver::RunDriver(env);
 }

@@ -28,6 +28,6 @@ const Subcommand* FindSubcommand(std::string_view name);
 int RunSubcommand(const Subcommand& subcommand, int argc, char** argv);
 
 // The node run's command line (see doc/usage.txt), then the run.
-int RunNodeCommandLine(int argc, char** argv);
+int RunNodeCommandLine(int argc, char** argv, bool canFail);
 
 }  // namespace dxtally::cli

@@ -9,15 +9,19 @@ namespace {
 
 constexpr std::size_t kReadBlockSize = std::size_t{64} * 1024;
 
-ByteFile OpenByteFile(const Drive& drive, std::string_view dosPath, OpenMode mode) {
-  ResolvedPath path = ResolvePath(drive, dosPath);
+ByteFile OpenByteFile(const HeldDirectory& directory, std::string_view name, OpenMode mode, OpenedFiles& opened) {
+  OpenedHandle opening = OpenRunFile(directory, name, mode, opened);
   ByteFile file;
-  file.native = drive.native;
-  file.shownPath = std::move(path.shownPath);
-  if (NativeStatus status = drive.native->open(path.hostPath, mode, &file.handle); status.error != 0) {
-    ThrowNative(status, file.shownPath);
-  }
+  file.owner = std::move(opening.owner);
+  file.shownPath = std::move(opening.shownPath);
   return file;
+}
+
+// A file of the drive on its own: its directories held for the opening only.
+ByteFile OpenByteFile(const Drive& drive, std::string_view dosPath, OpenMode mode) {
+  HeldDirectory directory = HoldDirectoriesOf(DriveRoot(drive), dosPath);
+  OpenedFiles opened;
+  return OpenByteFile(directory, dosPath.substr(dosPath.find_last_of('\\') + 1), mode, opened);
 }
 
 // `length` cut to what lies below the measured size from `position`.
@@ -30,20 +34,12 @@ std::size_t Available(const ByteFile& file, std::int64_t position, std::size_t l
 
 }  // namespace
 
-ByteFile::ByteFile(ByteFile&& other) noexcept
-    : native(other.native),
-      handle(other.handle),
-      shownPath(std::move(other.shownPath)),
-      measuredSize(other.measuredSize),
-      block(std::move(other.block)),
-      blockCapacity(other.blockCapacity),
-      blockStart(other.blockStart),
-      blockLength(other.blockLength) {
-  other.handle = kNoHandle;
+ByteFile OpenByteFileForReading(const HeldDirectory& directory, std::string_view name, OpenedFiles& opened) {
+  return OpenByteFile(directory, name, OpenMode::kRead, opened);
 }
 
-ByteFile::~ByteFile() {
-  if (handle != kNoHandle) native->close(handle);
+ByteFile OpenByteFileForUpdate(const HeldDirectory& directory, std::string_view name, OpenedFiles& opened) {
+  return OpenByteFile(directory, name, OpenMode::kUpdate, opened);
 }
 
 ByteFile OpenByteFileForReading(const Drive& drive, std::string_view dosPath) {
@@ -56,7 +52,7 @@ ByteFile OpenByteFileForUpdate(const Drive& drive, std::string_view dosPath) {
 
 std::int64_t FileSize(ByteFile& file) {
   std::int64_t size = 0;
-  if (NativeStatus status = file.native->size(file.handle, &size); status.error != 0) {
+  if (NativeStatus status = file.owner.native->size(file.owner.handle, &size); status.number != 0) {
     ThrowNative(status, file.shownPath);
   }
   file.measuredSize = size;
@@ -73,8 +69,8 @@ std::string ReadAt(ByteFile& file, std::int64_t position, std::size_t length) {
   if (position < 0) ThrowNative({base::kOtherFailure, "negative file position"}, file.shownPath);
   std::string bytes(Available(file, position, length), '\0');
   std::size_t got = 0;
-  if (NativeStatus status = file.native->readAt(file.handle, position, bytes.data(), bytes.size(), &got);
-      status.error != 0) {
+  if (NativeStatus status = file.owner.native->readAt(file.owner.handle, position, bytes.data(), bytes.size(), &got);
+      status.number != 0) {
     ThrowNative(status, file.shownPath);
   }
   bytes.resize(got);
@@ -92,8 +88,8 @@ std::string_view RefillView(ByteFile& file, std::int64_t position, std::size_t l
   file.blockLength = 0;  // a failed read leaves no stale bytes behind
   std::size_t got = 0;
   std::size_t wanted = Available(file, position, file.blockCapacity);
-  if (NativeStatus status = file.native->readAt(file.handle, position, file.block.get(), wanted, &got);
-      status.error != 0) {
+  if (NativeStatus status = file.owner.native->readAt(file.owner.handle, position, file.block.get(), wanted, &got);
+      status.number != 0) {
     ThrowNative(status, file.shownPath);
   }
   file.blockLength = got;
@@ -102,24 +98,23 @@ std::string_view RefillView(ByteFile& file, std::int64_t position, std::size_t l
 
 void WriteAt(ByteFile& file, std::int64_t position, std::string_view bytes) {
   file.blockLength = 0;
-  if (NativeStatus status = file.native->writeAt(file.handle, position, bytes.data(), bytes.size());
-      status.error != 0) {
+  if (NativeStatus status = file.owner.native->writeAt(file.owner.handle, position, bytes.data(), bytes.size());
+      status.number != 0) {
     ThrowNative(status, file.shownPath);
   }
 }
 
 void Truncate(ByteFile& file, std::int64_t length) {
   file.blockLength = 0;
-  if (NativeStatus status = file.native->cut(file.handle, length); status.error != 0) {
+  if (NativeStatus status = file.owner.native->cut(file.owner.handle, length); status.number != 0) {
     ThrowNative(status, file.shownPath);
   }
 }
 
 void Close(ByteFile& file) {
-  if (file.handle == kNoHandle) return;
-  NativeHandle handle = file.handle;
-  file.handle = kNoHandle;
-  if (NativeStatus status = file.native->close(handle); status.error != 0) ThrowNative(status, file.shownPath);
+  NativeHandle handle = file.owner.Release();
+  if (handle == kNoHandle) return;
+  if (NativeStatus status = file.owner.native->close(handle); status.number != 0) ThrowNative(status, file.shownPath);
 }
 
 }  // namespace dxtally::host

@@ -6,6 +6,8 @@
 #include <string_view>
 
 #include "host/drive.h"
+#include "host/opening.h"
+#include "host/owned_handle.h"
 
 namespace dxtally::host {
 
@@ -14,8 +16,7 @@ namespace dxtally::host {
 // file that shrank is never read past its new end, not even from the
 // read-ahead block that ReadView serves records from.
 struct ByteFile {
-  const Native* native = nullptr;
-  NativeHandle handle = kNoHandle;
+  OwnedHandle owner;  // closes the file if Close was not reached
   std::string shownPath;
   std::int64_t measuredSize = -1;  // -1 until the first measurement: no limit
   // ReadView's read-ahead, allocated at its first miss; only the first
@@ -24,14 +25,17 @@ struct ByteFile {
   std::size_t blockCapacity = 0;
   std::int64_t blockStart = 0;
   std::size_t blockLength = 0;
-
-  ByteFile() = default;
-  ByteFile(ByteFile&& other) noexcept;
-  ByteFile& operator=(ByteFile&&) = delete;
-  ByteFile(const ByteFile&) = delete;
-  ByteFile& operator=(const ByteFile&) = delete;
-  ~ByteFile();  // closes the file if Close was not reached
 };
+
+// Opens the existing file `name` beneath `directory` for reading; a symbolic
+// link is followed, and others may go on writing it. It joins `opened`.
+// Throws DosError (53 when it is missing, 75 when it is not a regular file).
+ByteFile OpenByteFileForReading(const HeldDirectory& directory, std::string_view name, OpenedFiles& opened);
+
+// Opens the file `name` beneath `directory` for reading and writing, created
+// empty when missing, content kept; refused as OpenRunFile refuses a file
+// for writing. Throws DosError.
+ByteFile OpenByteFileForUpdate(const HeldDirectory& directory, std::string_view name, OpenedFiles& opened);
 
 // Opens an existing file for reading; a symbolic link is followed, and others
 // may go on writing it. Throws DosError (53 when it is missing, 75 when it is

@@ -4,12 +4,8 @@
 
 namespace dxtally::host {
 
-void Write(const Console& console, std::string_view bytes) {
-  if (console.capture != nullptr) {
-    console.capture->append(bytes);
-    return;
-  }
-  WriteConsole(console.stream, bytes);
+ConsoleAndClock ProcessConsoleAndClock() {
+  return {[](int stream, std::string_view bytes) { WriteConsole(stream, bytes); }, ReadLocalTime};
 }
 
 }  // namespace dxtally::host

@@ -1,19 +1,25 @@
 #pragma once
 
-#include <string>
+#include <functional>
 #include <string_view>
+
+#include "host/clock.h"
 
 namespace dxtally::host {
 
-// Where a run's console lines go: the process's standard output (stream 1)
-// or error (2), or, for a test, a string that collects them.
-struct Console {
-  int stream = 1;
-  std::string* capture = nullptr;
+// The console and the clock of a run: beside the native table, the one way a
+// run reaches what is not a file. The process's own (ProcessConsoleAndClock),
+// or a test's.
+struct ConsoleAndClock {
+  // Writes bytes, unchanged, to standard output (1) or standard error (2). A
+  // console that cannot be written is ignored: it never changes what a run
+  // does to its files, nor its exit status.
+  std::function<void(int stream, std::string_view bytes)> write;
+  // The clock's reading, as local time, without time zone conversion.
+  std::function<LocalTime()> now;
 };
 
-// Writes the bytes, unchanged. A console that cannot be written is ignored:
-// it never changes what a run does to its files, nor its exit status.
-void Write(const Console& console, std::string_view bytes);
+// The process's standard output and error, and the host's clock.
+ConsoleAndClock ProcessConsoleAndClock();
 
 }  // namespace dxtally::host

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "base/dos_error.h"
+#include "host/failure_memory.h"
 
 namespace dxtally::host {
 namespace {
@@ -30,33 +31,29 @@ std::vector<std::string_view> SplitDosPath(std::string_view dosPath) {
   return parts;
 }
 
+std::string Joined(const std::string& shown, std::string_view name) {
+  return shown.empty() ? std::string(name) : shown + "/" + std::string(name);
+}
+
 // The shown path of a failure at component `failed`: the names found so far,
 // then the rest as written.
 std::string ShownPath(const std::string& found, const std::vector<std::string_view>& parts, std::size_t failed) {
   std::string shown = found;
-  for (std::size_t i = failed; i < parts.size(); ++i) {
-    if (!shown.empty()) shown += '/';
-    shown += parts[i];
-  }
+  for (std::size_t i = failed; i < parts.size(); ++i) shown = Joined(shown, parts[i]);
   return shown;
 }
 
-// The case variant of `name` in `directory` to use, or nothing.
-std::optional<std::string> FindCaseVariant(const Drive& drive, const std::string& directory, std::string_view name,
+// The case variant of `name` in the directory `at` to use, or nothing.
+std::optional<std::string> FindCaseVariant(const Native& native, const NativeDirectory& at, std::string_view name,
                                            bool wantDirectory, const std::string& shown) {
   std::vector<std::string> names;
-  if (NativeStatus status = drive.native->listDirectory(directory, &names); status.error != 0) {
-    ThrowNative(status, shown);
-  }
+  if (NativeStatus status = native.listDirectory(at, ".", &names); status.number != 0) ThrowNative(status, shown);
   std::optional<std::string> best;
   bool bestOfKind = false;
   for (std::string& candidate : names) {
     if (!EqualIgnoringAsciiCase(candidate, name)) continue;
     NodeInfo info;
-    std::string path = directory;
-    path += '/';
-    path += candidate;
-    if (drive.native->inspect(path, &info).error != 0) continue;
+    if (native.inspect(at, candidate, &info).number != 0) continue;
     bool ofKind = (info.kind == NodeKind::kDirectory) == wantDirectory && info.kind != NodeKind::kMissing;
     if (!best || (ofKind && !bestOfKind) || (ofKind == bestOfKind && candidate < *best)) {
       best = std::move(candidate);
@@ -66,10 +63,34 @@ std::optional<std::string> FindCaseVariant(const Drive& drive, const std::string
   return best;
 }
 
+// The name in the directory `at` that stands for `written`, and what stands
+// there: the exact name first, else a case variant, else the name as written.
+struct Found {
+  std::string name;
+  NodeInfo info;
+};
+
+Found Lookup(const Native& native, const NativeDirectory& at, std::string_view written, bool wantDirectory,
+             const std::string& shown) {
+  Found found{std::string(written), {}};
+  if (NativeStatus status = native.inspect(at, found.name, &found.info); status.number != 0) {
+    ThrowNative(status, shown);
+  }
+  if (found.info.kind != NodeKind::kMissing) return found;
+  if (std::optional<std::string> variant = FindCaseVariant(native, at, written, wantDirectory, shown)) {
+    found.name = std::move(*variant);
+    if (NativeStatus status = native.inspect(at, found.name, &found.info); status.number != 0) {
+      ThrowNative(status, shown);
+    }
+  }
+  return found;
+}
+
 }  // namespace
 
 void ThrowNative(const NativeStatus& status, const std::string& shownPath) {
-  throw base::DosError{status.error, shownPath, status.reason != nullptr ? status.reason : ""};
+  if (status.number == base::kOutOfMemory) ReleaseFailureMemory();
+  throw base::DosError{status.number, shownPath, status.reason != nullptr ? status.reason : ""};
 }
 
 ResolvedPath ResolvePath(const Drive& drive, std::string_view dosPath) {
@@ -77,31 +98,49 @@ ResolvedPath ResolvePath(const Drive& drive, std::string_view dosPath) {
   ResolvedPath resolved{drive.root, ""};
   for (std::size_t i = 0; i < parts.size(); ++i) {
     const bool last = i + 1 == parts.size();
-    std::string name(parts[i]);
-    NodeInfo info;
-    if (NativeStatus status = drive.native->inspect(resolved.hostPath + "/" + name, &info); status.error != 0) {
-      ThrowNative(status, ShownPath(resolved.shownPath, parts, i));
-    }
-    if (info.kind == NodeKind::kMissing) {
-      std::optional<std::string> variant =
-          FindCaseVariant(drive, resolved.hostPath, name, !last, ShownPath(resolved.shownPath, parts, i));
-      if (variant) {
-        name = std::move(*variant);
-        if (NativeStatus status = drive.native->inspect(resolved.hostPath + "/" + name, &info); status.error != 0) {
-          ThrowNative(status, ShownPath(resolved.shownPath, parts, i));
-        }
-      }
-    }
-    if (!last && info.kind != NodeKind::kDirectory) {
-      std::string found = resolved.shownPath.empty() ? name : resolved.shownPath + "/" + name;
-      throw base::DosError{base::kPathNotFound, ShownPath(found, parts, i + 1), ""};
+    Found found = Lookup(*drive.native, NativeDirectory{kNoHandle, resolved.hostPath}, parts[i], !last,
+                         ShownPath(resolved.shownPath, parts, i));
+    if (!last && found.info.kind != NodeKind::kDirectory) {
+      throw base::DosError{base::kPathNotFound, ShownPath(Joined(resolved.shownPath, found.name), parts, i + 1), ""};
     }
     resolved.hostPath += '/';
-    resolved.hostPath += name;
-    if (!resolved.shownPath.empty()) resolved.shownPath += '/';
-    resolved.shownPath += name;
+    resolved.hostPath += found.name;
+    resolved.shownPath = Joined(resolved.shownPath, found.name);
   }
   return resolved;
+}
+
+HeldDirectory DriveRoot(const Drive& drive) { return HeldDirectory{drive.native, {kNoHandle, drive.root}, "", {}}; }
+
+HeldDirectory HoldDirectoriesOf(const HeldDirectory& from, std::string_view dosPath) {
+  const std::vector<std::string_view> parts = SplitDosPath(dosPath);
+  const Native& native = *from.native;
+  HeldDirectory held{from.native, {from.at.handle, from.at.hostPath}, from.shownPath, {}};
+  for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
+    const std::string shown = ShownPath(held.shownPath, parts, i);
+    Found found = Lookup(native, held.at, parts[i], true, shown);
+    if (found.info.kind != NodeKind::kDirectory) {
+      throw base::DosError{base::kPathNotFound, ShownPath(Joined(held.shownPath, found.name), parts, i + 1), ""};
+    }
+    NativeHandle handle = kNoHandle;
+    if (NativeStatus status = native.openDirectory(held.at, found.name, &handle); status.number != 0) {
+      ThrowNative(status, shown);
+    }
+    OwnedHandle owner(from.native, handle);
+    std::string hostPath = held.at.hostPath.empty() ? found.name : held.at.hostPath + "/" + found.name;
+    held.shownPath = Joined(held.shownPath, found.name);
+    held.at = NativeDirectory{handle, std::move(hostPath)};
+    held.owner = std::move(owner);  // lets the one above go
+  }
+  return held;
+}
+
+std::string FindName(const HeldDirectory& directory, std::string_view name, const std::string& shownPath) {
+  return Lookup(*directory.native, directory.at, name, false, shownPath).name;
+}
+
+std::string ShownBeneath(const HeldDirectory& directory, std::string_view name) {
+  return Joined(directory.shownPath, name);
 }
 
 }  // namespace dxtally::host

@@ -2,8 +2,10 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/native.h"
+#include "host/owned_handle.h"
 
 namespace dxtally::host {
 
@@ -35,6 +37,43 @@ struct ResolvedPath {
 // Throws DosError (with the shown path): 76 when a directory on the path is
 // missing or is not a directory, 75 when one cannot be searched.
 ResolvedPath ResolvePath(const Drive& drive, std::string_view dosPath);
+
+// A directory of the drive, held open: names beneath it are reached through
+// it, so renaming or exchanging it (or a directory above it) afterwards sends
+// nothing elsewhere. The drive's root itself is reached by its path.
+struct HeldDirectory {
+  const Native* native = nullptr;
+  NativeDirectory at;
+  // The directory from the drive's root with "/" ("" for the root).
+  std::string shownPath;
+  OwnedHandle owner;
+};
+
+// The drive's root, as the start of HoldDirectoriesOf.
+HeldDirectory DriveRoot(const Drive& drive);
+
+// Holds the directories of `dosPath` (all its names but the last) one after
+// the other beneath `from`, each resolved as ResolvePath resolves a directory
+// component, and returns the innermost. Throws DosError shown as the whole
+// path from the drive's root: 76 when a directory is missing or is not one,
+// 75 when one cannot be searched.
+HeldDirectory HoldDirectoriesOf(const HeldDirectory& from, std::string_view dosPath);
+
+// The name beneath `directory` that stands for `name` (the last component of
+// a path), by the case rules of ResolvePath. Throws DosError, shown as
+// `shownPath`, when the directory cannot be listed.
+std::string FindName(const HeldDirectory& directory, std::string_view name, const std::string& shownPath);
+
+// The path from the drive's root of `name` beneath `directory`.
+std::string ShownBeneath(const HeldDirectory& directory, std::string_view name);
+
+// The identities of the files a run has opened so far, with the paths that
+// name them in a refusal.
+struct OpenedFile {
+  NodeInfo identity;
+  std::string shownPath;
+};
+using OpenedFiles = std::vector<OpenedFile>;
 
 // Throws the DosError of a failed native call about the file at `shownPath`.
 [[noreturn]] void ThrowNative(const NativeStatus& status, const std::string& shownPath);

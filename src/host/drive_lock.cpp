@@ -2,19 +2,13 @@
 
 namespace dxtally::host {
 
-DriveLock::~DriveLock() {
-  if (handle != kNoHandle) native->unlockDrive(handle);
-}
-
-DriveLock LockDrive(const Drive& drive, std::string_view dosDirectory, int timeoutMilliseconds) {
-  ResolvedPath path = ResolvePath(drive, dosDirectory);
-  DriveLock lock;
-  lock.native = drive.native;
-  if (NativeStatus status = drive.native->lockDrive(path.hostPath, timeoutMilliseconds, &lock.handle);
-      status.error != 0) {
-    ThrowNative(status, path.shownPath);
+DriveLock LockDrive(const HeldDirectory& directory, int timeoutMilliseconds) {
+  NativeHandle handle = kNoHandle;
+  if (NativeStatus status = directory.native->lockDrive(directory.at, timeoutMilliseconds, &handle);
+      status.number != 0) {
+    ThrowNative(status, directory.shownPath);
   }
-  return lock;
+  return DriveLock{OwnedHandle(directory.native, handle, true)};
 }
 
 }  // namespace dxtally::host

@@ -21,7 +21,7 @@ base::DosError ErrorOf(Action action) {
   } catch (const base::DosError& error) {
     return error;
   }
-  return {0, {}, {}};
+  return {base::kNoError, {}, {}};
 }
 
 TEST(ResolvePath, TakesTheExactNameFirstThenACaseVariantOfTheKindWanted) {

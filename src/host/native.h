@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "host/clock.h"
+#include "base/dos_error.h"
 
 namespace dxtally::host {
 
@@ -20,53 +20,77 @@ namespace dxtally::host {
 using NativeHandle = std::intptr_t;
 inline constexpr NativeHandle kNoHandle = -1;
 
-// How a file is opened. No opening waits on what stands at the path (a FIFO,
-// a device), and every opening refuses anything but a regular file.
+// Where a call that takes a name starts. A held directory (`handle` set) is
+// reached through its handle wherever the host can open beneath one, so that
+// renaming it or a directory above it sends no call elsewhere; where the host
+// cannot, the name is joined to `hostPath` and the held handle keeps that path
+// from changing. Without a handle the name is joined to `hostPath` (taken as
+// it is when that is empty).
+struct NativeDirectory {
+  NativeHandle handle = kNoHandle;
+  std::string hostPath;
+};
+
+// How a file is opened. No opening acts on what stands at the name (a FIFO, a
+// device): every opening refuses anything but a regular file before it opens
+// it for reading or writing where the host can look first, and after the
+// opening in any case. An opening waits, as any program's does, for another
+// holder's lease on the file to be broken.
 enum class OpenMode : std::uint8_t {
   // An existing file, read only. A symbolic link is followed. Others may go on
   // writing, renaming and deleting it while it is open.
   kRead,
   // Read and write, created when missing, content kept. What stands at the
-  // path must not be a symbolic link and must have exactly one hard link; the
-  // check is made on what was opened, before a byte is written.
+  // name must not be a symbolic link.
   kUpdate,
-  // Write only, created when missing, checked as kUpdate and then cut to
-  // length 0.
-  kCreateOrCut,
+  // Write only, created when missing, content kept (the caller cuts it once
+  // it has checked what it opened); no symbolic link, as kUpdate.
+  kWrite,
 };
 
-// The outcome of a native call: error 0, or one of the tool's error numbers
-// (base/dos_error.h). `reason` is set where the standard words for the number
+// The outcome of a native call: kNoError, or one of the tool's error numbers
+// (base/dos_error.h), the same numbers a DosError carries. `reason` is set where the standard words for the number
 // do not say it all: a refusal's own words ("a symbolic link, refused"), or
 // the system's message for 51. It points to static storage and is valid until
 // the next native call.
 struct NativeStatus {
-  int error = 0;
+  base::ErrorNumber number = base::kNoError;
   const char* reason = nullptr;
 };
 
-// Refusals of what stands at a path; each comes with error 75.
+// Refusals of what stands at a name; each comes with error 75.
 inline constexpr const char* kRefusedSymbolicLink = "a symbolic link, refused";
 inline constexpr const char* kRefusedNotRegular = "not a regular file, refused";
 inline constexpr const char* kRefusedHardLinks = "more than one hard link, refused";
 inline constexpr const char* kRefusedDriveHeld = "another run holds this drive";
+inline constexpr const char* kRefusedWritableByOthers = "writable by others, refused";
+inline constexpr const char* kRefusedReplaced = "replaced while it was opened, refused";
 
-// What stands at a path, symbolic links followed.
+// What stands at a name, symbolic links followed.
 enum class NodeKind : std::uint8_t { kMissing, kRegular, kDirectory, kOther };
 
 struct NodeInfo {
   NodeKind kind = NodeKind::kMissing;
   std::uint64_t linkCount = 0;
-  // Together, the identity of the file on this host.
+  // Together, the identity of the file on this host: device and inode, or
+  // volume serial number and file index.
   std::uint64_t volume = 0;
   std::uint64_t fileId = 0;
+  // Writable by its group or by others, and not sticky (always false where
+  // the host has no such modes).
+  bool writableByOthers = false;
 };
 
 struct Native {
-  // Opens `path` (a host path, UTF-8) as `mode` says. On failure `*handle` is
-  // left as it was.
-  NativeStatus (*open)(const std::string& path, OpenMode mode, NativeHandle* handle);
+  // Opens `name` beneath `at` as `mode` says. On failure `*handle` is left as
+  // it was.
+  NativeStatus (*open)(const NativeDirectory& at, const std::string& name, OpenMode mode, NativeHandle* handle);
+  // Opens the directory `name` beneath `at` (links followed) and holds it.
+  NativeStatus (*openDirectory)(const NativeDirectory& at, const std::string& name, NativeHandle* directory);
+  // Closes a file, a held directory or a lock.
   NativeStatus (*close)(NativeHandle handle);
+  // What the open `handle` is: its kind, link count and identity.
+  NativeStatus (*identify)(NativeHandle handle, NodeInfo* info);
   // Reads up to `length` bytes at `position`; `*got` is less only at the end
   // of the file.
   NativeStatus (*readAt)(NativeHandle handle, std::int64_t position, char* out, std::size_t length, std::size_t* got);
@@ -76,18 +100,23 @@ struct Native {
   NativeStatus (*append)(NativeHandle handle, const char* bytes, std::size_t length);
   NativeStatus (*size)(NativeHandle handle, std::int64_t* size);
   NativeStatus (*cut)(NativeHandle handle, std::int64_t length);
-  // What stands at `path`; nothing at all is kMissing with error 0, and a
-  // name that leads nowhere (a dangling symbolic link) is kOther.
-  NativeStatus (*inspect)(const std::string& path, NodeInfo* info);
-  // The names in a directory, without "." and "..".
-  NativeStatus (*listDirectory)(const std::string& path, std::vector<std::string>* names);
-  // Takes the exclusive lock of one run per drive, for the directory at
-  // `directory`, waiting up to `timeoutMilliseconds` while another run holds
-  // it (then 75, kRefusedDriveHeld). Where the host cannot lock at all, it
-  // succeeds with `*lock` = kNoHandle and the run goes on without.
-  NativeStatus (*lockDrive)(const std::string& directory, int timeoutMilliseconds, NativeHandle* lock);
+  // What stands at `name` beneath `at`; nothing at all is kMissing with error
+  // 0, and a name that leads nowhere (a dangling symbolic link) is kOther.
+  NativeStatus (*inspect)(const NativeDirectory& at, const std::string& name, NodeInfo* info);
+  // The names in the directory `name` beneath `at`, without "." and "..".
+  NativeStatus (*listDirectory)(const NativeDirectory& at, const std::string& name, std::vector<std::string>* names);
+  // Takes the exclusive lock of one run per drive on the held `directory`,
+  // waiting up to `timeoutMilliseconds` while another run holds it (then 75,
+  // kRefusedDriveHeld). Only where the file system cannot lock at all does it
+  // succeed with `*lock` = kNoHandle, and the run goes on without; any other
+  // failure to lock is the call's failure.
+  NativeStatus (*lockDrive)(const NativeDirectory& directory, int timeoutMilliseconds, NativeHandle* lock);
   void (*unlockDrive)(NativeHandle lock);
-  LocalTime (*localTime)();
+  // A process running as the superuser takes the user and group that own the
+  // held `directory`, and no other groups, for good; `*keptSuperuser` tells
+  // whether it still is the superuser (the directory's owner is). Elsewhere it
+  // does nothing.
+  NativeStatus (*takeOwnerRights)(NativeHandle directory, bool* keptSuperuser);
 };
 
 // This host's implementation.

@@ -39,14 +39,14 @@ const char* ModeName(OpenMode mode) {
   switch (mode) {
     case OpenMode::kRead: return "kRead";
     case OpenMode::kUpdate: return "kUpdate";
-    case OpenMode::kCreateOrCut: return "kCreateOrCut";
+    case OpenMode::kWrite: return "kWrite";
   }
   return "?";
 }
 
 // A file opened through the table, closed at the end of the scope.
 struct OpenFile {
-  OpenFile(const std::string& path, OpenMode mode) { status = HostNative().open(path, mode, &handle); }
+  OpenFile(const std::string& path, OpenMode mode) { status = HostNative().open({}, path, mode, &handle); }
   ~OpenFile() {
     if (handle != kNoHandle) HostNative().close(handle);
   }
@@ -62,14 +62,14 @@ struct OpenFile {
     std::string bytes(length, '?');
     std::size_t got = length + 1;
     NativeStatus read = HostNative().readAt(handle, position, bytes.data(), length, &got);
-    EXPECT_EQ(read.error, 0) << "reading " << length << " at " << position;
+    EXPECT_EQ(read.number, 0) << "reading " << length << " at " << position;
     EXPECT_LE(got, length);
     bytes.resize(std::min(got, length));
     return bytes;
   }
   std::int64_t Size() const {
     std::int64_t size = -1;
-    EXPECT_EQ(HostNative().size(handle, &size).error, 0);
+    EXPECT_EQ(HostNative().size(handle, &size).number, 0);
     return size;
   }
 
@@ -121,25 +121,21 @@ TEST_F(NativeTest, FailedOpeningsGiveTheirNumberAndLeaveNothingBehind) {
     int error;
     const char* reason;
   } cases[] = {
-      {"absent.dat", OpenMode::kRead, 53, nullptr},
-      {"nodir/dxtally.dx", OpenMode::kRead, 76, nullptr},
-      {"nodir/dxtally.dx", OpenMode::kUpdate, 76, nullptr},
-      {"nodir/dxtally.dx", OpenMode::kCreateOrCut, 76, nullptr},
-      {"dx.dat/dxtally.dx", OpenMode::kCreateOrCut, 76, nullptr},
-      {"files", OpenMode::kRead, 75, kRefusedNotRegular},
-      {"files", OpenMode::kUpdate, 75, kRefusedNotRegular},
-      {"files", OpenMode::kCreateOrCut, 75, kRefusedNotRegular},
+      {"absent.dat", OpenMode::kRead, 53, nullptr},         {"nodir/dxtally.dx", OpenMode::kRead, 76, nullptr},
+      {"nodir/dxtally.dx", OpenMode::kUpdate, 76, nullptr}, {"nodir/dxtally.dx", OpenMode::kWrite, 76, nullptr},
+      {"dx.dat/dxtally.dx", OpenMode::kWrite, 76, nullptr}, {"files", OpenMode::kRead, 75, kRefusedNotRegular},
+      {"files", OpenMode::kUpdate, 75, kRefusedNotRegular}, {"files", OpenMode::kWrite, 75, kRefusedNotRegular},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.path) + " as " + ModeName(c.mode));
     NativeHandle handle = kUntouched;
-    NativeStatus status = native.open(Path(c.path), c.mode, &handle);
-    EXPECT_EQ(status.error, c.error);
+    NativeStatus status = native.open({}, Path(c.path), c.mode, &handle);
+    EXPECT_EQ(status.number, c.error);
     if (c.reason != nullptr) {
       EXPECT_STREQ(status.reason, c.reason);
     }
     EXPECT_EQ(handle, kUntouched);
-    if (status.error == 0) native.close(handle);
+    if (status.number == 0) native.close(handle);
   }
   EXPECT_FALSE(Exists("absent.dat"));
   EXPECT_FALSE(Exists("nodir"));
@@ -147,7 +143,7 @@ TEST_F(NativeTest, FailedOpeningsGiveTheirNumberAndLeaveNothingBehind) {
   EXPECT_EQ(Read("dx.dat"), "spots");
 }
 
-TEST_F(NativeTest, OpeningCreatesMissingFilesAndCutsOnlyWhenAsked) {
+TEST_F(NativeTest, OpeningCreatesMissingFilesAndKeepsWhatIsThere) {
   const struct {
     const char* name;
     OpenMode mode;
@@ -158,17 +154,17 @@ TEST_F(NativeTest, OpeningCreatesMissingFilesAndCutsOnlyWhenAsked) {
       {"dx.dat", OpenMode::kRead, true, "spots", "spots"},
       {"dxtally.ctr", OpenMode::kUpdate, true, " 344000", " 344000"},
       {"new.ctr", OpenMode::kUpdate, false, "", ""},
-      {"dxtally.ope", OpenMode::kCreateOrCut, true, "the last run's log", ""},
-      {"dxtally.dx", OpenMode::kCreateOrCut, false, "", ""},
+      {"dxtally.ope", OpenMode::kWrite, true, "the last run's log", "the last run's log"},
+      {"dxtally.dx", OpenMode::kWrite, false, "", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.name) + " as " + ModeName(c.mode));
     if (c.exists) Write(c.name, c.before);
     OpenFile file(Path(c.name), c.mode);
-    ASSERT_EQ(file.status.error, 0);
+    ASSERT_EQ(file.status.number, 0);
     ASSERT_NE(file.handle, kNoHandle);
     EXPECT_EQ(file.Size(), static_cast<std::int64_t>(c.after.size()));
-    EXPECT_EQ(file.Close().error, 0);
+    EXPECT_EQ(file.Close().number, 0);
     EXPECT_EQ(Read(c.name), c.after);
   }
 }
@@ -176,36 +172,33 @@ TEST_F(NativeTest, OpeningCreatesMissingFilesAndCutsOnlyWhenAsked) {
 TEST_F(NativeTest, AReadHandleDoesNotWrite) {
   Write("dx.dat", "spots");
   OpenFile file(Path("dx.dat"), OpenMode::kRead);
-  ASSERT_EQ(file.status.error, 0);
-  EXPECT_NE(native.writeAt(file.handle, 0, "X", 1).error, 0);
-  EXPECT_NE(native.cut(file.handle, 0).error, 0);
+  ASSERT_EQ(file.status.number, 0);
+  EXPECT_NE(native.writeAt(file.handle, 0, "X", 1).number, 0);
+  EXPECT_NE(native.cut(file.handle, 0).number, 0);
   file.Close();
   EXPECT_EQ(Read("dx.dat"), "spots");
 }
 
-TEST_F(NativeTest, HardLinkedFilesAreReadButNeverWritten) {
+TEST_F(NativeTest, IdentifyTellsWhatAnOpenHandleIsAndItsLinks) {
   const std::string content("keep these bytes\r\n\xA1\x00\xFF", 21);
   Write("dxtally.ope", content);
   std::error_code failed;
   fs::create_hard_link(Path("dxtally.ope"), Path("other.ope"), failed);
   if (failed) GTEST_SKIP() << "this host cannot make a hard link here: " << failed.message();
 
-  for (const char* name : {"dxtally.ope", "other.ope"}) {
-    for (OpenMode mode : {OpenMode::kUpdate, OpenMode::kCreateOrCut}) {
-      SCOPED_TRACE(std::string(name) + " as " + ModeName(mode));
-      NativeHandle handle = kUntouched;
-      NativeStatus status = native.open(Path(name), mode, &handle);
-      EXPECT_EQ(status.error, 75);
-      EXPECT_STREQ(status.reason, kRefusedHardLinks);
-      EXPECT_EQ(handle, kUntouched);
-    }
+  NodeInfo byName;
+  ASSERT_EQ(native.inspect({}, Path("other.ope"), &byName).number, 0);
+  for (OpenMode mode : {OpenMode::kRead, OpenMode::kUpdate, OpenMode::kWrite}) {
+    SCOPED_TRACE(ModeName(mode));
+    OpenFile file(Path("dxtally.ope"), mode);
+    ASSERT_EQ(file.status.number, 0);
+    NodeInfo opened;
+    ASSERT_EQ(native.identify(file.handle, &opened).number, 0);
+    EXPECT_EQ(opened.kind, NodeKind::kRegular);
+    EXPECT_EQ(opened.linkCount, 2u);
+    EXPECT_TRUE(opened.volume == byName.volume && opened.fileId == byName.fileId);
   }
   EXPECT_EQ(Read("dxtally.ope"), content);
-  EXPECT_EQ(Read("other.ope"), content);
-
-  OpenFile reader(Path("other.ope"), OpenMode::kRead);
-  ASSERT_EQ(reader.status.error, 0);
-  EXPECT_EQ(reader.ReadAt(0, 100), content);
 }
 
 TEST_F(NativeTest, SymbolicLinksAreFollowedForReadingAndRefusedForWriting) {
@@ -217,11 +210,11 @@ TEST_F(NativeTest, SymbolicLinksAreFollowedForReadingAndRefusedForWriting) {
   ASSERT_FALSE(failed) << failed.message();
 
   for (const char* name : {"link.ope", "dangling.ope"}) {
-    for (OpenMode mode : {OpenMode::kUpdate, OpenMode::kCreateOrCut}) {
+    for (OpenMode mode : {OpenMode::kUpdate, OpenMode::kWrite}) {
       SCOPED_TRACE(std::string(name) + " as " + ModeName(mode));
       NativeHandle handle = kUntouched;
-      NativeStatus status = native.open(Path(name), mode, &handle);
-      EXPECT_EQ(status.error, 75);
+      NativeStatus status = native.open({}, Path(name), mode, &handle);
+      EXPECT_EQ(status.number, 75);
       EXPECT_STREQ(status.reason, kRefusedSymbolicLink);
       EXPECT_EQ(handle, kUntouched);
     }
@@ -230,19 +223,19 @@ TEST_F(NativeTest, SymbolicLinksAreFollowedForReadingAndRefusedForWriting) {
   EXPECT_FALSE(Exists("absent.ope"));
 
   OpenFile reader(Path("link.ope"), OpenMode::kRead);
-  ASSERT_EQ(reader.status.error, 0);
+  ASSERT_EQ(reader.status.number, 0);
   EXPECT_EQ(reader.ReadAt(0, 100), "the target's bytes");
   NodeInfo info;
-  ASSERT_EQ(native.inspect(Path("link.ope"), &info).error, 0);
+  ASSERT_EQ(native.inspect({}, Path("link.ope"), &info).number, 0);
   EXPECT_EQ(info.kind, NodeKind::kRegular);
-  ASSERT_EQ(native.inspect(Path("dangling.ope"), &info).error, 0);
+  ASSERT_EQ(native.inspect({}, Path("dangling.ope"), &info).number, 0);
   EXPECT_EQ(info.kind, NodeKind::kOther) << "a name that leads nowhere is still something";
 }
 
 TEST_F(NativeTest, ReadsReturnWhatExistsAndWritesLandWhereTold) {
   Write("dx.dat", "0123456789");
   OpenFile file(Path("dx.dat"), OpenMode::kUpdate);
-  ASSERT_EQ(file.status.error, 0);
+  ASSERT_EQ(file.status.number, 0);
   const struct {
     std::int64_t position;
     std::size_t length;
@@ -252,45 +245,45 @@ TEST_F(NativeTest, ReadsReturnWhatExistsAndWritesLandWhereTold) {
   };
   for (const auto& r : reads) EXPECT_EQ(file.ReadAt(r.position, r.length), r.bytes) << "at " << r.position;
 
-  ASSERT_EQ(native.writeAt(file.handle, 12, "ab", 2).error, 0);
+  ASSERT_EQ(native.writeAt(file.handle, 12, "ab", 2).number, 0);
   EXPECT_EQ(file.Size(), 14);
-  ASSERT_EQ(native.writeAt(file.handle, 3, "XY", 2).error, 0);
+  ASSERT_EQ(native.writeAt(file.handle, 3, "XY", 2).number, 0);
   EXPECT_EQ(file.ReadAt(0, 20), std::string("012XY56789\0\0ab", 14));
 
-  ASSERT_EQ(native.cut(file.handle, 5).error, 0);
+  ASSERT_EQ(native.cut(file.handle, 5).number, 0);
   EXPECT_EQ(file.Size(), 5);
-  ASSERT_EQ(native.cut(file.handle, 8).error, 0);
+  ASSERT_EQ(native.cut(file.handle, 8).number, 0);
   EXPECT_EQ(file.ReadAt(0, 20), std::string("012XY\0\0\0", 8));
-  EXPECT_EQ(file.Close().error, 0);
+  EXPECT_EQ(file.Close().number, 0);
   EXPECT_EQ(Read("dx.dat"), std::string("012XY\0\0\0", 8));
 }
 
 TEST_F(NativeTest, PositionsBeyondFourGibibytesKeepTheirHighBits) {
   constexpr std::int64_t kFar = (std::int64_t{1} << 32) + 2;
   OpenFile file(Path("far.dat"), OpenMode::kUpdate);
-  ASSERT_EQ(file.status.error, 0);
-  ASSERT_EQ(native.writeAt(file.handle, kFar, "far", 3).error, 0);
+  ASSERT_EQ(file.status.number, 0);
+  ASSERT_EQ(native.writeAt(file.handle, kFar, "far", 3).number, 0);
   EXPECT_EQ(file.Size(), kFar + 3);
   EXPECT_EQ(file.ReadAt(kFar - 2, 10), std::string("\0\0far", 5));
   EXPECT_EQ(file.ReadAt(0, 8), std::string(8, '\0'));
-  ASSERT_EQ(native.cut(file.handle, kFar + 1).error, 0);
+  ASSERT_EQ(native.cut(file.handle, kFar + 1).number, 0);
   EXPECT_EQ(file.Size(), kFar + 1);
   EXPECT_EQ(file.ReadAt(kFar, 10), "f");
-  ASSERT_EQ(native.cut(file.handle, 0).error, 0);
+  ASSERT_EQ(native.cut(file.handle, 0).number, 0);
 }
 
 TEST_F(NativeTest, AppendsFollowWhatTheHandleAppendedBefore) {
   Write("dxtally.ope", "the last run's log, longer than the new one");
-  OpenFile log(Path("dxtally.ope"), OpenMode::kCreateOrCut);
-  ASSERT_EQ(log.status.error, 0);
+  OpenFile log(Path("dxtally.ope"), OpenMode::kWrite);
+  ASSERT_EQ(log.status.number, 0);
   const std::string block(200000, '\xC4');
-  ASSERT_EQ(native.append(log.handle, "abc", 3).error, 0);
-  ASSERT_EQ(native.append(log.handle, "def\r\n", 5).error, 0);
+  ASSERT_EQ(native.append(log.handle, "abc", 3).number, 0);
+  ASSERT_EQ(native.append(log.handle, "def\r\n", 5).number, 0);
   // A positioned write neither moves the appends nor is moved by them.
-  ASSERT_EQ(native.writeAt(log.handle, 0, "X", 1).error, 0);
-  ASSERT_EQ(native.append(log.handle, block.data(), block.size()).error, 0);
-  ASSERT_EQ(native.append(log.handle, "\xA1", 1).error, 0);
-  EXPECT_EQ(log.Close().error, 0);
+  ASSERT_EQ(native.writeAt(log.handle, 0, "X", 1).number, 0);
+  ASSERT_EQ(native.append(log.handle, block.data(), block.size()).number, 0);
+  ASSERT_EQ(native.append(log.handle, "\xA1", 1).number, 0);
+  EXPECT_EQ(log.Close().number, 0);
   EXPECT_EQ(Read("dxtally.ope"), "Xbcdef\r\n" + block + "\xA1");
 }
 
@@ -310,7 +303,7 @@ TEST_F(NativeTest, InspectTellsWhatStandsAtAPath) {
   for (const auto& c : cases) {
     NodeInfo info;
     info.linkCount = 99;
-    EXPECT_EQ(native.inspect(Path(c.path), &info).error, 0) << c.path;
+    EXPECT_EQ(native.inspect({}, Path(c.path), &info).number, 0) << c.path;
     EXPECT_EQ(info.kind, c.kind) << c.path;
     if (c.kind == NodeKind::kRegular) {
       EXPECT_EQ(info.linkCount, 1u) << c.path;
@@ -321,16 +314,16 @@ TEST_F(NativeTest, InspectTellsWhatStandsAtAPath) {
   NodeInfo again;
   NodeInfo other;
   NodeInfo linked;
-  ASSERT_EQ(native.inspect(Path("dx.dat"), &first).error, 0);
-  ASSERT_EQ(native.inspect(Path("files/../dx.dat"), &again).error, 0);
-  ASSERT_EQ(native.inspect(Path("dxtally.ctr"), &other).error, 0);
+  ASSERT_EQ(native.inspect({}, Path("dx.dat"), &first).number, 0);
+  ASSERT_EQ(native.inspect({}, Path("files/../dx.dat"), &again).number, 0);
+  ASSERT_EQ(native.inspect({}, Path("dxtally.ctr"), &other).number, 0);
   EXPECT_TRUE(first.volume == again.volume && first.fileId == again.fileId);
   EXPECT_FALSE(first.volume == other.volume && first.fileId == other.fileId);
 
   std::error_code failed;
   fs::create_hard_link(Path("dx.dat"), Path("files/dx.dat"), failed);
   if (failed) GTEST_SKIP() << "this host cannot make a hard link here: " << failed.message();
-  ASSERT_EQ(native.inspect(Path("files/dx.dat"), &linked).error, 0);
+  ASSERT_EQ(native.inspect({}, Path("files/dx.dat"), &linked).number, 0);
   EXPECT_EQ(linked.linkCount, 2u);
   EXPECT_TRUE(first.volume == linked.volume && first.fileId == linked.fileId);
 }
@@ -346,19 +339,19 @@ TEST_F(NativeTest, ListDirectoryGivesEveryNameAsUtf8) {
   Write("packclus/" + accented, "accented");
 
   std::vector<std::string> names{"stale"};
-  ASSERT_EQ(native.listDirectory(Path("empty"), &names).error, 0);
+  ASSERT_EQ(native.listDirectory({}, Path("empty"), &names).number, 0);
   EXPECT_TRUE(names.empty());
 
-  ASSERT_EQ(native.listDirectory(Path("packclus"), &names).error, 0);
+  ASSERT_EQ(native.listDirectory({}, Path("packclus"), &names).number, 0);
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"DXTALLY.CTR", "dx.dat", "files", accented}));
 
   // The name as listed opens the file.
   OpenFile file(Path("packclus/" + names.back()), OpenMode::kRead);
-  ASSERT_EQ(file.status.error, 0);
+  ASSERT_EQ(file.status.number, 0);
   EXPECT_EQ(file.ReadAt(0, 100), "accented");
 
-  EXPECT_NE(native.listDirectory(Path("absent"), &names).error, 0);
+  EXPECT_NE(native.listDirectory({}, Path("absent"), &names).number, 0);
 }
 
 // A named mutex is recursive for the thread that owns it, while a POSIX lock
@@ -367,9 +360,9 @@ NativeStatus LockFromAnotherRun(const std::string& directory, std::string* reaso
   NativeStatus status;
   std::thread run([&] {
     NativeHandle lock = kNoHandle;
-    status = HostNative().lockDrive(directory, 100, &lock);
+    status = HostNative().lockDrive({kNoHandle, directory}, 100, &lock);
     *reason = status.reason != nullptr ? status.reason : "";
-    if (status.error == 0) HostNative().unlockDrive(lock);
+    if (status.number == 0) HostNative().unlockDrive(lock);
   });
   run.join();
   return status;
@@ -379,7 +372,7 @@ TEST_F(NativeTest, OneRunHoldsADriveAtATime) {
   MakeDirectory("packclus/files");
   MakeDirectory("other");
   NativeHandle held = kUntouched;
-  ASSERT_EQ(native.lockDrive(Path("packclus"), 100, &held).error, 0);
+  ASSERT_EQ(native.lockDrive({kNoHandle, Path("packclus")}, 100, &held).number, 0);
   ASSERT_NE(held, kNoHandle) << "this host can lock a directory";
   ASSERT_NE(held, kUntouched);
 
@@ -394,13 +387,13 @@ TEST_F(NativeTest, OneRunHoldsADriveAtATime) {
   };
   for (const auto& c : cases) {
     std::string reason;
-    EXPECT_EQ(LockFromAnotherRun(Path(c.directory), &reason).error, c.error) << c.directory;
+    EXPECT_EQ(LockFromAnotherRun(Path(c.directory), &reason).number, c.error) << c.directory;
     EXPECT_EQ(reason, c.reason) << c.directory;
   }
 
   native.unlockDrive(held);
   std::string reason;
-  EXPECT_EQ(LockFromAnotherRun(Path("packclus"), &reason).error, 0) << reason;
+  EXPECT_EQ(LockFromAnotherRun(Path("packclus"), &reason).number, 0) << reason;
 }
 
 TEST_F(NativeTest, DriveDirectoryProblemNamesWhatIsWrong) {
@@ -424,7 +417,7 @@ TEST_F(NativeTest, DriveDirectoryProblemNamesWhatIsWrong) {
 
 TEST_F(NativeTest, LocalTimeIsTheLibrarysLocalTime) {
   std::time_t before = std::time(nullptr);
-  LocalTime now = native.localTime();
+  LocalTime now = ReadLocalTime();
   std::time_t after = std::time(nullptr);
   std::tm parts{};
   parts.tm_year = now.year - 1900;

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "host/clock.h"
+
 namespace dxtally::host {
 
 // Readies the process before anything else is opened: standard input, output
@@ -14,6 +16,9 @@ namespace dxtally::host {
 // closed pipe or a file-size limit fails a write instead of killing the run;
 // the console writes bytes unchanged (binary mode).
 void PrepareProcess();
+
+// The clock's reading, as local time, without time zone conversion.
+LocalTime ReadLocalTime();
 
 // Writes bytes to standard output (`stream` 1) or standard error (2). Returns
 // false when they could not all be written.

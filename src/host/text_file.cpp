@@ -8,31 +8,32 @@ constexpr std::size_t kWriteBlockSize = std::size_t{64} * 1024;
 }  // namespace
 
 TextFile::TextFile(TextFile&& other) noexcept
-    : native(other.native),
-      handle(other.handle),
-      shownPath(std::move(other.shownPath)),
-      pending(std::move(other.pending)) {
-  other.handle = kNoHandle;
+    : owner(std::move(other.owner)), shownPath(std::move(other.shownPath)), pending(std::move(other.pending)) {
   other.pending.clear();
 }
 
 TextFile::~TextFile() {
-  if (handle == kNoHandle) return;
-  if (!pending.empty()) native->append(handle, pending.data(), pending.size());
-  native->close(handle);
+  // What was appended still goes out; the owner closes the file after.
+  if (owner.handle != kNoHandle && !pending.empty()) owner.native->append(owner.handle, pending.data(), pending.size());
+}
+
+TextFile CreateTextFile(const HeldDirectory& directory, std::string_view name, OpenedFiles& opened) {
+  OpenedHandle opening = OpenRunFile(directory, name, OpenMode::kWrite, opened);
+  // Cut only now that the checks have passed.
+  if (NativeStatus status = directory.native->cut(opening.owner.handle, 0); status.number != 0) {
+    ThrowNative(status, opening.shownPath);
+  }
+  TextFile file;
+  file.owner = std::move(opening.owner);
+  file.shownPath = std::move(opening.shownPath);
+  file.pending.reserve(kWriteBlockSize);
+  return file;
 }
 
 TextFile CreateTextFile(const Drive& drive, std::string_view dosPath) {
-  ResolvedPath path = ResolvePath(drive, dosPath);
-  TextFile file;
-  file.native = drive.native;
-  file.shownPath = std::move(path.shownPath);
-  if (NativeStatus status = drive.native->open(path.hostPath, OpenMode::kCreateOrCut, &file.handle);
-      status.error != 0) {
-    ThrowNative(status, file.shownPath);
-  }
-  file.pending.reserve(kWriteBlockSize);
-  return file;
+  HeldDirectory directory = HoldDirectoriesOf(DriveRoot(drive), dosPath);
+  OpenedFiles opened;
+  return CreateTextFile(directory, dosPath.substr(dosPath.find_last_of('\\') + 1), opened);
 }
 
 void Append(TextFile& file, std::string_view bytes) {
@@ -42,17 +43,16 @@ void Append(TextFile& file, std::string_view bytes) {
 
 void Flush(TextFile& file) {
   if (file.pending.empty()) return;
-  NativeStatus status = file.native->append(file.handle, file.pending.data(), file.pending.size());
+  NativeStatus status = file.owner.native->append(file.owner.handle, file.pending.data(), file.pending.size());
   file.pending.clear();
-  if (status.error != 0) ThrowNative(status, file.shownPath);
+  if (status.number != 0) ThrowNative(status, file.shownPath);
 }
 
 void Close(TextFile& file) {
-  if (file.handle == kNoHandle) return;
+  if (file.owner.handle == kNoHandle) return;
   Flush(file);
-  NativeHandle handle = file.handle;
-  file.handle = kNoHandle;
-  if (NativeStatus status = file.native->close(handle); status.error != 0) ThrowNative(status, file.shownPath);
+  NativeHandle handle = file.owner.Release();
+  if (NativeStatus status = file.owner.native->close(handle); status.number != 0) ThrowNative(status, file.shownPath);
 }
 
 }  // namespace dxtally::host

@@ -4,6 +4,8 @@
 #include <string_view>
 
 #include "host/drive.h"
+#include "host/opening.h"
+#include "host/owned_handle.h"
 
 namespace dxtally::host {
 
@@ -12,8 +14,7 @@ namespace dxtally::host {
 // block is full; a file dropped without Close (a failed run) still gets
 // whatever it was given, as far as the host takes it.
 struct TextFile {
-  const Native* native = nullptr;
-  NativeHandle handle = kNoHandle;
+  OwnedHandle owner;
   std::string shownPath;
   std::string pending;
 
@@ -26,6 +27,12 @@ struct TextFile {
   TextFile& operator=(const TextFile&) = delete;
   ~TextFile();
 };
+
+// Opens the file `name` beneath `directory` for writing, created when missing
+// and cut to length 0 when present; refused (75, nothing cut) as OpenRunFile
+// refuses a file for writing, or when it is not a regular file. Throws
+// DosError.
+TextFile CreateTextFile(const HeldDirectory& directory, std::string_view name, OpenedFiles& opened);
 
 // Opens a file for writing, created when missing and cut to length 0 when
 // present; refused (75, nothing cut) when it is a symbolic link, not a

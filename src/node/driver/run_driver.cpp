@@ -1,6 +1,7 @@
 #include "driver/run_driver.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -10,12 +11,14 @@
 #include <string_view>
 
 #include "base/dos_error.h"
+#include "base/printable.h"
 #include "base/spot_record.h"
 #include "data/run_marker.h"
 #include "data/spot_database.h"
 #include "driver/spot_reads.h"
 #include "host/byte_file.h"
 #include "host/drive_lock.h"
+#include "host/owner_rights.h"
 #include "host/text_file.h"
 #include "report/band_table.h"
 #include "report/bar_chart.h"
@@ -27,12 +30,14 @@
 namespace dxtally::driver {
 namespace {
 
-constexpr std::string_view kNodeDirectory = R"(\packclus)";
+// The files of a run, as the node directory and the names beneath it.
 constexpr std::string_view kSpotDatabasePath = R"(\packclus\dx.dat)";
-constexpr std::string_view kBandTablePath = R"(\packclus\files\dxtally.dx)";
-constexpr std::string_view kBarChartPath = R"(\packclus\files\dxtally.bar)";
-constexpr std::string_view kOperatorLogPath = R"(\packclus\dxtally.ope)";
-constexpr std::string_view kRunMarkerPath = R"(\packclus\dxtally.ctr)";
+constexpr std::string_view kSpotDatabaseName = "dx.dat";
+constexpr std::string_view kBandTablePath = R"(files\dxtally.dx)";
+constexpr std::string_view kBandTableName = "dxtally.dx";
+constexpr std::string_view kBarChartName = "dxtally.bar";
+constexpr std::string_view kOperatorLogName = "dxtally.ope";
+constexpr std::string_view kRunMarkerName = "dxtally.ctr";
 
 constexpr std::string_view kRefusalText = "Ha de haber un m\xA1nimo de 6 DX!";
 
@@ -67,7 +72,10 @@ enum Step : int {
 // so that a failed run reports first and lets go afterwards, keeping what was
 // written; the lock is let go last, after every file is closed.
 struct RunHoldings {
+  std::optional<host::HeldDirectory> nodeDirectory;
   std::optional<host::DriveLock> lock;
+  std::optional<host::HeldDirectory> filesDirectory;
+  host::OpenedFiles opened;
   std::optional<host::ByteFile> spotDatabase;
   std::optional<host::TextFile> bandTable;
   std::optional<host::TextFile> barChart;
@@ -86,24 +94,33 @@ void CloseInOrder(RunHoldings& held) {
 // The run's steps; `step` always holds the step in hand.
 int Run(const RunEnvironment& env, RunHoldings& held, int& step) {
   step = kAnnounce;
-  host::Write(env.out, "qrx.....\n");
+  env.console.write(1, "qrx.....\n");
 
-  // The probe makes a missing database (53) or node directory (76) end the
-  // run before the drive is locked or any file is created or cut.
+  // The node directory is found once and held: every file of the run is
+  // opened beneath it, whatever is renamed meanwhile. A run as the superuser
+  // takes the rights of the directory's owner before anything is opened in
+  // it. The probe makes a missing database (53) or node directory (76) end
+  // the run before the drive is locked or any file is created or cut.
   step = kProbe;
+  held.nodeDirectory.emplace(host::HoldDirectoriesOf(host::DriveRoot(env.drive), kSpotDatabasePath));
+  const host::HeldDirectory& node = *held.nodeDirectory;
+  host::TakeOwnerRights(env.drive, node);
   {
-    host::ByteFile probe = host::OpenByteFileForReading(env.drive, kSpotDatabasePath);
+    host::OpenedFiles none;
+    host::ByteFile probe = host::OpenByteFileForReading(node, kSpotDatabaseName, none);
     host::Close(probe);
   }
 
   step = kOpenFiles;
-  held.lock.emplace(host::LockDrive(env.drive, kNodeDirectory, env.lockTimeoutMilliseconds));
-  // The cluster's live database is only ever read.
-  held.spotDatabase.emplace(host::OpenByteFileForReading(env.drive, kSpotDatabasePath));
-  held.bandTable.emplace(host::CreateTextFile(env.drive, kBandTablePath));
-  held.barChart.emplace(host::CreateTextFile(env.drive, kBarChartPath));
-  held.operatorLog.emplace(host::CreateTextFile(env.drive, kOperatorLogPath));
-  held.runMarker.emplace(host::OpenByteFileForUpdate(env.drive, kRunMarkerPath));
+  held.lock.emplace(host::LockDrive(node, env.lockTimeoutMilliseconds));
+  // The cluster's live database is only ever read; no file opened for
+  // writing afterwards may be the same file.
+  held.spotDatabase.emplace(host::OpenByteFileForReading(node, kSpotDatabaseName, held.opened));
+  held.filesDirectory.emplace(host::HoldDirectoriesOf(node, kBandTablePath));
+  held.bandTable.emplace(host::CreateTextFile(*held.filesDirectory, kBandTableName, held.opened));
+  held.barChart.emplace(host::CreateTextFile(*held.filesDirectory, kBarChartName, held.opened));
+  held.operatorLog.emplace(host::CreateTextFile(node, kOperatorLogName, held.opened));
+  held.runMarker.emplace(host::OpenByteFileForUpdate(node, kRunMarkerName, held.opened));
   host::ByteFile& database = *held.spotDatabase;
   host::TextFile& operatorLog = *held.operatorLog;
   host::ByteFile& runMarker = *held.runMarker;
@@ -120,7 +137,7 @@ int Run(const RunEnvironment& env, RunHoldings& held, int& step) {
 
   step = kCheckMinimum;
   if (data::kMinimumSpots > window.spotCount) {
-    host::Write(env.out, std::string(kRefusalText) + "\n");
+    env.console.write(1, std::string(kRefusalText) + "\n");
     report::WriteRefusal(operatorLog.pending, kRefusalText);
     CloseInOrder(held);
     return 0;
@@ -151,7 +168,7 @@ int Run(const RunEnvironment& env, RunHoldings& held, int& step) {
   }
 
   step = kBuildSummary;
-  const host::LocalTime now = env.clock ? env.clock() : env.drive.native->localTime();
+  const host::LocalTime now = env.console.now();
   const report::RunSummary summary = report::BuildRunSummary(
       window.spotCount, previousCount, stats::SpotterCount(spotters), bands.unprocessedCount, now);
 
@@ -185,7 +202,7 @@ int Run(const RunEnvironment& env, RunHoldings& held, int& step) {
   held.lock.reset();
 
   step = kAnnounceEnd;
-  host::Write(env.out, "ok!\n");
+  env.console.write(1, "ok!\n");
   return 0;
 }
 
@@ -194,12 +211,37 @@ std::string FatalErrorReport(int errorNumber, int step) {
   return "\nError " + std::to_string(errorNumber) + "  at pgm-ctr: " + std::to_string(step) + " \n";
 }
 
+// The same report, made without allocating, in `line`.
+std::string_view FatalErrorReportInPlace(int errorNumber, int step, std::array<char, 64>& line) {
+  std::size_t length = 0;
+  auto put = [&](std::string_view text) {
+    for (char c : text) line[length++] = c;
+  };
+  auto putNumber = [&](int value) {
+    char digits[12];
+    std::size_t count = 0;
+    auto magnitude = static_cast<unsigned>(value < 0 ? -value : value);
+    do {
+      digits[count++] = static_cast<char>('0' + magnitude % 10);
+      magnitude /= 10;
+    } while (magnitude != 0);
+    if (value < 0) put("-");
+    while (count > 0) line[length++] = digits[--count];
+  };
+  put("\nError ");
+  putNumber(errorNumber);
+  put("  at pgm-ctr: ");
+  putNumber(step);
+  put(" \n");
+  return {line.data(), length};
+}
+
 // The line after it that says why, without a path for a failure that has no
 // file.
 std::string FailureExplanation(const base::DosError& error) {
   std::string line = "dxtally: ";
-  if (!error.path.empty()) line += error.path + ": ";
-  return line + base::ExplainError(error) + "\n";
+  if (!error.path.empty()) line += base::Printable(error.path) + ": ";
+  return line + base::Printable(base::ExplainError(error)) + "\n";
 }
 
 }  // namespace
@@ -219,8 +261,14 @@ int RunDriver(const RunEnvironment& env) {
   } catch (...) {
     failure = base::DosError{base::kOtherFailure, {}, "unexpected failure"};
   }
-  host::Write(env.err, FatalErrorReport(failure.number, step));
-  host::Write(env.err, FailureExplanation(failure));
+  // With the memory gone, the report still goes out, without its second
+  // line if that is what it takes.
+  try {
+    env.console.write(2, FatalErrorReport(failure.number, step) + FailureExplanation(failure));
+  } catch (...) {
+    std::array<char, 64> line{};
+    env.console.write(2, FatalErrorReportInPlace(failure.number, step, line));
+  }
   return failure.number;
 }
 

@@ -1,66 +1,26 @@
-// The host's native calls on Windows, through Win32 alone. Paths arrive as
-// UTF-8 and go to the wide-character calls, so that a name means the same
-// whatever the system's code pages are.
-
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
-// <windows.h> maps WriteConsole onto WriteConsoleA or WriteConsoleW; this
-// file defines the host's own function of that name.
-#undef WriteConsole
-
-#include <fcntl.h>
-#include <io.h>
+// The host's native calls on files and directories on Windows, through
+// Win32 alone. Paths arrive as UTF-8 and go to the wide-character calls, so
+// that a name means the same whatever the system's code pages are.
 
 #include <algorithm>
-#include <chrono>
-#include <condition_variable>
 #include <cstdint>
-#include <cstdio>
 #include <cwchar>
 #include <mutex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "base/dos_error.h"
 #include "host/native.h"
-#include "host/process.h"
+#include "host/native_win32.h"
 
 namespace dxtally::host {
+namespace win32 {
 namespace {
-
-// Others keep every right they would have on a POSIX host, where opening a
-// file locks nothing: the cluster appends to, renames and purges the spot
-// database during a run, and readers may look at a report while it is being
-// written. The drive lock is what keeps two runs apart.
-constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-
-// The most one ReadFile or WriteFile call is asked for; their lengths are
-// 32-bit. A console takes less at a time on older systems.
-constexpr std::size_t kMaxFileChunk = std::size_t{1} << 30;
-constexpr std::size_t kMaxConsoleChunk = 32 * 1024;
 
 // ERROR_DISK_QUOTA_EXCEEDED, which MinGW-w64's headers lack.
 constexpr DWORD kErrorDiskQuotaExceeded = 1295;
-
-HANDLE ToHandle(NativeHandle handle) { return reinterpret_cast<HANDLE>(handle); }
-NativeHandle FromHandle(HANDLE handle) { return reinterpret_cast<NativeHandle>(handle); }
-
-DWORD Chunk(std::size_t length, std::size_t most) { return static_cast<DWORD>(std::min(length, most)); }
-
-OVERLAPPED At(std::int64_t position) {
-  OVERLAPPED at{};
-  at.Offset = static_cast<DWORD>(static_cast<std::uint64_t>(position));
-  at.OffsetHigh = static_cast<DWORD>(static_cast<std::uint64_t>(position) >> 32);
-  return at;
-}
 
 // The system's own words for `code`, for the failures that have no error
 // number of their own.
@@ -78,6 +38,8 @@ const char* SystemMessage(DWORD code) {
   }
   return message;
 }
+
+}  // namespace
 
 // Windows error codes below 100 are those of DOS, so most map one to one.
 NativeStatus FromError(DWORD code) {
@@ -126,6 +88,15 @@ NativeStatus Widen(const std::string& utf8, std::wstring* wide) {
   return {};
 }
 
+namespace {
+
+OVERLAPPED At(std::int64_t position) {
+  OVERLAPPED at{};
+  at.Offset = static_cast<DWORD>(static_cast<std::uint64_t>(position));
+  at.OffsetHigh = static_cast<DWORD>(static_cast<std::uint64_t>(position) >> 32);
+  return at;
+}
+
 std::string Narrow(const wchar_t* wide) {
   int length = WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
   if (length <= 1) return {};
@@ -158,7 +129,6 @@ NativeStatus CheckWritable(HANDLE file) {
     }
   }
   if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return Refused(kRefusedNotRegular);
-  if (info.nNumberOfLinks != 1) return Refused(kRefusedHardLinks);
   return {};
 }
 
@@ -202,9 +172,46 @@ NativeStatus WriteAll(HANDLE file, std::int64_t position, const char* bytes, std
   return {};
 }
 
-NativeStatus Open(const std::string& path, OpenMode mode, NativeHandle* handle) {
+// The path of `name` beneath `at`. Windows opens nothing relative to a
+// directory handle through Win32, so the name is joined to the held
+// directory's path; the held handle, which shares no right to delete, keeps
+// that directory from being renamed or removed meanwhile.
+std::string Joined(const NativeDirectory& at, const std::string& name) {
+  if (at.hostPath.empty()) return name;
+  if (name == ".") return at.hostPath;
+  return at.hostPath + "/" + name;
+}
+
+void Describe(const BY_HANDLE_FILE_INFORMATION& found, NodeInfo* info) {
+  info->kind = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? NodeKind::kDirectory : NodeKind::kRegular;
+  info->linkCount = found.nNumberOfLinks;
+  info->volume = found.dwVolumeSerialNumber;
+  info->fileId = (static_cast<std::uint64_t>(found.nFileIndexHigh) << 32) | found.nFileIndexLow;
+}
+
+// Whether the path of the held directory `at` still leads to it, checked
+// after an opening by that path: the held handle keeps the directory itself
+// from being renamed, this catches a directory above it renamed meanwhile.
+NativeStatus CheckStillHeld(const NativeDirectory& at) {
+  if (at.handle == kNoHandle) return {};
+  BY_HANDLE_FILE_INFORMATION held{};
+  if (!GetFileInformationByHandle(ToHandle(at.handle), &held)) return LastError();
   std::wstring wide;
-  if (NativeStatus status = Widen(path, &wide); status.error != 0) return status;
+  if (NativeStatus status = Widen(at.hostPath, &wide); status.number != 0) return status;
+  HANDLE node = CreateFileW(wide.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+                            FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (node == INVALID_HANDLE_VALUE) return LastError();
+  BY_HANDLE_FILE_INFORMATION found{};
+  const bool same = GetFileInformationByHandle(node, &found) != 0 &&
+                    found.dwVolumeSerialNumber == held.dwVolumeSerialNumber &&
+                    found.nFileIndexHigh == held.nFileIndexHigh && found.nFileIndexLow == held.nFileIndexLow;
+  CloseHandle(node);
+  return same ? NativeStatus{} : Refused(kRefusedReplaced);
+}
+
+NativeStatus Open(const NativeDirectory& at, const std::string& name, OpenMode mode, NativeHandle* handle) {
+  std::wstring wide;
+  if (NativeStatus status = Widen(Joined(at, name), &wide); status.number != 0) return status;
   DWORD access = GENERIC_READ;
   DWORD disposition = OPEN_EXISTING;
   DWORD flags = FILE_ATTRIBUTE_NORMAL;
@@ -223,12 +230,51 @@ NativeStatus Open(const std::string& path, OpenMode mode, NativeHandle* handle) 
     return FromError(code);
   }
   NativeStatus status = mode == OpenMode::kRead ? CheckReadable(file) : CheckWritable(file);
-  if (status.error == 0 && mode == OpenMode::kCreateOrCut) status = CutHandle(file, 0);
-  if (status.error != 0) {
+  if (status.number == 0) status = CheckStillHeld(at);
+  if (status.number != 0) {
     CloseHandle(file);
     return status;
   }
   *handle = FromHandle(file);
+  return {};
+}
+
+NativeStatus OpenDirectory(const NativeDirectory& at, const std::string& name, NativeHandle* directory) {
+  std::wstring wide;
+  if (NativeStatus status = Widen(Joined(at, name), &wide); status.number != 0) return status;
+  // Others may read and write in it, but not rename or remove it while it is
+  // held.
+  HANDLE held =
+      CreateFileW(wide.c_str(), FILE_LIST_DIRECTORY | FILE_TRAVERSE | FILE_READ_ATTRIBUTES,
+                  FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (held == INVALID_HANDLE_VALUE) {
+    DWORD code = GetLastError();
+    if (code == ERROR_FILE_NOT_FOUND) return {base::kPathNotFound, nullptr};
+    return FromError(code);
+  }
+  BY_HANDLE_FILE_INFORMATION found{};
+  if (!GetFileInformationByHandle(held, &found)) {
+    NativeStatus status = LastError();
+    CloseHandle(held);
+    return status;
+  }
+  if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+    CloseHandle(held);
+    return {base::kPathNotFound, nullptr};
+  }
+  if (NativeStatus status = CheckStillHeld(at); status.number != 0) {
+    CloseHandle(held);
+    return status;
+  }
+  *directory = FromHandle(held);
+  return {};
+}
+
+NativeStatus Identify(NativeHandle handle, NodeInfo* info) {
+  *info = NodeInfo{};
+  BY_HANDLE_FILE_INFORMATION found{};
+  if (!GetFileInformationByHandle(ToHandle(handle), &found)) return LastError();
+  Describe(found, info);
   return {};
 }
 
@@ -290,10 +336,10 @@ NativeStatus Size(NativeHandle handle, std::int64_t* size) {
 
 NativeStatus Cut(NativeHandle handle, std::int64_t length) { return CutHandle(ToHandle(handle), length); }
 
-NativeStatus Inspect(const std::string& path, NodeInfo* info) {
+NativeStatus Inspect(const NativeDirectory& at, const std::string& name, NodeInfo* info) {
   *info = NodeInfo{};
   std::wstring wide;
-  if (NativeStatus status = Widen(path, &wide); status.error != 0) return status;
+  if (NativeStatus status = Widen(Joined(at, name), &wide); status.number != 0) return status;
   // Asking only for attributes conflicts with no other opening, and backup
   // semantics let a directory be opened too.
   HANDLE node = CreateFileW(wide.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
@@ -316,19 +362,16 @@ NativeStatus Inspect(const std::string& path, NodeInfo* info) {
   } else if (!GetFileInformationByHandle(node, &found)) {
     status = LastError();
   } else {
-    info->kind = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? NodeKind::kDirectory : NodeKind::kRegular;
-    info->linkCount = found.nNumberOfLinks;
-    info->volume = found.dwVolumeSerialNumber;
-    info->fileId = (static_cast<std::uint64_t>(found.nFileIndexHigh) << 32) | found.nFileIndexLow;
+    Describe(found, info);
   }
   CloseHandle(node);
   return status;
 }
 
-NativeStatus ListDirectory(const std::string& path, std::vector<std::string>* names) {
+NativeStatus ListDirectory(const NativeDirectory& at, const std::string& name, std::vector<std::string>* names) {
   names->clear();
   std::wstring pattern;
-  if (NativeStatus status = Widen(path, &pattern); status.error != 0) return status;
+  if (NativeStatus status = Widen(Joined(at, name), &pattern); status.number != 0) return status;
   // An empty path would list the current directory.
   if (pattern.empty()) return FromError(ERROR_PATH_NOT_FOUND);
   if (pattern.back() != L'\\') pattern += L'\\';
@@ -353,121 +396,11 @@ NativeStatus ListDirectory(const std::string& path, std::vector<std::string>* na
   return {};
 }
 
-void AppendHex(std::wstring& text, std::uint64_t value, int digits) {
-  for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4) text += L"0123456789abcdef"[(value >> shift) & 0xF];
-}
-
-// The drives that runs of this process hold or wait for, by the name of
-// their mutex. A mutex is recursive for the thread that owns it, where a lock
-// on a POSIX host belongs to one opening; so a second run in this process,
-// on any thread, waits here first, as it would for a run elsewhere.
-struct HeldDrives {
-  std::mutex mutex;
-  std::condition_variable released;
-  std::unordered_set<std::wstring> names;
-  std::unordered_map<HANDLE, std::wstring> locks;
-};
-
-HeldDrives& TheHeldDrives() {
-  static HeldDrives heldDrives;
-  return heldDrives;
-}
-
-void LetGo(HeldDrives& held, const std::wstring& name) {
-  {
-    std::lock_guard<std::mutex> guard(held.mutex);
-    held.names.erase(name);
-  }
-  held.released.notify_all();
-}
-
-// A directory cannot be locked on Windows, so the lock is a named mutex
-// whose name is the directory's identity: every path to the same directory,
-// from any session, meets the same mutex. The thread that takes it must be
-// the one that lets it go.
-NativeStatus LockDrive(const std::string& directory, int timeoutMilliseconds, NativeHandle* lock) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(timeoutMilliseconds, 0));
-  std::wstring wide;
-  BY_HANDLE_FILE_INFORMATION identity{};
-  bool identified = false;
-  if (Widen(directory, &wide).error == 0) {
-    HANDLE node = CreateFileW(wide.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
-                              FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (node != INVALID_HANDLE_VALUE) {
-      identified = GetFileInformationByHandle(node, &identity) != 0;
-      CloseHandle(node);
-    }
-  }
-  if (!identified) {
-    *lock = kNoHandle;
-    return {};
-  }
-  std::wstring name = L"dxtally-";
-  AppendHex(name, identity.dwVolumeSerialNumber, 8);
-  name += L'-';
-  AppendHex(name, (static_cast<std::uint64_t>(identity.nFileIndexHigh) << 32) | identity.nFileIndexLow, 16);
-
-  HeldDrives& held = TheHeldDrives();
-  {
-    std::unique_lock<std::mutex> guard(held.mutex);
-    if (!held.released.wait_until(guard, deadline, [&] { return held.names.count(name) == 0; })) {
-      return Refused(kRefusedDriveHeld);
-    }
-    held.names.insert(name);
-  }
-  HANDLE mutex = CreateMutexW(nullptr, FALSE, (L"Global\\" + name).c_str());
-  if (mutex == nullptr && GetLastError() == ERROR_ACCESS_DENIED) {
-    mutex = CreateMutexW(nullptr, FALSE, (L"Local\\" + name).c_str());
-  }
-  if (mutex == nullptr) {
-    LetGo(held, name);
-    *lock = kNoHandle;
-    return {};
-  }
-  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-  DWORD waited = WaitForSingleObject(mutex, static_cast<DWORD>(std::max<std::int64_t>(left.count(), 0)));
-  // WAIT_ABANDONED: the run that held it ended without letting go.
-  if (waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED) {
-    std::lock_guard<std::mutex> guard(held.mutex);
-    held.locks.emplace(mutex, std::move(name));
-    *lock = FromHandle(mutex);
-    return {};
-  }
-  NativeStatus status = waited == WAIT_TIMEOUT ? Refused(kRefusedDriveHeld) : LastError();
-  CloseHandle(mutex);
-  LetGo(held, name);
-  return status;
-}
-
-void UnlockDrive(NativeHandle lock) {
-  if (lock == kNoHandle) return;
-  HANDLE mutex = ToHandle(lock);
-  ReleaseMutex(mutex);
-  HeldDrives& held = TheHeldDrives();
-  std::wstring name;
-  {
-    // Forgotten before the handle is closed, which may give its value to
-    // another lock.
-    std::lock_guard<std::mutex> guard(held.mutex);
-    auto found = held.locks.find(mutex);
-    if (found != held.locks.end()) {
-      name = std::move(found->second);
-      held.locks.erase(found);
-    }
-  }
-  CloseHandle(mutex);
-  LetGo(held, name);
-}
-
-LocalTime ReadLocalTime() {
-  SYSTEMTIME now{};
-  GetLocalTime(&now);
-  return LocalTime{now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond};
-}
-
 constexpr Native kWin32Native{
     .open = Open,
+    .openDirectory = OpenDirectory,
     .close = Close,
+    .identify = Identify,
     .readAt = ReadAt,
     .writeAt = WriteAt,
     .append = Append,
@@ -477,90 +410,12 @@ constexpr Native kWin32Native{
     .listDirectory = ListDirectory,
     .lockDrive = LockDrive,
     .unlockDrive = UnlockDrive,
-    .localTime = ReadLocalTime,
+    .takeOwnerRights = TakeOwnerRights,
 };
 
-// Whether the nearest part of `path` that exists is a file: Windows finds
-// no path below a file, where POSIX says that it is not a directory.
-bool BelowAFile(std::wstring path) {
-  for (std::size_t slash; (slash = path.find_last_of(L'\\')) != std::wstring::npos && slash > 0;) {
-    path.resize(slash);
-    DWORD attributes = GetFileAttributesW(path.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES) return (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
-  }
-  return false;
-}
-
-bool IsUsable(HANDLE handle) {
-  if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return false;
-  return GetFileType(handle) != FILE_TYPE_UNKNOWN || GetLastError() == NO_ERROR;
-}
-
 }  // namespace
+}  // namespace win32
 
-const Native& HostNative() { return kWin32Native; }
-
-void PrepareProcess() {
-  // A missing disk or an unreadable medium must fail the call, not open a
-  // dialog that waits for a user who is not there.
-  SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
-  constexpr DWORD kStandardHandles[] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
-  FILE* const streams[] = {stdin, stdout, stderr};
-  for (int fd = 0; fd < 3; ++fd) {
-    // The C library's descriptor first: giving it the null device sets the
-    // standard handle too.
-    std::intptr_t crtHandle = _get_osfhandle(fd);
-    if (crtHandle == -1 || crtHandle == -2) {
-      int null = _open("NUL", _O_RDWR | _O_BINARY);
-      if (null >= 0 && null != fd) {
-        _dup2(null, fd);
-        _close(null);
-      }
-    }
-    if (!IsUsable(GetStdHandle(kStandardHandles[fd]))) {
-      HANDLE null = CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                OPEN_EXISTING, 0, nullptr);
-      if (null != INVALID_HANDLE_VALUE) SetStdHandle(kStandardHandles[fd], null);
-    }
-    int streamFd = _fileno(streams[fd]);
-    if (streamFd >= 0) _setmode(streamFd, _O_BINARY);
-  }
-}
-
-bool WriteConsole(int stream, std::string_view bytes) {
-  if (stream != 1 && stream != 2) return false;
-  HANDLE out = GetStdHandle(stream == 1 ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
-  if (out == nullptr || out == INVALID_HANDLE_VALUE) return false;
-  while (!bytes.empty()) {
-    DWORD wrote = 0;
-    if (!WriteFile(out, bytes.data(), Chunk(bytes.size(), kMaxConsoleChunk), &wrote, nullptr) || wrote == 0) {
-      return false;
-    }
-    bytes.remove_prefix(wrote);
-  }
-  return true;
-}
-
-const char* DriveDirectoryProblem(const std::string& path) {
-  std::wstring wide;
-  if (Widen(path, &wide).error != 0) return "no such directory";
-  DWORD attributes = GetFileAttributesW(wide.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) {
-    switch (GetLastError()) {
-      case ERROR_FILE_NOT_FOUND:
-      case ERROR_PATH_NOT_FOUND: return BelowAFile(wide) ? "not a directory" : "no such directory";
-      case ERROR_DIRECTORY: return "not a directory";
-      case ERROR_INVALID_DRIVE: return "no such directory";
-      case ERROR_ACCESS_DENIED: return "access denied";
-      default: return nullptr;
-    }
-  }
-  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return "not a directory";
-  HANDLE directory = CreateFileW(wide.c_str(), FILE_LIST_DIRECTORY | FILE_TRAVERSE, kShareAll, nullptr, OPEN_EXISTING,
-                                 FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (directory == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_ACCESS_DENIED ? "access denied" : nullptr;
-  CloseHandle(directory);
-  return nullptr;
-}
+const Native& HostNative() { return win32::kWin32Native; }
 
 }  // namespace dxtally::host

@@ -1,0 +1,56 @@
+#pragma once
+
+// What the Win32 implementation's files share: <windows.h> as they all
+// include it, handle conversions, the error numbers of Windows' codes and
+// wide-character names, and the lock's and the process's parts of the table.
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+// <windows.h> maps WriteConsole onto WriteConsoleA or WriteConsoleW; this
+// file defines the host's own function of that name.
+#undef WriteConsole
+
+#include <cstddef>
+#include <string>
+
+#include "host/native.h"
+
+namespace dxtally::host::win32 {
+
+// Others keep every right they would have on a POSIX host, where opening a
+// file locks nothing: the cluster appends to, renames and purges the spot
+// database during a run, and readers may look at a report while it is being
+// written. The drive lock is what keeps two runs apart.
+inline constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// The most one ReadFile or WriteFile call is asked for; their lengths are
+// 32-bit. A console takes less at a time on older systems.
+inline constexpr std::size_t kMaxFileChunk = std::size_t{1} << 30;
+inline constexpr std::size_t kMaxConsoleChunk = 32 * 1024;
+
+inline HANDLE ToHandle(NativeHandle handle) { return reinterpret_cast<HANDLE>(handle); }
+inline NativeHandle FromHandle(HANDLE handle) { return reinterpret_cast<NativeHandle>(handle); }
+
+inline DWORD Chunk(std::size_t length, std::size_t most) { return static_cast<DWORD>(length < most ? length : most); }
+
+// The tool's error number for a Windows error code, with the system's own
+// words where the number alone does not say it.
+NativeStatus FromError(DWORD code);
+NativeStatus LastError();
+NativeStatus Refused(const char* reason);
+
+// `utf8` as a wide-character name, "/" made "\\"; a NUL in it is refused.
+NativeStatus Widen(const std::string& utf8, std::wstring* wide);
+
+// The drive lock (native_win32_lock.cpp) and the process's rights
+// (native_win32_process.cpp), for the table of native calls.
+NativeStatus LockDrive(const NativeDirectory& directory, int timeoutMilliseconds, NativeHandle* lock);
+void UnlockDrive(NativeHandle lock);
+NativeStatus TakeOwnerRights(NativeHandle directory, bool* keptSuperuser);
+
+}  // namespace dxtally::host::win32
