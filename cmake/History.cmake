@@ -28,6 +28,14 @@ dxtally_add_layer(dxtally_history_commands FOLDER history/commands INCLUDE_AS hi
 target_include_directories(dxtally_history_commands PRIVATE ${PROJECT_BINARY_DIR}/generated)
 target_link_libraries(dxtally_history_commands PRIVATE LibArchive::LibArchive)
 
+# The history's subcommands, in a program of their own so that the node run
+# loads none of their libraries.
+add_executable(dxtally-history src/history_main.cpp src/cli/subcommands.cpp src/cli/print_answer.cpp)
+target_include_directories(dxtally-history PRIVATE src ${PROJECT_BINARY_DIR}/generated)
+target_link_libraries(dxtally-history PRIVATE dxtally_history_commands dxtally_host dxtally_base
+  dxtally_warnings dxtally_instrumentation)
+install(TARGETS dxtally-history RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/dxtally)
+
 # Beside the source tree; for a git worktree kept one folder further down
 # (wt/NAME), beside that folder.
 set(DXTALLY_DEFAULT_REALDATA ${PROJECT_SOURCE_DIR}/../shared/realdata)
@@ -40,10 +48,12 @@ set(DXTALLY_REALDATA ${DXTALLY_DEFAULT_REALDATA} CACHE PATH
 if(DXTALLY_TESTS)
   file(GLOB_RECURSE DXTALLY_HISTORY_TEST_SOURCES CONFIGURE_DEPENDS src/history/*_test.cpp src/cli/*_test.cpp)
   add_executable(history_tests ${DXTALLY_HISTORY_TEST_SOURCES} tests/temp_drive.cpp tests/test_platform_posix.cpp)
-  target_include_directories(history_tests PRIVATE tests ${PROJECT_BINARY_DIR}/generated)
+  # The command line's table is tested here too; it stands on top of the wing.
+  target_sources(history_tests PRIVATE src/cli/subcommands.cpp src/cli/print_answer.cpp)
+  target_include_directories(history_tests PRIVATE tests ${PROJECT_SOURCE_DIR}/src ${PROJECT_BINARY_DIR}/generated)
   target_compile_definitions(history_tests PRIVATE DXTALLY_REALDATA="${DXTALLY_REALDATA}"
     DXTALLY_BINARY="$<TARGET_FILE:dxtally>" DXTALLY_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-  add_dependencies(history_tests dxtally)
+  add_dependencies(history_tests dxtally dxtally-history)
   target_link_libraries(history_tests PRIVATE dxtally_history_commands dxtally_history_sources dxtally_history_plan
     dxtally_history_spot dxtally_host dxtally_base dxtally_warnings dxtally_instrumentation GTest::gtest GTest::gtest_main
     LibArchive::LibArchive)

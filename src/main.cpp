@@ -1,6 +1,7 @@
-// dxtally: the node run, or one of the subcommands when the first argument
-// names one.
+// dxtally: the node run, or, when the first argument names one of the
+// history's subcommands, the program that runs it.
 
+#include "cli/history_program.h"
 #include "cli/subcommands.h"
 #include "host/failure_memory.h"
 #include "host/process.h"
@@ -8,10 +9,8 @@
 int main(int argc, char** argv) {
   const bool canFail = dxtally::host::ReserveFailureMemory();
   dxtally::host::PrepareProcess();
-  if (argc >= 2) {
-    if (const dxtally::cli::Subcommand* subcommand = dxtally::cli::FindSubcommand(argv[1])) {
-      return dxtally::cli::RunSubcommand(*subcommand, argc - 1, argv + 1);
-    }
-  }
+#ifdef DXTALLY_HISTORY
+  if (argc >= 2 && dxtally::cli::IsHistorySubcommand(argv[1])) return dxtally::cli::RunHistoryProgram(argv);
+#endif
   return dxtally::cli::RunNodeCommandLine(argc, argv, canFail);
 }

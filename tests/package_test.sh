@@ -26,6 +26,7 @@ deb="$out/dxtally_${version}_$(dpkg --print-architecture).deb"
 expected='./lib/systemd/system/dxtally@.service
 ./lib/systemd/system/dxtally@.timer
 ./usr/bin/dxtally
+./usr/libexec/dxtally/dxtally-history
 ./usr/share/doc/dxtally/README.md
 ./usr/share/doc/dxtally/changelog.gz
 ./usr/share/man/man1/dxtally.1.gz'
@@ -34,7 +35,7 @@ files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sort)
 
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "version $(dpkg-deb -f "$deb" Version)"
 depends=$(dpkg-deb -f "$deb" Depends)
-[[ $depends == *"libc6 (>= "* ]] || fail "Depends: $depends"
+[[ $depends == *"libc6 (>= "* && $depends == *"libarchive13"* ]] || fail "Depends: $depends"
 
 root="$out/root"
 dpkg-deb -x "$deb" "$root"
@@ -47,6 +48,9 @@ gzip -9n -c "$source_dir/doc/changelog" | cmp - "$root/usr/share/doc/dxtally/cha
 changelog_version=$(gzip -dc "$root/usr/share/doc/dxtally/changelog.gz" | dpkg-parsechangelog -l - -S Version)
 [ "$changelog_version" = "$version" ] || fail "the changelog's top entry is $changelog_version"
 [ "$("$root/usr/bin/dxtally" --version)" = "dxtally $version" ] || fail "the packaged binary is not $version"
+# The history's subcommands reach the program installed beside, wherever the
+# installation stands.
+"$root/usr/bin/dxtally" spots --help >/dev/null || fail "dxtally spots does not find dxtally-history"
 
 control="$out/control"
 dpkg-deb -e "$deb" "$control"

@@ -17,7 +17,6 @@ namespace {
 constexpr std::string_view kUsageLine = "usage: dxtally [-C DIR | --drive DIR] | --help | --version\n";
 
 constexpr int kUsageError = 2;
-constexpr int kCannotWrite = 1;
 constexpr int kOutOfMemory = 7;
 
 int UsageError() {
@@ -26,12 +25,6 @@ int UsageError() {
 }
 
 }  // namespace
-
-int PrintAnswer(std::string_view text) {
-  if (host::WriteConsole(1, text)) return 0;
-  host::WriteConsole(2, "dxtally: cannot write to standard output\n");
-  return kCannotWrite;
-}
 
 int RunNodeCommandLine(int argc, char** argv, bool canFail) {
   enum : int { kSummary = 256 };

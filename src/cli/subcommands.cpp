@@ -4,27 +4,20 @@
 #include <string>
 
 #include "cli/print_answer.h"
-
-#ifdef DXTALLY_HISTORY
 #include "history/commands/spots_command.h"
 #include "spots_usage_text.h"
-#endif
 
 namespace dxtally::cli {
 namespace {
 
-// One row a subcommand. The history's subcommands exist where the history
-// is built.
+// One row a subcommand; cli/history_program.h names the same ones.
 constexpr auto kSubcommands = std::to_array<Subcommand>({
-#ifdef DXTALLY_HISTORY
     {"spots", history::commands::RunSpotsCommand, kSpotsUsageText},
-#endif
-    {"", nullptr, ""},
 });
 
 }  // namespace
 
-std::span<const Subcommand> Subcommands() { return std::span(kSubcommands).first(kSubcommands.size() - 1); }
+std::span<const Subcommand> Subcommands() { return kSubcommands; }
 
 const Subcommand* FindSubcommand(std::string_view name) {
   for (const Subcommand& subcommand : Subcommands()) {

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <ctime>
 #include <string>
 #include <string_view>
@@ -66,6 +67,31 @@ const char* DriveDirectoryProblem(const std::string& path) {
   if (!S_ISDIR(info.st_mode)) return "not a directory";
   if (::access(path.c_str(), X_OK) != 0) return "access denied";
   return nullptr;
+}
+
+std::string ReplaceWithInstalledProgram(std::string_view program, char** argv) {
+  std::string self(4096, '\0');
+  const ssize_t length = ::readlink("/proc/self/exe", self.data(), self.size());
+  if (length > 0 && static_cast<std::size_t>(length) < self.size()) {
+    self.resize(static_cast<std::size_t>(length));
+  } else if (argv[0] != nullptr && std::string_view(argv[0]).find('/') != std::string_view::npos) {
+    self = argv[0];
+  } else {
+    return "cannot find where this program is installed";
+  }
+  const std::string directory = self.substr(0, self.rfind('/') + 1);
+  int error = ENOENT;
+  for (const std::string& candidate :
+       {directory + std::string(program), directory + "../libexec/dxtally/" + std::string(program)}) {
+    ::execv(candidate.c_str(), argv);
+    // A candidate that is missing lets the next one be tried; any other
+    // failure is the one to tell.
+    if (errno != ENOENT) {
+      error = errno;
+      break;
+    }
+  }
+  return std::string(program) + ": " + std::strerror(error);
 }
 
 }  // namespace dxtally::host

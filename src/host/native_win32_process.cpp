@@ -117,4 +117,9 @@ const char* DriveDirectoryProblem(const std::string& path) {
   return nullptr;
 }
 
+std::string ReplaceWithInstalledProgram(std::string_view program, char** /*argv*/) {
+  // The history's programs are not built for Windows.
+  return std::string(program) + ": not part of this build";
+}
+
 }  // namespace dxtally::host

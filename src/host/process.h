@@ -28,4 +28,11 @@ bool WriteConsole(int stream, std::string_view bytes);
 // directory", "not a directory" or "access denied"; nullptr when it can.
 const char* DriveDirectoryProblem(const std::string& path);
 
+// Replaces this process with `program`, a program installed with this one,
+// on the same arguments (`argv`, null-terminated, argv[0] included): it is
+// looked for beside this program's own file (a build tree), then in
+// ../libexec/dxtally/ from there (an installation). Returns only when that
+// fails, with the reason.
+std::string ReplaceWithInstalledProgram(std::string_view program, char** argv);
+
 }  // namespace dxtally::host

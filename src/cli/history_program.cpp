@@ -1,0 +1,17 @@
+#include "cli/history_program.h"
+
+#include <string>
+
+#include "base/printable.h"
+#include "host/process.h"
+
+namespace dxtally::cli {
+
+int RunHistoryProgram(char** argv) {
+  constexpr int kFailure = 1;
+  const std::string reason = host::ReplaceWithInstalledProgram("dxtally-history", argv);
+  host::WriteConsole(2, "dxtally: " + base::Printable(reason) + "\n");
+  return kFailure;
+}
+
+}  // namespace dxtally::cli

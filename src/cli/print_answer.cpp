@@ -1,0 +1,14 @@
+#include "cli/print_answer.h"
+
+#include "host/process.h"
+
+namespace dxtally::cli {
+
+int PrintAnswer(std::string_view text) {
+  constexpr int kCannotWrite = 1;
+  if (host::WriteConsole(1, text)) return 0;
+  host::WriteConsole(2, "dxtally: cannot write to standard output\n");
+  return kCannotWrite;
+}
+
+}  // namespace dxtally::cli
