@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <thread>
 
@@ -49,7 +50,8 @@ pid_t ImportInChild(const std::string& path, const std::vector<std::string>& fil
   if (child == 0) {
     try {
       ImportAll(path, files);
-    } catch (...) {
+    } catch (const std::exception& error) {
+      std::fprintf(stderr, "import in a child: %s\n", error.what());
       _exit(1);
     }
     _exit(0);
