@@ -6,7 +6,9 @@
 #include "cli/print_answer.h"
 
 #ifdef DXTALLY_HISTORY
+#include "history/commands/import_command.h"
 #include "history/commands/spots_command.h"
+#include "import_usage_text.h"
 #include "spots_usage_text.h"
 #endif
 
@@ -18,6 +20,7 @@ namespace {
 constexpr auto kSubcommands = std::to_array<Subcommand>({
 #ifdef DXTALLY_HISTORY
     {"spots", history::commands::RunSpotsCommand, kSpotsUsageText},
+    {"import", history::commands::RunImportCommand, kImportUsageText},
 #endif
     {"", nullptr, ""},
 });
