@@ -101,7 +101,7 @@ TEST(Commit, AFailedBatchLeavesWhatWasCommittedBefore) {
   Commit(store.db, import, first);
   // A trigger that fails on a spot stands for a write that fails midway.
   Execute(store.db,
-          "CREATE TRIGGER fail BEFORE INSERT ON spot WHEN NEW.dx = 'BAD' BEGIN SELECT RAISE(FAIL, 'no room'); END");
+          "CREATE TRIGGER fail BEFORE INSERT ON spot_row WHEN NEW.dx = 'BAD' BEGIN SELECT RAISE(FAIL, 'no room'); END");
   Batch second = MakeBatch(
       "/a", {MakeSpot(kDay0 + 60, 14025.0, "K2ABC", "DL1XYZ"), MakeSpot(kDay0 + 120, 14025.0, "BAD", "DL1XYZ")}, 200);
   EXPECT_THROW(Commit(store.db, import, second), StoreError);
