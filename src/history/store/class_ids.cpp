@@ -9,6 +9,13 @@ constexpr std::size_t kCallsRemembered = 200000;
 
 }  // namespace
 
+std::size_t ClassKeyHash::operator()(const ClassKey& key) const {
+  const std::hash<std::string> text;
+  std::size_t hash = text(key.band);
+  for (const std::string* part : {&key.mode, &key.legacyBand, &key.legacyMode}) hash = hash * 31 + text(*part);
+  return hash * 31 + static_cast<std::size_t>(key.planVersion) * 2 + (key.skimmer ? 1 : 0);
+}
+
 std::int64_t ClassId(const Database& db, IdCache& cache, const ClassKey& key) {
   if (const auto found = cache.classes.find(key); found != cache.classes.end()) return found->second;
   if (!cache.insertClass) {

@@ -4,7 +4,6 @@
 // looked up once and then remembered for the import.
 
 #include <cstdint>
-#include <map>
 #include <string>
 #include <tuple>
 #include <unordered_map>
@@ -23,10 +22,14 @@ struct ClassKey {
   auto operator<=>(const ClassKey&) const = default;
 };
 
+struct ClassKeyHash {
+  std::size_t operator()(const ClassKey& key) const;
+};
+
 // Ids met in committed transactions. A rolled-back transaction may have made
 // ids that no longer exist, so a failure forgets them all.
 struct IdCache {
-  std::map<ClassKey, std::int64_t> classes;
+  std::unordered_map<ClassKey, std::int64_t, ClassKeyHash> classes;
   std::unordered_map<std::string, std::int64_t> calls;
   Statement insertClass;
   Statement insertCall;

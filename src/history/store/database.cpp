@@ -53,6 +53,15 @@ void BindBlob(const Database& db, sqlite3_stmt* statement, int index, std::strin
                               SQLITE_TRANSIENT));
 }
 
+void BindTextInPlace(const Database& db, sqlite3_stmt* statement, int index, std::string_view text) {
+  Check(db, sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC));
+}
+
+void BindBlobInPlace(const Database& db, sqlite3_stmt* statement, int index, std::string_view bytes) {
+  Check(db, sqlite3_bind_blob(statement, index, bytes.empty() ? "" : bytes.data(), static_cast<int>(bytes.size()),
+                              SQLITE_STATIC));
+}
+
 std::string ColumnText(sqlite3_stmt* statement, int column) {
   const unsigned char* text = sqlite3_column_text(statement, column);
   if (text == nullptr) return {};

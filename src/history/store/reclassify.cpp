@@ -63,13 +63,10 @@ void RebuildCounts(const Database& db) {
   const std::string dayOf = "(time - ((time % 86400) + 86400) % 86400)";
   Execute(db, "INSERT INTO hour_class_counts SELECT " + hour + ", class, count(*) FROM spot_row GROUP BY " + hour +
                   ", class");
-  // Every kept spot's calls are in `call`: its import put them there.
   Execute(db, "INSERT INTO day_spotter_class_counts SELECT " + dayOf +
-                  ", call.id, class, count(*) FROM spot_row JOIN call ON call.call = spot_row.spotter GROUP BY " +
-                  dayOf + ", call.id, class");
-  Execute(db, "INSERT INTO day_dx_class_counts SELECT " + dayOf +
-                  ", call.id, class, count(*) FROM spot_row JOIN call ON call.call = spot_row.dx GROUP BY " + dayOf +
-                  ", call.id, class");
+                  ", spotter, class, count(*) FROM spot_row GROUP BY " + dayOf + ", spotter, class");
+  Execute(db, "INSERT INTO day_dx_class_counts SELECT " + dayOf + ", dx, class, count(*) FROM spot_row GROUP BY " +
+                  dayOf + ", dx, class");
 }
 
 }  // namespace

@@ -153,8 +153,9 @@ CREATE TABLE day_dx_counts (
 
 // Version 2: the same facts in less room. A spot's class (its band and mode
 // under both plans, its kind and the 2026 plan's version) is a row of
-// `class`, and the count tables' calls are rows of `call`, so that a count
-// row is four small integers. The count tables and the spot's class columns
+// `class`, and calls are rows of `call`, so that a count row is four small
+// integers and a kept spot's key (minute, spotter, DX call, frequency) is
+// four numbers. The count tables and the spot's class columns
 // of version 1 remain as views of the same names and columns, which is what
 // a view of the statistics reads; the *_class_counts tables are there for a
 // query that wants to group by class id first.
@@ -172,7 +173,7 @@ CREATE TABLE class (
   UNIQUE (band, mode, legacy_band, legacy_mode, skimmer, plan_version)
 );
 
--- Every spotter and DX call the count tables name.
+-- Every spotter and DX call the kept spots and the count tables name.
 CREATE TABLE call (
   id INTEGER PRIMARY KEY,
   call TEXT NOT NULL UNIQUE
@@ -183,7 +184,9 @@ INSERT INTO class (band, mode, legacy_band, legacy_mode, skimmer, plan_version)
   UNION SELECT band, mode, legacy_band, legacy_mode, skimmer, plan_version FROM day_spotter_counts
   UNION SELECT band, mode, legacy_band, legacy_mode, skimmer, plan_version FROM day_dx_counts
   UNION SELECT band, mode, legacy_band, legacy_mode, skimmer, plan_version FROM spot;
-INSERT INTO call (call) SELECT spotter FROM day_spotter_counts UNION SELECT dx FROM day_dx_counts;
+INSERT INTO call (call)
+  SELECT spotter FROM day_spotter_counts UNION SELECT dx FROM day_dx_counts
+  UNION SELECT spotter FROM spot UNION SELECT dx FROM spot;
 
 -- Kept for ever: spots per UTC hour and class (see hour_counts).
 CREATE TABLE hour_class_counts (
@@ -226,13 +229,14 @@ DROP TABLE hour_counts;
 DROP TABLE day_spotter_counts;
 DROP TABLE day_dx_counts;
 
--- The kept spots, with their class as a row of `class`.
+-- The kept spots, with their calls as rows of `call` and their class as a
+-- row of `class`.
 CREATE TABLE spot_row (
   id INTEGER PRIMARY KEY,
   time INTEGER NOT NULL,
   frequency REAL NOT NULL,
-  dx TEXT NOT NULL,
-  spotter TEXT NOT NULL,
+  dx INTEGER NOT NULL REFERENCES call (id),
+  spotter INTEGER NOT NULL REFERENCES call (id),
   comment BLOB NOT NULL,
   source_mode TEXT NOT NULL,
   format INTEGER NOT NULL,
@@ -241,7 +245,9 @@ CREATE TABLE spot_row (
   class INTEGER NOT NULL REFERENCES class (id)
 );
 INSERT INTO spot_row
-  SELECT spot.id, time, frequency, dx, spotter, comment, source_mode, format, source, position, class.id FROM spot
+  SELECT spot.id, time, frequency, dx_call.id, spotter_call.id, comment, source_mode, format, source, position,
+         class.id
+  FROM spot JOIN call AS dx_call ON dx_call.call = spot.dx JOIN call AS spotter_call ON spotter_call.call = spot.spotter
   JOIN class USING (band, mode, legacy_band, legacy_mode, skimmer, plan_version);
 DROP TABLE spot;
 CREATE UNIQUE INDEX spot_once ON spot_row (time / 60, spotter, dx, CAST(round(frequency * 10) AS INTEGER))
@@ -250,9 +256,10 @@ CREATE UNIQUE INDEX spot_node_record ON spot_row (source, position) WHERE format
 
 -- The names and columns of version 1, which views read.
 CREATE VIEW spot AS
-  SELECT spot_row.id AS id, time, frequency, dx, spotter, comment, source_mode, format, source, position, skimmer,
-         band, mode, legacy_band, legacy_mode, plan_version
-  FROM spot_row JOIN class ON class.id = spot_row.class;
+  SELECT spot_row.id AS id, time, frequency, dx_call.call AS dx, spotter_call.call AS spotter, comment, source_mode,
+         format, source, position, skimmer, band, mode, legacy_band, legacy_mode, plan_version
+  FROM spot_row JOIN class ON class.id = spot_row.class JOIN call AS dx_call ON dx_call.id = spot_row.dx
+  JOIN call AS spotter_call ON spotter_call.id = spot_row.spotter;
 CREATE VIEW hour_counts AS
   SELECT hour, band, mode, legacy_band, legacy_mode, skimmer, plan_version, spots
   FROM hour_class_counts JOIN class ON class.id = hour_class_counts.class;

@@ -1,8 +1,9 @@
 #include "history/store/writer.h"
 
+#include <algorithm>
 #include <compare>
-#include <map>
-#include <tuple>
+#include <unordered_map>
+#include <vector>
 
 namespace dxtally::history::store {
 
@@ -25,12 +26,21 @@ struct CountKey {
   auto operator<=>(const CountKey&) const = default;
 };
 
-using Counts = std::map<CountKey, std::int64_t>;
+struct CountKeyHash {
+  std::size_t operator()(const CountKey& key) const {
+    return static_cast<std::size_t>((key.period * 1000003 + key.call) * 1009 + key.cls);
+  }
+};
 
+using Counts = std::unordered_map<CountKey, std::int64_t, CountKeyHash>;
+
+// Writes the rows in key order, the order of the table's b-tree.
 void FlushCounts(const Database& db, const Counts& counts, std::string_view sql, bool withCall) {
+  std::vector<std::pair<CountKey, std::int64_t>> rows(counts.begin(), counts.end());
+  std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   const Statement upsert = Prepare(db, sql);
   sqlite3_stmt* s = upsert.get();
-  for (const auto& [key, spots] : counts) {
+  for (const auto& [key, spots] : rows) {
     int column = 1;
     Bind(db, s, column++, key.period);
     if (withCall) Bind(db, s, column++, key.call);
@@ -77,10 +87,12 @@ std::int64_t InsertSpots(const Database& db, Import& import, const Batch& batch,
   for (const StoredSpot& spot : batch.spots) {
     Bind(db, s, 1, spot.time);
     Bind(db, s, 2, spot.frequency);
-    BindText(db, s, 3, spot.dx);
-    BindText(db, s, 4, spot.spotter);
-    BindBlob(db, s, 5, spot.comment);
-    BindText(db, s, 6, spot.sourceMode);
+    const std::int64_t dx = CallId(db, import.ids, spot.dx);
+    const std::int64_t spotter = CallId(db, import.ids, spot.spotter);
+    Bind(db, s, 3, dx);
+    Bind(db, s, 4, spotter);
+    BindBlobInPlace(db, s, 5, spot.comment);
+    BindTextInPlace(db, s, 6, spot.sourceMode);
     Bind(db, s, 7, std::int64_t{static_cast<int>(spot.format)});
     Bind(db, s, 8, source);
     Bind(db, s, 9, static_cast<std::int64_t>(spot.position));
@@ -93,8 +105,8 @@ std::int64_t InsertSpots(const Database& db, Import& import, const Batch& batch,
     ++added;
     const std::int64_t day = Floor(spot.time, kDay);
     ++hours[CountKey{Floor(spot.time, kHour), 0, cls}];
-    ++spotters[CountKey{day, CallId(db, import.ids, spot.spotter), cls}];
-    ++dxCalls[CountKey{day, CallId(db, import.ids, spot.dx), cls}];
+    ++spotters[CountKey{day, spotter, cls}];
+    ++dxCalls[CountKey{day, dx, cls}];
   }
   return added;
 }
