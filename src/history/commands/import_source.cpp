@@ -238,6 +238,7 @@ SourceReport ImportSource(const store::Database& db, store::Import& import, cons
   r.report.path = input.path;
   r.batch.path = input.path;
   r.batch.firstOfFile = true;
+  r.batch.spots.reserve(stream ? kStreamBatchSpots : input.batchSpots);
   r.options.source = input.path;
   r.options.now = input.now;
   r.options.firstLineDay = input.firstLineDay;
