@@ -193,6 +193,9 @@ void ReadPlain(Reading& r, int fd, std::uint64_t position) {
   std::uint64_t end = position;
   while (true) {
     if (r.stream && !WaitForInput(r.lastCommit + kStreamCommitEvery)) {
+      // A quiet session: what it sent so far is read as soon as its format
+      // shows, without waiting for 50 lines.
+      if (!r.reader && !r.head.empty() && (r.input.format || sources::DetectFormat(r.head))) r.Start();
       if (!r.batch.spots.empty() && r.reader) {
         r.batch.position = r.batch.size = r.reader->state.offset;
         r.batch.line = r.reader->state.line;
