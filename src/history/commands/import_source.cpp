@@ -20,6 +20,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr auto kStreamCommitEvery = std::chrono::seconds(1);
+constexpr auto kStreamPruneEvery = std::chrono::hours(1);
 constexpr std::size_t kReadSize = 1 << 20;
 constexpr std::size_t kReportedRejects = 10;
 // Detection looks at the first 50 lines, or this many bytes of them.
@@ -82,6 +83,7 @@ struct Reading {
   // The reader's counts at the last commit, so each commit adds its own.
   sources::ReadCounts committedCounts;
   Clock::time_point lastCommit = Clock::now();
+  Clock::time_point lastPrune = Clock::now();
 
   sources::Sinks Sinks() {
     return {
@@ -123,6 +125,10 @@ struct Reading {
     report.rejected += import.totals.rejected - before.rejected;
     report.skipped += import.totals.skipped - before.skipped;
     lastCommit = Clock::now();
+    if (stream && input.keepDays > 0 && lastCommit - lastPrune >= kStreamPruneEvery) {
+      store::PruneSpots(db, input.keepDays);
+      lastPrune = lastCommit;
+    }
   }
 
   // Feeds the bytes that follow the noted position; the first bytes of a new
@@ -237,7 +243,7 @@ SourceReport ImportSource(const store::Database& db, store::Import& import, cons
   const bool stream = input.path == kStandardInput;
   const File file(stream ? STDIN_FILENO : open(input.path.c_str(), O_RDONLY | O_CLOEXEC));
   if (file.fd < 0) Fail(input.path, errno);
-  Reading r{db, import, input, classify, stream, {}, {}, std::nullopt, {}, {}, 0, {}, Clock::now()};
+  Reading r{db, import, input, classify, stream, {}, {}, std::nullopt, {}, {}, 0, {}, Clock::now(), Clock::now()};
   r.report.path = input.path;
   r.batch.path = input.path;
   r.batch.firstOfFile = true;

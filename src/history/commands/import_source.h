@@ -40,6 +40,9 @@ struct SourceInput {
   std::int64_t firstLineDay = kNoTime;
   // The spots of a file's transaction.
   std::size_t batchSpots = kFileBatchSpots;
+  // Standard input may run for weeks: the days of spots it keeps, pruned
+  // every hour as it goes (0: left to the end of the import).
+  std::int64_t keepDays = 0;
 };
 
 struct SourceReport {
