@@ -84,6 +84,8 @@ struct Reading {
   sources::ReadCounts committedCounts;
   Clock::time_point lastCommit = Clock::now();
   Clock::time_point lastPrune = Clock::now();
+  // Spots added to the transaction in hand.
+  std::size_t inBatch = 0;
 
   sources::Sinks Sinks() {
     return {
@@ -99,8 +101,10 @@ struct Reading {
   void TakeSpot(Spot& spot, std::uint64_t offsetAfter) {
     spot.format = batch.format;
     if (spot.time == kNoTime) spot.time = input.now;
-    batch.spots.push_back(classify(spot));
-    if (batch.spots.size() >= (stream ? kStreamBatchSpots : input.batchSpots) ||
+    // Into the transaction at once: the batch's spots are not held here.
+    store::AddSpot(db, import, batch, classify(spot));
+    ++inBatch;
+    if (inBatch >= (stream ? kStreamBatchSpots : input.batchSpots) ||
         (stream && Clock::now() - lastCommit >= kStreamCommitEvery)) {
       // Everything before offsetAfter is read and counted, nothing after it.
       batch.position = batch.size = offsetAfter;
@@ -119,6 +123,7 @@ struct Reading {
     const store::ImportTotals before = import.totals;
     store::Commit(db, import, batch);
     committedCounts = now;
+    inBatch = 0;
     report.linesRead += import.totals.linesRead - before.linesRead;
     report.spotsAdded += import.totals.spotsAdded - before.spotsAdded;
     report.duplicates += import.totals.duplicates - before.duplicates;
@@ -202,7 +207,7 @@ void ReadPlain(Reading& r, int fd, std::uint64_t position) {
       // A quiet session: what it sent so far is read as soon as its format
       // shows, without waiting for 50 lines.
       if (!r.reader && !r.head.empty() && (r.input.format || sources::DetectFormat(r.head))) r.Start();
-      if (!r.batch.spots.empty() && r.reader) {
+      if (r.inBatch > 0 && r.reader) {
         r.batch.position = r.batch.size = r.reader->state.offset;
         r.batch.line = r.reader->state.line;
         r.Commit();
@@ -247,7 +252,6 @@ SourceReport ImportSource(const store::Database& db, store::Import& import, cons
   r.report.path = input.path;
   r.batch.path = input.path;
   r.batch.firstOfFile = true;
-  r.batch.spots.reserve(stream ? kStreamBatchSpots : input.batchSpots);
   r.options.source = input.path;
   r.options.now = input.now;
   r.options.firstLineDay = input.firstLineDay;
@@ -255,7 +259,12 @@ SourceReport ImportSource(const store::Database& db, store::Import& import, cons
   if (stream) {
     // Standard input has no date of its own: today's, unless --date gives one.
     if (r.options.firstLineDay == kNoTime) r.options.firstLineDay = input.now - input.now % 86400;
-    ReadPlain(r, file.fd, 0);
+    try {
+      ReadPlain(r, file.fd, 0);
+    } catch (const CommandError&) {
+      store::Abandon(db, import);
+      throw;
+    }
     r.Commit();
     return r.report;
   }
@@ -283,10 +292,16 @@ SourceReport ImportSource(const store::Database& db, store::Import& import, cons
   if (plan.start == store::Start::kGrown) r.Resume(*known, plan);
   r.batch.position = r.batch.size = plan.position;
   r.batch.line = plan.line;
-  if (compressed) {
-    ReadCompressed(r, plan.position, size);
-  } else {
-    ReadPlain(r, file.fd, plan.position);
+  try {
+    if (compressed) {
+      ReadCompressed(r, plan.position, size);
+    } else {
+      ReadPlain(r, file.fd, plan.position);
+    }
+  } catch (const CommandError&) {
+    // The part read since the last commit is read again next time.
+    store::Abandon(db, import);
+    throw;
   }
   r.Commit();
   return r.report;

@@ -19,10 +19,12 @@
 
 namespace dxtally::history::commands {
 
-// A file's batch is large because most of an import's writes are the count
-// rows, and a batch of a sixth of a busy day writes each DX call's row of
-// that day once instead of for every 10,000 spots.
-inline constexpr std::size_t kFileBatchSpots = 50000;
+// A file's transactions are large because most of an import's writes are
+// the count rows, and a transaction of a busy day writes each DX call's row
+// of that day once instead of once every 10,000 spots.
+// Spots go into the transaction as they are read, so its size costs no
+// memory here.
+inline constexpr std::size_t kFileBatchSpots = 300000;
 inline constexpr std::size_t kStreamBatchSpots = 10000;
 
 // Gives a read spot its class under both plans.
