@@ -1,7 +1,9 @@
-# The history wing: spots from any node's files, classified by a band plan.
-# Built on Linux only; each layer links only the layers below it.
+# The history wing: spots from any node's files, classified by a band plan,
+# kept in a SQLite store. Built on Linux only; each layer links only the
+# layers below it.
 
 find_package(LibArchive REQUIRED)
+find_package(SQLite3 REQUIRED)
 
 # Turns a text file into a header holding it as one std::string_view,
 #   dxtally_embed_text(<header> <symbol> <file relative to the source tree>)
@@ -16,6 +18,7 @@ endfunction()
 
 dxtally_embed_text(bandplan_2026_text.h kBandPlan2026Text data/bandplan-2026.txt)
 dxtally_embed_text(spots_usage_text.h kSpotsUsageText doc/spots.txt)
+dxtally_embed_text(import_usage_text.h kImportUsageText doc/import.txt)
 
 dxtally_add_layer(dxtally_history_spot FOLDER history/spot INCLUDE_AS history/spot)
 dxtally_add_layer(dxtally_history_plan FOLDER history/plan INCLUDE_AS history/plan
@@ -23,8 +26,11 @@ dxtally_add_layer(dxtally_history_plan FOLDER history/plan INCLUDE_AS history/pl
 target_include_directories(dxtally_history_plan PRIVATE ${PROJECT_BINARY_DIR}/generated)
 dxtally_add_layer(dxtally_history_sources FOLDER history/sources INCLUDE_AS history/sources
   DEPENDS dxtally_history_plan dxtally_history_spot dxtally_base)
+dxtally_add_layer(dxtally_history_store FOLDER history/store INCLUDE_AS history/store
+  DEPENDS dxtally_history_spot SQLite::SQLite3)
 dxtally_add_layer(dxtally_history_commands FOLDER history/commands INCLUDE_AS history/commands
-  DEPENDS dxtally_history_sources dxtally_history_plan dxtally_history_spot dxtally_host dxtally_base)
+  DEPENDS dxtally_history_store dxtally_history_sources dxtally_history_plan dxtally_history_spot dxtally_host
+          dxtally_base)
 target_include_directories(dxtally_history_commands PRIVATE ${PROJECT_BINARY_DIR}/generated)
 target_link_libraries(dxtally_history_commands PRIVATE LibArchive::LibArchive)
 
@@ -46,7 +52,8 @@ set(DXTALLY_REALDATA ${DXTALLY_DEFAULT_REALDATA} CACHE PATH
   "Real files from other nodes that the history's tests read (they skip where it is absent)")
 
 if(DXTALLY_TESTS)
-  file(GLOB_RECURSE DXTALLY_HISTORY_TEST_SOURCES CONFIGURE_DEPENDS src/history/*_test.cpp src/cli/*_test.cpp)
+  file(GLOB_RECURSE DXTALLY_HISTORY_TEST_SOURCES CONFIGURE_DEPENDS src/history/*_test.cpp src/cli/*_test.cpp
+    tests/history/*.cpp)
   add_executable(history_tests ${DXTALLY_HISTORY_TEST_SOURCES} tests/temp_drive.cpp tests/test_platform_posix.cpp)
   # The command line's table is tested here too; it stands on top of the wing.
   target_sources(history_tests PRIVATE src/cli/subcommands.cpp src/cli/print_answer.cpp)
@@ -54,9 +61,9 @@ if(DXTALLY_TESTS)
   target_compile_definitions(history_tests PRIVATE DXTALLY_REALDATA="${DXTALLY_REALDATA}"
     DXTALLY_BINARY="$<TARGET_FILE:dxtally>" DXTALLY_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   add_dependencies(history_tests dxtally dxtally-history)
-  target_link_libraries(history_tests PRIVATE dxtally_history_commands dxtally_history_sources dxtally_history_plan
-    dxtally_history_spot dxtally_host dxtally_base dxtally_warnings dxtally_instrumentation GTest::gtest GTest::gtest_main
-    LibArchive::LibArchive)
+  target_link_libraries(history_tests PRIVATE dxtally_history_commands dxtally_history_store dxtally_history_sources
+    dxtally_history_plan dxtally_history_spot dxtally_host dxtally_base dxtally_warnings dxtally_instrumentation
+    GTest::gtest GTest::gtest_main LibArchive::LibArchive)
   include(GoogleTest)
   gtest_discover_tests(history_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 60)
 endif()

@@ -4,7 +4,9 @@
 #include <string>
 
 #include "cli/print_answer.h"
+#include "history/commands/import_command.h"
 #include "history/commands/spots_command.h"
+#include "import_usage_text.h"
 #include "spots_usage_text.h"
 
 namespace dxtally::cli {
@@ -13,6 +15,7 @@ namespace {
 // One row a subcommand; cli/history_program.h names the same ones.
 constexpr auto kSubcommands = std::to_array<Subcommand>({
     {"spots", history::commands::RunSpotsCommand, kSpotsUsageText},
+    {"import", history::commands::RunImportCommand, kImportUsageText},
 });
 
 }  // namespace

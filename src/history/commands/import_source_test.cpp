@@ -1,0 +1,136 @@
+#include "history/commands/import_source.h"
+
+#include <gtest/gtest.h>
+
+#include "history/commands/command_error.h"
+#include "history/spot_text.h"
+#include "history/store_fixture.h"
+
+namespace dxtally::history::commands {
+namespace {
+
+using testing::ClassifyByBuiltInPlans;
+using testing::Count;
+using testing::kDay0;
+using testing::Line;
+using testing::StoreFixture;
+
+constexpr std::int64_t kNow = kDay0 + std::int64_t{30} * 86400;
+
+struct ImportFixture : StoreFixture {
+  store::Import import = store::BeginImport(db, 1, kDay0);
+
+  SourceReport Run(const std::string& name, std::optional<SourceFormat> format = std::nullopt,
+                   std::int64_t now = kNow) {
+    return ImportSource(db, import, SourceInput{dir.Path(name), format, now, kNoTime}, ClassifyByBuiltInPlans());
+  }
+};
+
+TEST(ImportSource, ASecondImportParsesNothingAndAGrownFileOnlyItsNewCompleteLines) {
+  ImportFixture f;
+  std::string text = Line(1, "K1A") + Line(2, "K2A") + Line(3, "K3A");
+  text.pop_back();  // the last line is not complete
+  f.dir.Write("349.dat", text);
+  const SourceReport first = f.Run("349.dat");
+  EXPECT_EQ(first.start, store::Start::kNew);
+  EXPECT_EQ(first.spotsAdded, 2);
+  EXPECT_EQ(first.linesRead, 2);
+
+  const SourceReport again = f.Run("349.dat");
+  EXPECT_EQ(again.start, store::Start::kUnchanged);
+  EXPECT_EQ(again.linesRead, 0);
+
+  f.dir.Append("349.dat", "\nbad\n" + Line(4, "K4A"));  // completes the third line, then a bad line
+  const SourceReport grown = f.Run("349.dat");
+  EXPECT_EQ(grown.start, store::Start::kGrown);
+  EXPECT_EQ(grown.linesRead, 3);
+  EXPECT_EQ(grown.spotsAdded, 2);
+  EXPECT_EQ(grown.rejected, 1);
+  ASSERT_EQ(grown.firstRejects.size(), 1u);
+  EXPECT_EQ(grown.firstRejects[0], f.dir.Path("349.dat") + ":4: missing field");  // line numbers go on
+  EXPECT_EQ(Count(f.db, "SELECT position FROM spot WHERE dx = 'K3A'"), 3);
+  EXPECT_EQ(Count(f.db, "SELECT position FROM spot WHERE dx = 'K4A'"), 5);
+  EXPECT_EQ(Count(f.db, "SELECT count(*) FROM spot"), 4);
+  EXPECT_EQ(Count(f.db, "SELECT sum(spots) FROM hour_counts WHERE band = '20m' AND mode = 'CW'"), 4);
+}
+
+TEST(ImportSource, ReadsARotatedFileUnderTheSameNameFromItsStart) {
+  ImportFixture f;
+  f.dir.Write("telnet.log", Line(1, "K1A") + Line(2, "K2A") + Line(3, "K3A"));
+  f.Run("telnet.log");
+  // Rotated: the old lines went elsewhere; the new file is longer than the
+  // old position, but its first bytes are another file's.
+  f.dir.Write("telnet.log", Line(10, "K9A") + Line(11, "K8A") + Line(12, "K7A") + Line(13, "K6A"));
+  const SourceReport rotated = f.Run("telnet.log");
+  EXPECT_EQ(rotated.start, store::Start::kRewritten);
+  EXPECT_EQ(rotated.spotsAdded, 4);
+  EXPECT_EQ(Count(f.db, "SELECT count(*) FROM spot"), 7);
+}
+
+TEST(ImportSource, GoesOnWithATelnetCapturesDatingAndCountsSkippedAndRejectedLines) {
+  ImportFixture f;
+  const std::string first =
+      "login: DL1XYZ\n"
+      "2025-12-15T23:58:00Z DX de W3LPL-#:  14025.0  K1ABC        CW 12 dB 22 WPM CQ    2358Z\n";
+  f.dir.Write("capture.log", first);
+  const SourceReport one = f.Run("capture.log");
+  EXPECT_EQ(one.spotsAdded, 1);
+  EXPECT_EQ(one.skipped, 1);
+  // Past midnight and without a stamp: dated by the line before, kept from
+  // the first import.
+  f.dir.Append("capture.log", "DX de DL1XYZ:     7025.0  K2ABC        hello                 0001Z\nDX de x\n");
+  const SourceReport two = f.Run("capture.log", std::nullopt, kNow + 86400);
+  EXPECT_EQ(two.start, store::Start::kGrown);
+  EXPECT_EQ(two.spotsAdded, 1);
+  EXPECT_EQ(two.linesRead, 2);
+  EXPECT_EQ(Count(f.db, "SELECT time FROM spot WHERE dx = 'K2ABC'"), kDay0 + 86400 + 60);
+  EXPECT_EQ(Count(f.db, "SELECT skimmer FROM spot WHERE dx = 'K1ABC'"), 1);
+  EXPECT_EQ(Count(f.db, "SELECT format FROM source"), static_cast<int>(SourceFormat::kTelnet));
+  EXPECT_EQ(Count(f.db, "SELECT lines_read FROM import"), 4);
+}
+
+TEST(ImportSource, NotesANodeDatabaseAtItsEndThenDatesOnlyWhatIsAppended) {
+  ImportFixture f;
+  std::string record = "14025.0 K1ABC";
+  record.resize(72, ' ');
+  record += "DL1XYZ";
+  record.resize(86, '\0');
+  f.dir.Write("dx.dat", record + record + record);
+  EXPECT_EQ(f.Run("dx.dat", SourceFormat::kNodeDatabase).start, store::Start::kNoted);
+  EXPECT_EQ(Count(f.db, "SELECT count(*) FROM spot"), 0);
+
+  f.dir.Append("dx.dat", record + record + "partial");
+  const SourceReport grown = f.Run("dx.dat", SourceFormat::kNodeDatabase, kNow + 700);
+  EXPECT_EQ(grown.spotsAdded, 2);
+  EXPECT_EQ(Count(f.db, "SELECT count(*) FROM spot WHERE spotter = 'DL1XYZ' AND time = " + std::to_string(kNow + 700)),
+            2);
+  EXPECT_EQ(Count(f.db, "SELECT min(position) FROM spot"), 3 * 86);
+
+  f.dir.Write("dx.dat", record);
+  const SourceReport shrunk = f.Run("dx.dat", SourceFormat::kNodeDatabase);
+  EXPECT_EQ(shrunk.start, store::Start::kNoted);
+  EXPECT_TRUE(shrunk.notedAgain);
+  EXPECT_EQ(Count(f.db, "SELECT position FROM source"), 86);
+  EXPECT_EQ(Count(f.db, "SELECT count(*) FROM spot"), 2);
+}
+
+TEST(ImportSource, CommitsALargeFileInBatchesAndNamesAFileThatCannotBeRead) {
+  ImportFixture f;
+  const std::string text = testing::SpotFile(25000);
+  f.dir.Write("big.dat", text);
+  EXPECT_EQ(f.Run("big.dat").spotsAdded, 25000);
+  EXPECT_EQ(Count(f.db, "SELECT position FROM source"), static_cast<std::int64_t>(text.size()));
+  EXPECT_EQ(Count(f.db, "SELECT sum(spots) FROM day_spotter_counts"), 25000);
+  try {
+    f.Run("absent.dat");
+    ADD_FAILURE() << "read";
+  } catch (const CommandError& error) {
+    EXPECT_EQ(error.path, f.dir.Path("absent.dat"));
+    EXPECT_EQ(error.reason, "No such file or directory");
+  }
+  f.dir.Write("other.txt", "nothing here\n");
+  EXPECT_THROW(f.Run("other.txt"), CommandError);
+}
+
+}  // namespace
+}  // namespace dxtally::history::commands

@@ -1,0 +1,241 @@
+#include "history/store/writer.h"
+
+#include <algorithm>
+#include <tuple>
+#include <unordered_map>
+#include <vector>
+
+namespace dxtally::history::store {
+
+namespace {
+
+constexpr std::int64_t kHour = 3600;
+constexpr std::int64_t kDay = 86400;
+
+std::int64_t Floor(std::int64_t time, std::int64_t unit) {
+  const std::int64_t remainder = time % unit;
+  return time - (remainder < 0 ? remainder + unit : remainder);
+}
+
+// Writes the rows in key order, the order of the table's b-tree.
+void FlushCounts(const Database& db, const Counts& counts, std::string_view sql, bool withCall) {
+  std::vector<std::pair<CountKey, std::int64_t>> rows(counts.begin(), counts.end());
+  std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) {
+    return std::tie(a.first.period, a.first.call, a.first.cls) < std::tie(b.first.period, b.first.call, b.first.cls);
+  });
+  const Statement upsert = Prepare(db, sql);
+  sqlite3_stmt* s = upsert.get();
+  for (const auto& [key, spots] : rows) {
+    int column = 1;
+    Bind(db, s, column++, key.period);
+    if (withCall) Bind(db, s, column++, key.call);
+    Bind(db, s, column++, key.cls);
+    Bind(db, s, column, spots);
+    Step(db, s);
+  }
+}
+
+constexpr std::string_view kInsertSpot =
+    "INSERT OR IGNORE INTO spot_row (time, frequency, dx, spotter, comment, source_mode, format, source, position, "
+    "class) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)";
+
+constexpr std::string_view kUpsertSource =
+    "INSERT INTO source (path, format, fingerprint, size, position, line, state, imported) "
+    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8) ON CONFLICT (path) DO UPDATE SET format = excluded.format, "
+    "fingerprint = excluded.fingerprint, size = excluded.size, position = excluded.position, line = excluded.line, "
+    "state = excluded.state, imported = excluded.imported RETURNING id";
+
+std::int64_t NoteSource(const Database& db, const Import& import, const Batch& batch) {
+  const Statement upsert = Prepare(db, kUpsertSource);
+  sqlite3_stmt* s = upsert.get();
+  BindText(db, s, 1, batch.path);
+  Bind(db, s, 2, std::int64_t{static_cast<int>(batch.format)});
+  BindBlob(db, s, 3, batch.fingerprint);
+  Bind(db, s, 4, static_cast<std::int64_t>(batch.size));
+  Bind(db, s, 5, static_cast<std::int64_t>(batch.position));
+  Bind(db, s, 6, static_cast<std::int64_t>(batch.line));
+  BindBlob(db, s, 7, batch.state);
+  Bind(db, s, 8, import.id);
+  std::int64_t id = 0;
+  if (Step(db, s)) id = sqlite3_column_int64(s, 0);
+  while (Step(db, s)) {
+  }
+  return id;
+}
+
+// Inserts one spot in the open transaction and counts it if it is new.
+void InsertSpot(const Database& db, Import& import, const StoredSpot& spot) {
+  if (!import.insertSpot) import.insertSpot = Prepare(db, kInsertSpot);
+  sqlite3_stmt* s = import.insertSpot.get();
+  Pending& pending = import.pending;
+  Bind(db, s, 1, spot.time);
+  Bind(db, s, 2, spot.frequency);
+  const std::int64_t dx = CallId(db, import.ids, spot.dx);
+  const std::int64_t spotter = CallId(db, import.ids, spot.spotter);
+  Bind(db, s, 3, dx);
+  Bind(db, s, 4, spotter);
+  BindBlobInPlace(db, s, 5, spot.comment);
+  BindTextInPlace(db, s, 6, spot.sourceMode);
+  Bind(db, s, 7, std::int64_t{static_cast<int>(spot.format)});
+  Bind(db, s, 8, pending.source);
+  Bind(db, s, 9, static_cast<std::int64_t>(spot.position));
+  const std::int64_t cls =
+      ClassId(db, import.ids,
+              ClassKey{spot.band, spot.mode, spot.legacyBand, spot.legacyMode, spot.skimmer, import.planVersion});
+  Bind(db, s, 10, cls);
+  Step(db, s);
+  if (sqlite3_changes(db.handle.get()) == 0) {
+    ++pending.duplicates;
+    return;
+  }
+  ++pending.added;
+  const std::int64_t day = Floor(spot.time, kDay);
+  ++pending.hours[CountKey{Floor(spot.time, kHour), 0, cls}];
+  ++pending.spotters[CountKey{day, spotter, cls}];
+  ++pending.dxCalls[CountKey{day, dx, cls}];
+}
+
+constexpr std::string_view kUpsertHour =
+    "INSERT INTO hour_class_counts VALUES (?1, ?2, ?3) ON CONFLICT DO UPDATE SET spots = spots + excluded.spots";
+constexpr std::string_view kUpsertSpotter =
+    "INSERT INTO day_spotter_class_counts VALUES (?1, ?2, ?3, ?4) "
+    "ON CONFLICT DO UPDATE SET spots = spots + excluded.spots";
+constexpr std::string_view kUpsertDx =
+    "INSERT INTO day_dx_class_counts VALUES (?1, ?2, ?3, ?4) ON CONFLICT DO UPDATE SET spots = spots + excluded.spots";
+
+void Rollback(const Database& db) { sqlite3_exec(db.handle.get(), "ROLLBACK", nullptr, nullptr, nullptr); }
+
+void Open(const Database& db, Import& import, const Batch& batch) {
+  if (import.pending.open) return;
+  Execute(db, "BEGIN IMMEDIATE");
+  import.pending.open = true;
+  import.pending.source = NoteSource(db, import, batch);
+}
+
+}  // namespace
+
+std::optional<SourceRecord> FindSource(const Database& db, const std::string& path) {
+  const Statement find =
+      Prepare(db, "SELECT id, fingerprint, size, position, line, state, format FROM source WHERE path = ?1");
+  BindText(db, find.get(), 1, path);
+  if (!Step(db, find.get())) return std::nullopt;
+  SourceRecord record;
+  record.id = sqlite3_column_int64(find.get(), 0);
+  record.fingerprint = ColumnBlob(find.get(), 1);
+  record.size = static_cast<std::uint64_t>(sqlite3_column_int64(find.get(), 2));
+  record.position = static_cast<std::uint64_t>(sqlite3_column_int64(find.get(), 3));
+  record.line = static_cast<std::uint64_t>(sqlite3_column_int64(find.get(), 4));
+  record.state = ColumnBlob(find.get(), 5);
+  record.format = static_cast<SourceFormat>(sqlite3_column_int(find.get(), 6));
+  sqlite3_reset(find.get());
+  return record;
+}
+
+Import BeginImport(const Database& db, std::int32_t planVersion, std::int64_t now) {
+  const Statement insert = Prepare(db, "INSERT INTO import (started) VALUES (?1) RETURNING id");
+  Bind(db, insert.get(), 1, now);
+  Import import;
+  import.planVersion = planVersion;
+  if (Step(db, insert.get())) import.id = sqlite3_column_int64(insert.get(), 0);
+  while (Step(db, insert.get())) {
+  }
+  return import;
+}
+
+void Abandon(const Database& db, Import& import) {
+  if (import.pending.open) Rollback(db);
+  Forget(import.ids);
+  import.pending = Pending{};
+}
+
+void AddSpot(const Database& db, Import& import, const Batch& batch, const StoredSpot& spot) {
+  try {
+    Open(db, import, batch);
+    InsertSpot(db, import, spot);
+  } catch (...) {
+    Abandon(db, import);
+    throw;
+  }
+}
+
+void Commit(const Database& db, Import& import, Batch& batch) {
+  ImportTotals delta;
+  try {
+    Open(db, import, batch);
+    for (const StoredSpot& spot : batch.spots) InsertSpot(db, import, spot);
+    NoteSource(db, import, batch);
+    const Pending& pending = import.pending;
+    FlushCounts(db, pending.hours, kUpsertHour, false);
+    FlushCounts(db, pending.spotters, kUpsertSpotter, true);
+    FlushCounts(db, pending.dxCalls, kUpsertDx, true);
+    delta.spotsAdded = pending.added;
+    delta.duplicates = pending.duplicates;
+    delta.files = batch.firstOfFile ? 1 : 0;
+    delta.linesRead = batch.linesRead;
+    delta.rejected = batch.rejected;
+    delta.skipped = batch.skipped;
+    const Statement totals = Prepare(db,
+                                     "UPDATE import SET files = files + ?2, lines_read = lines_read + ?3, "
+                                     "spots_added = spots_added + ?4, duplicates = duplicates + ?5, "
+                                     "rejected = rejected + ?6, skipped = skipped + ?7 WHERE id = ?1");
+    Bind(db, totals.get(), 1, import.id);
+    Bind(db, totals.get(), 2, delta.files);
+    Bind(db, totals.get(), 3, delta.linesRead);
+    Bind(db, totals.get(), 4, delta.spotsAdded);
+    Bind(db, totals.get(), 5, delta.duplicates);
+    Bind(db, totals.get(), 6, delta.rejected);
+    Bind(db, totals.get(), 7, delta.skipped);
+    Step(db, totals.get());
+    Execute(db, "COMMIT");
+  } catch (...) {
+    Rollback(db);
+    Forget(import.ids);
+    import.pending = Pending{};
+    throw;
+  }
+  import.pending = Pending{};
+  import.totals.files += delta.files;
+  import.totals.linesRead += delta.linesRead;
+  import.totals.spotsAdded += delta.spotsAdded;
+  import.totals.duplicates += delta.duplicates;
+  import.totals.rejected += delta.rejected;
+  import.totals.skipped += delta.skipped;
+  batch.spots.clear();
+  batch.linesRead = batch.rejected = batch.skipped = 0;
+  batch.firstOfFile = false;
+}
+
+std::int64_t PruneSpots(const Database& db, std::int64_t keepDays) {
+  // Both forms of the newest minute and the deletion use the partial indexes.
+  const std::int64_t newestTimed = QueryInteger(db, "SELECT max(time / 60) FROM spot_row WHERE format <> 3") * 60;
+  const std::int64_t newestNode = QueryInteger(db, "SELECT max(time) FROM spot_row WHERE format = 3");
+  const std::int64_t newest = std::max(newestTimed, newestNode);
+  if (newest == 0) return 0;
+  const std::int64_t cutoff = Floor(newest, kDay) - keepDays * kDay;
+  Execute(db, "BEGIN IMMEDIATE");
+  std::int64_t deleted = 0;
+  try {
+    const Statement timed = Prepare(db, "DELETE FROM spot_row WHERE format <> 3 AND time / 60 < ?1");
+    Bind(db, timed.get(), 1, cutoff / 60);
+    Step(db, timed.get());
+    deleted += sqlite3_changes(db.handle.get());
+    const Statement node = Prepare(db, "DELETE FROM spot_row WHERE format = 3 AND time < ?1");
+    Bind(db, node.get(), 1, cutoff);
+    Step(db, node.get());
+    deleted += sqlite3_changes(db.handle.get());
+    Execute(db, "COMMIT");
+  } catch (...) {
+    Rollback(db);
+    throw;
+  }
+  return deleted;
+}
+
+void FinishImport(const Database& db, const Import& import, std::int64_t now) {
+  const Statement finish = Prepare(db, "UPDATE import SET finished = ?2 WHERE id = ?1");
+  Bind(db, finish.get(), 1, import.id);
+  Bind(db, finish.get(), 2, now);
+  Step(db, finish.get());
+}
+
+}  // namespace dxtally::history::store
