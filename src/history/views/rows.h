@@ -30,8 +30,9 @@ struct ViewContext {
   std::string plan;
   std::string planVersion;
   Who who = Who::kAll;
-  // Spots the view counted in the period (all bands, "out" included), so that a
-  // renderer can say "no spots in this period" where it is 0.
+  // Spots the view counted (in the period, of `who`, on the band asked for;
+  // "out" included), so that a renderer can say "no spots in this period"
+  // where it is 0.
   std::uint64_t spots = 0;
 };
 
@@ -89,7 +90,7 @@ struct SpotterRow {
   std::string call;
   std::uint64_t spots = 0;
   double share = 0.0;    // spots / SpottersView::total, 0 where total is 0
-  bool skimmer = false;  // the spotter's spots in the period were a skimmer's
+  bool skimmer = false;  // most of the spotter's spots in the selection were a skimmer's
 };
 
 // `spotters`: the top N spotters, overall or for one band.
