@@ -6,31 +6,39 @@ find_package(LibArchive REQUIRED)
 find_package(SQLite3 REQUIRED)
 
 # Turns a text file into a header holding it as one std::string_view,
-#   dxtally_embed_text(<symbol> <file relative to the source tree>)
-# so that <symbol>.h in the generated directory defines dxtally::<symbol>.
-function(dxtally_embed_text symbol file)
+#   dxtally_embed_text(<header> <symbol> <file relative to the source tree>)
+# so that <header> in the generated directory defines dxtally::<symbol>.
+function(dxtally_embed_text header symbol file)
   file(READ ${PROJECT_SOURCE_DIR}/${file} DXTALLY_EMBEDDED_TEXT)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${file})
   set(DXTALLY_EMBEDDED_SYMBOL ${symbol})
   set(DXTALLY_EMBEDDED_FILE ${file})
-  configure_file(${PROJECT_SOURCE_DIR}/src/embedded_text.h.in ${PROJECT_BINARY_DIR}/generated/${symbol}.h @ONLY)
+  configure_file(${PROJECT_SOURCE_DIR}/src/embedded_text.h.in ${PROJECT_BINARY_DIR}/generated/${header} @ONLY)
 endfunction()
+
+dxtally_embed_text(bandplan_2026_text.h kBandPlan2026Text data/bandplan-2026.txt)
+dxtally_embed_text(spots_usage_text.h kSpotsUsageText doc/spots.txt)
 
 # Until the node wing's shared parts move below both wings, the layers that
 # need them link the node's library.
 dxtally_add_layer(dxtally_history_spot FOLDER history/spot INCLUDE_AS history/spot)
-dxtally_add_layer(dxtally_history_sources FOLDER history/sources INCLUDE_AS history/sources
+dxtally_add_layer(dxtally_history_plan FOLDER history/plan INCLUDE_AS history/plan
   DEPENDS dxtally_history_spot dxtally_lib)
+target_include_directories(dxtally_history_plan PRIVATE ${PROJECT_BINARY_DIR}/generated)
+dxtally_add_layer(dxtally_history_sources FOLDER history/sources INCLUDE_AS history/sources
+  DEPENDS dxtally_history_plan dxtally_history_spot dxtally_lib)
 dxtally_add_layer(dxtally_history_store FOLDER history/store INCLUDE_AS history/store
   DEPENDS dxtally_history_spot SQLite::SQLite3)
 dxtally_add_layer(dxtally_history_cty FOLDER history/cty INCLUDE_AS history/cty)
 dxtally_add_layer(dxtally_history_views FOLDER history/views INCLUDE_AS history/views
-  DEPENDS dxtally_history_store dxtally_history_cty)
+  DEPENDS dxtally_history_store dxtally_history_plan dxtally_history_cty)
 dxtally_add_layer(dxtally_history_render FOLDER history/render INCLUDE_AS history/render
   DEPENDS dxtally_history_views)
 dxtally_add_layer(dxtally_history_commands FOLDER history/commands INCLUDE_AS history/commands
-  DEPENDS dxtally_history_store dxtally_history_sources dxtally_history_spot dxtally_history_views
-  dxtally_history_render)
+  DEPENDS dxtally_history_store dxtally_history_sources dxtally_history_plan dxtally_history_spot
+  dxtally_history_views dxtally_history_render dxtally_lib)
+target_include_directories(dxtally_history_commands PRIVATE ${PROJECT_BINARY_DIR}/generated)
+target_link_libraries(dxtally_history_commands PRIVATE LibArchive::LibArchive)
 
 set(DXTALLY_REALDATA ${PROJECT_SOURCE_DIR}/../shared/realdata CACHE PATH
   "Real files from other nodes that the history's tests read (they skip where it is absent)")
@@ -46,8 +54,9 @@ if(DXTALLY_TESTS)
     DXTALLY_BINARY="$<TARGET_FILE:dxtally>" DXTALLY_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   add_dependencies(history_tests dxtally)
   target_link_libraries(history_tests PRIVATE dxtally_history_commands dxtally_history_store dxtally_history_sources
-    dxtally_history_cty dxtally_history_views dxtally_history_render dxtally_history_spot dxtally_lib
-    nlohmann_json::nlohmann_json dxtally_warnings dxtally_instrumentation GTest::gtest GTest::gtest_main)
+    dxtally_history_plan dxtally_history_cty dxtally_history_views dxtally_history_render dxtally_history_spot
+    dxtally_lib nlohmann_json::nlohmann_json dxtally_warnings dxtally_instrumentation GTest::gtest
+    GTest::gtest_main)
   include(GoogleTest)
   gtest_discover_tests(history_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 60)
 endif()
