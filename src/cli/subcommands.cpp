@@ -6,7 +6,10 @@
 #include "cli/print_answer.h"
 
 #ifdef DXTALLY_HISTORY
+#include "export_usage_text.h"
+#include "history/commands/show_command.h"
 #include "history/commands/spots_command.h"
+#include "show_usage_text.h"
 #include "spots_usage_text.h"
 #endif
 
@@ -18,6 +21,8 @@ namespace {
 constexpr auto kSubcommands = std::to_array<Subcommand>({
 #ifdef DXTALLY_HISTORY
     {"spots", history::commands::RunSpotsCommand, kSpotsUsageText},
+    {"show", history::commands::RunShowCommand, kShowUsageText},
+    {"export", history::commands::RunExportCommand, kExportUsageText},
 #endif
     {"", nullptr, ""},
 });
