@@ -57,7 +57,7 @@ void MakeHandStore(const std::string& path, const std::vector<HandSpot>& spots, 
 }
 
 const std::vector<HandSpot>& SampleSpots() {
-  static const std::vector<HandSpot> spots = {
+  static const std::vector<HandSpot> kSpots = {
       {"2026-12-22T10:05", "DL1AA", "K1ABC", "20m", "FT8", false},
       {"2026-12-22T10:06", "DL1AA", "K1ABD", "20m", "FT8", false},
       {"2026-12-22T11:00", "DL1AA", "JA1XX", "80m", "CW", false},
@@ -71,7 +71,7 @@ const std::vector<HandSpot>& SampleSpots() {
       {"2026-12-23T23:55", "DL1AA", "KH6ABC", "20m", "CW", false},
       {"2026-12-24T00:05", "DL1AA", "K1ABC", "20m", "FT8", false},
   };
-  return spots;
+  return kSpots;
 }
 
 const std::string_view kSampleCty =

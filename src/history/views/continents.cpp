@@ -13,7 +13,7 @@ namespace {
 constexpr std::array<std::string_view, 8> kContinents = {"AF", "AN", "AS", "EU", "NA", "OC", "SA", "?"};
 
 std::size_t ContinentRow(std::string_view continent) {
-  auto found = std::find(kContinents.begin(), kContinents.end(), continent);
+  const auto* found = std::find(kContinents.begin(), kContinents.end(), continent);
   return found == kContinents.end() ? kContinents.size() - 1 : static_cast<std::size_t>(found - kContinents.begin());
 }
 
@@ -106,7 +106,7 @@ MetricsView ComputeMetrics(const store::Database& db, const std::string& plan, s
   view.plan = plan;
   const std::int64_t hourEnd = now - ((now % 3600) + 3600) % 3600;
   view.lastHour = {hourEnd - 3600, hourEnd};
-  view.lastDay = {hourEnd - 24 * 3600, hourEnd};
+  view.lastDay = {hourEnd - std::int64_t{24} * 3600, hourEnd};
   Request request;
   request.plan = plan;
   auto collect = [&](Period period, std::vector<MetricSample>& samples) {

@@ -117,7 +117,7 @@ BandsView ComputeBands(const store::Database& db, const Request& request) {
                   });
   std::uint64_t beforeTotal = 0;
   for (const auto& row : view.grid.rows) {
-    const std::uint64_t then = before.count(row.label) != 0 ? before[row.label] : 0;
+    const std::uint64_t then = before.contains(row.label) ? before[row.label] : 0;
     beforeTotal += then;
     view.changes.push_back(ChangeOf(row.total, then));
   }
@@ -130,6 +130,7 @@ HoursView ComputeHours(const store::Database& db, const Request& request) {
   HoursView view;
   view.context = ContextOf(db, request);
   std::vector<std::string> hours;
+  hours.reserve(24);
   for (int h = 0; h < 24; ++h) hours.push_back((h < 10 ? "0" : "") + std::to_string(h));
   view.grid = MakeGrid(hours, BandColumns(request));
   ForEachHourCell(db, request, request.period, HourKey::kHourOfDay,
@@ -214,7 +215,7 @@ DxView ComputeDx(const store::Database& db, const Request& request) {
   auto ordered = [](const std::vector<std::string>& known, const std::set<std::string>& seen) {
     std::vector<std::string> out;
     for (const auto& label : known)
-      if (seen.count(label) != 0) out.push_back(label);
+      if (seen.contains(label)) out.push_back(label);
     for (const auto& label : seen)
       if (std::find(known.begin(), known.end(), label) == known.end()) out.push_back(label);
     return out;
