@@ -308,6 +308,10 @@ TEST(Json, WriterEscapesAndTakesStrayBytesAsLatin1) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(JsonQuote(c.in), c.out) << c.in;
+    // The same characters, unquoted, for the text tables.
+    if (c.in.find_first_of("\"\\\n\r\t\x01\x7f", 0) == std::string_view::npos && !c.in.starts_with('\0')) {
+      EXPECT_EQ("\"" + AsUtf8(c.in) + "\"", c.out) << c.in;
+    }
     EXPECT_TRUE(json::accept(JsonQuote(c.in))) << c.in;
   }
   JsonWriter w;
