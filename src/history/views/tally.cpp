@@ -6,7 +6,6 @@ namespace dxtally::history::views {
 namespace {
 
 using store::Bind;
-using store::BindText;
 using store::ColumnText;
 using store::Prepare;
 using store::Step;
@@ -117,50 +116,6 @@ void ForEachHourCell(const store::Database& db, const Request& request, Period p
                                       ", skimmer, count(*)", kSpotPeriod, " GROUP BY 1, 2, 3, 4"}));
     BindSpotPeriod(db, statement.get(), edge);
     Bind(db, statement.get(), 5, who);
-    read(statement.get());
-  }
-}
-
-void ForEachCallCell(const store::Database& db, const Request& request, CallSide side, const CallCell& cell) {
-  if (IsEmpty(request.period)) return;
-  const std::string band = BandColumn(request);
-  const std::string mode = ModeColumn(request);
-  const std::string call = side == CallSide::kSpotter ? "spotter" : "dx";
-  const std::string table = side == CallSide::kSpotter ? "day_spotter_counts" : "day_dx_counts";
-  const std::string bandFilter = request.band ? " AND " + band + " = ?6" : "";
-  const std::int64_t who = WhoValue(request.who);
-  auto text = [](sqlite3_stmt* statement, int column) {
-    const unsigned char* bytes = sqlite3_column_text(statement, column);
-    if (bytes == nullptr) return std::string_view{};
-    return std::string_view(reinterpret_cast<const char*>(bytes),
-                            static_cast<std::size_t>(sqlite3_column_bytes(statement, column)));
-  };
-  auto read = [&](sqlite3_stmt* statement) {
-    while (Step(db, statement)) {
-      cell(text(statement, 0), text(statement, 1), text(statement, 2), sqlite3_column_int(statement, 3) != 0,
-           static_cast<std::uint64_t>(sqlite3_column_int64(statement, 4)));
-    }
-  };
-  const Split split = SplitPeriod(request.period, kSecondsPerDay);
-  if (!IsEmpty(split.whole)) {
-    auto statement = Prepare(
-        // The rows as they are, summed by the caller: grouping them here would
-        // sort every row of the period first.
-        db, Sql({"SELECT ", call, ", ", band, ", ", mode, ", skimmer, spots FROM ", table,
-                 " WHERE day >= ?1 AND day < ?2 AND (?5 < 0 OR skimmer = ?5)", bandFilter}));
-    Bind(db, statement.get(), 1, split.whole.since);
-    Bind(db, statement.get(), 2, split.whole.until);
-    Bind(db, statement.get(), 5, who);
-    if (request.band) BindText(db, statement.get(), 6, *request.band);
-    read(statement.get());
-  }
-  for (Period edge : {split.head, split.tail}) {
-    if (IsEmpty(edge)) continue;
-    auto statement = Prepare(db, Sql({"SELECT ", call, ", ", band, ", ", mode, ", skimmer, count(*)", kSpotPeriod,
-                                      bandFilter, " GROUP BY 1, 2, 3, 4"}));
-    BindSpotPeriod(db, statement.get(), edge);
-    Bind(db, statement.get(), 5, who);
-    if (request.band) BindText(db, statement.get(), 6, *request.band);
     read(statement.get());
   }
 }
