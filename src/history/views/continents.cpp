@@ -28,15 +28,26 @@ Grid ContinentGrid(const Request& request) {
   return grid;
 }
 
-void Add(Grid& grid, std::size_t row, std::string_view band, std::uint64_t spots) {
-  auto found = std::find(grid.columns.begin(), grid.columns.end(), band);
-  std::size_t column = static_cast<std::size_t>(found - grid.columns.begin());
-  if (found == grid.columns.end()) {
-    column = grid.columns.size() - 1;  // a band the plan does not list goes before "out"
-    grid.columns.insert(grid.columns.begin() + static_cast<std::ptrdiff_t>(column), std::string(band));
+// The grid's column of each class, adding the bands the plan does not list
+// (before "out").
+std::vector<std::size_t> ColumnsOf(Grid& grid, const std::vector<ClassInfo>& classes) {
+  for (const auto& info : classes) {
+    if (!info.selected || std::find(grid.columns.begin(), grid.columns.end(), info.band) != grid.columns.end())
+      continue;
+    const std::size_t column = grid.columns.size() - 1;
+    grid.columns.insert(grid.columns.begin() + static_cast<std::ptrdiff_t>(column), info.band);
     for (auto& r : grid.rows) r.counts.insert(r.counts.begin() + static_cast<std::ptrdiff_t>(column), 0);
     grid.totals.counts.insert(grid.totals.counts.begin() + static_cast<std::ptrdiff_t>(column), 0);
   }
+  std::vector<std::size_t> columns;
+  columns.reserve(classes.size());
+  for (const auto& info : classes)
+    columns.push_back(static_cast<std::size_t>(std::find(grid.columns.begin(), grid.columns.end(), info.band) -
+                                               grid.columns.begin()));
+  return columns;
+}
+
+void Add(Grid& grid, std::size_t row, std::size_t column, std::uint64_t spots) {
   grid.rows[row].counts[column] += spots;
   grid.rows[row].total += spots;
   grid.totals.counts[column] += spots;
@@ -64,24 +75,35 @@ ContinentsView ComputeContinents(const store::Database& db, const Request& reque
   const auto classes = LoadClasses(db, all);
   std::vector<std::uint64_t> entitySpots(table->entities.size());
   for (const CallSide side : {CallSide::kSpotter, CallSide::kDx}) {
-    // Spots by call and band, summed as ids; each call's place looked up once.
-    std::unordered_map<std::int64_t, std::unordered_map<std::int64_t, std::uint64_t>> byCall;
-    ForEachCallClass(db, all, side, classes,
-                     [&](std::int64_t call, std::int64_t cls, std::uint64_t spots) { byCall[call][cls] += spots; });
+    // Spots by call and class, as one key; each call's place looked up once.
+    constexpr int kClassBits = 20;
+    std::unordered_map<std::int64_t, std::uint64_t> byCallClass;
+    std::unordered_map<std::int64_t, std::size_t> rowOfCall;
+    ForEachCallClass(db, all, side, classes, [&](std::int64_t call, std::int64_t cls, std::uint64_t spots) {
+      byCallClass[(call << kClassBits) | cls] += spots;
+      rowOfCall.emplace(call, 0);
+    });
     std::vector<std::int64_t> ids;
-    ids.reserve(byCall.size());
-    for (const auto& entry : byCall) ids.push_back(entry.first);
+    ids.reserve(rowOfCall.size());
+    for (const auto& entry : rowOfCall) ids.push_back(entry.first);
     const auto names = CallNames(db, ids);
-    Grid& grid = side == CallSide::kSpotter ? view.spotters : view.dx;
-    for (const auto& [id, counts] : byCall) {
+    std::unordered_map<std::int64_t, const cty::Entity*> entityOfCall;
+    for (auto& [id, row] : rowOfCall) {
       auto name = names.find(id);
       const auto match = name == names.end() ? std::nullopt : cty::Lookup(*table, name->second);
-      const std::size_t row = ContinentRow(match ? match->continent : "?");
-      for (const auto& [cls, spots] : counts) {
-        Add(grid, row, classes[static_cast<std::size_t>(cls)].band, spots);
-        if (side == CallSide::kDx && match)
-          entitySpots[static_cast<std::size_t>(match->entity - table->entities.data())] += spots;
-      }
+      row = ContinentRow(match ? match->continent : "?");
+      if (match) entityOfCall.emplace(id, match->entity);
+    }
+    Grid& grid = side == CallSide::kSpotter ? view.spotters : view.dx;
+    const auto columns = ColumnsOf(grid, classes);
+    for (const auto& [key, spots] : byCallClass) {
+      const std::int64_t call = key >> kClassBits;
+      const auto cls = static_cast<std::size_t>(key & ((std::int64_t{1} << kClassBits) - 1));
+      Add(grid, rowOfCall.at(call), columns[cls], spots);
+      if (side != CallSide::kDx) continue;
+      auto entity = entityOfCall.find(call);
+      if (entity != entityOfCall.end())
+        entitySpots[static_cast<std::size_t>(entity->second - table->entities.data())] += spots;
     }
   }
   for (std::size_t i = 0; i < entitySpots.size(); ++i) {
