@@ -74,37 +74,33 @@ ContinentsView ComputeContinents(const store::Database& db, const Request& reque
   all.band.reset();
   const auto classes = LoadClasses(db, all);
   std::vector<std::uint64_t> entitySpots(table->entities.size());
+  // Each call is placed the first time it comes, while the counts are read:
+  // its name from the store, its continent and entity from cty.dat.
+  struct Place {
+    std::size_t row = 0;
+    std::ptrdiff_t entity = -1;
+  };
+  auto nameOf = store::Prepare(db, "SELECT call FROM call WHERE id = ?1");
+  auto place = [&](std::int64_t call) {
+    store::Bind(db, nameOf.get(), 1, call);
+    if (!store::Step(db, nameOf.get())) return Place{ContinentRow("?"), -1};
+    const std::string name = store::ColumnText(nameOf.get(), 0);
+    sqlite3_reset(nameOf.get());
+    const auto match = cty::Lookup(*table, name);
+    if (!match) return Place{ContinentRow("?"), -1};
+    return Place{ContinentRow(match->continent), match->entity - table->entities.data()};
+  };
   for (const CallSide side : {CallSide::kSpotter, CallSide::kDx}) {
-    // Spots by call and class, as one key; each call's place looked up once.
-    constexpr int kClassBits = 20;
-    std::unordered_map<std::int64_t, std::uint64_t> byCallClass;
-    std::unordered_map<std::int64_t, std::size_t> rowOfCall;
-    ForEachCallClass(db, all, side, classes, [&](std::int64_t call, std::int64_t cls, std::uint64_t spots) {
-      byCallClass[(call << kClassBits) | cls] += spots;
-      rowOfCall.emplace(call, 0);
-    });
-    std::vector<std::int64_t> ids;
-    ids.reserve(rowOfCall.size());
-    for (const auto& entry : rowOfCall) ids.push_back(entry.first);
-    const auto names = CallNames(db, ids);
-    std::unordered_map<std::int64_t, const cty::Entity*> entityOfCall;
-    for (auto& [id, row] : rowOfCall) {
-      auto name = names.find(id);
-      const auto match = name == names.end() ? std::nullopt : cty::Lookup(*table, name->second);
-      row = ContinentRow(match ? match->continent : "?");
-      if (match) entityOfCall.emplace(id, match->entity);
-    }
+    std::unordered_map<std::int64_t, Place> places;
     Grid& grid = side == CallSide::kSpotter ? view.spotters : view.dx;
     const auto columns = ColumnsOf(grid, classes);
-    for (const auto& [key, spots] : byCallClass) {
-      const std::int64_t call = key >> kClassBits;
-      const auto cls = static_cast<std::size_t>(key & ((std::int64_t{1} << kClassBits) - 1));
-      Add(grid, rowOfCall.at(call), columns[cls], spots);
-      if (side != CallSide::kDx) continue;
-      auto entity = entityOfCall.find(call);
-      if (entity != entityOfCall.end())
-        entitySpots[static_cast<std::size_t>(entity->second - table->entities.data())] += spots;
-    }
+    ForEachCallClass(db, all, side, classes, [&](std::int64_t call, std::int64_t cls, std::uint64_t spots) {
+      auto [at, isNew] = places.try_emplace(call);
+      if (isNew) at->second = place(call);
+      Add(grid, at->second.row, columns[static_cast<std::size_t>(cls)], spots);
+      if (side == CallSide::kDx && at->second.entity >= 0)
+        entitySpots[static_cast<std::size_t>(at->second.entity)] += spots;
+    });
   }
   for (std::size_t i = 0; i < entitySpots.size(); ++i) {
     if (entitySpots[i] == 0) continue;
