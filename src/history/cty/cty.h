@@ -34,7 +34,7 @@ struct Target {
 
 // Hashes a key as its text, so that a lookup by std::string_view makes no copy.
 struct TextHash {
-  using is_transparent = void;
+  using is_transparent = void;  // NOLINT(readability-identifier-naming): the name the standard library asks for
   std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
 };
 using TextMap = std::unordered_map<std::string, Target, TextHash, std::equal_to<>>;
