@@ -18,6 +18,8 @@ endfunction()
 
 dxtally_embed_text(bandplan_2026_text.h kBandPlan2026Text data/bandplan-2026.txt)
 dxtally_embed_text(spots_usage_text.h kSpotsUsageText doc/spots.txt)
+dxtally_embed_text(show_usage_text.h kShowUsageText doc/show.txt)
+dxtally_embed_text(export_usage_text.h kExportUsageText doc/export.txt)
 dxtally_embed_text(import_usage_text.h kImportUsageText doc/import.txt)
 
 dxtally_add_layer(dxtally_history_spot FOLDER history/spot INCLUDE_AS history/spot)
@@ -28,9 +30,14 @@ dxtally_add_layer(dxtally_history_sources FOLDER history/sources INCLUDE_AS hist
   DEPENDS dxtally_history_plan dxtally_history_spot dxtally_base)
 dxtally_add_layer(dxtally_history_store FOLDER history/store INCLUDE_AS history/store
   DEPENDS dxtally_history_spot SQLite::SQLite3)
+dxtally_add_layer(dxtally_history_cty FOLDER history/cty INCLUDE_AS history/cty)
+dxtally_add_layer(dxtally_history_views FOLDER history/views INCLUDE_AS history/views
+  DEPENDS dxtally_history_store dxtally_history_plan dxtally_history_cty)
+dxtally_add_layer(dxtally_history_render FOLDER history/render INCLUDE_AS history/render
+  DEPENDS dxtally_history_views)
 dxtally_add_layer(dxtally_history_commands FOLDER history/commands INCLUDE_AS history/commands
-  DEPENDS dxtally_history_store dxtally_history_sources dxtally_history_plan dxtally_history_spot dxtally_host
-          dxtally_base)
+  DEPENDS dxtally_history_store dxtally_history_sources dxtally_history_plan dxtally_history_spot
+          dxtally_history_views dxtally_history_render dxtally_host dxtally_base)
 target_include_directories(dxtally_history_commands PRIVATE ${PROJECT_BINARY_DIR}/generated)
 target_link_libraries(dxtally_history_commands PRIVATE LibArchive::LibArchive)
 
@@ -52,6 +59,8 @@ set(DXTALLY_REALDATA ${DXTALLY_DEFAULT_REALDATA} CACHE PATH
   "Real files from other nodes that the history's tests read (they skip where it is absent)")
 
 if(DXTALLY_TESTS)
+  # Only the tests read JSON, to check what the views write.
+  find_package(nlohmann_json 3 REQUIRED)
   file(GLOB_RECURSE DXTALLY_HISTORY_TEST_SOURCES CONFIGURE_DEPENDS src/history/*_test.cpp src/cli/*_test.cpp
     tests/history/*.cpp)
   add_executable(history_tests ${DXTALLY_HISTORY_TEST_SOURCES} tests/temp_drive.cpp tests/test_platform_posix.cpp)
@@ -62,8 +71,9 @@ if(DXTALLY_TESTS)
     DXTALLY_BINARY="$<TARGET_FILE:dxtally>" DXTALLY_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   add_dependencies(history_tests dxtally dxtally-history)
   target_link_libraries(history_tests PRIVATE dxtally_history_commands dxtally_history_store dxtally_history_sources
-    dxtally_history_plan dxtally_history_spot dxtally_host dxtally_base dxtally_warnings dxtally_instrumentation
-    GTest::gtest GTest::gtest_main LibArchive::LibArchive)
+    dxtally_history_plan dxtally_history_cty dxtally_history_views dxtally_history_render dxtally_history_spot
+    dxtally_host dxtally_base nlohmann_json::nlohmann_json dxtally_warnings dxtally_instrumentation GTest::gtest
+    GTest::gtest_main LibArchive::LibArchive)
   include(GoogleTest)
   gtest_discover_tests(history_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 60)
 endif()

@@ -4,9 +4,12 @@
 #include <string>
 
 #include "cli/print_answer.h"
+#include "export_usage_text.h"
 #include "history/commands/import_command.h"
+#include "history/commands/show_command.h"
 #include "history/commands/spots_command.h"
 #include "import_usage_text.h"
+#include "show_usage_text.h"
 #include "spots_usage_text.h"
 
 namespace dxtally::cli {
@@ -16,6 +19,8 @@ namespace {
 constexpr auto kSubcommands = std::to_array<Subcommand>({
     {"spots", history::commands::RunSpotsCommand, kSpotsUsageText},
     {"import", history::commands::RunImportCommand, kImportUsageText},
+    {"show", history::commands::RunShowCommand, kShowUsageText},
+    {"export", history::commands::RunExportCommand, kExportUsageText},
 });
 
 }  // namespace

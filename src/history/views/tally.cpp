@@ -1,0 +1,112 @@
+#include "history/views/tally.h"
+
+#include "history/views/call_tally.h"
+#include "history/views/utc_time.h"
+
+namespace dxtally::history::views {
+namespace {
+
+using store::Bind;
+using store::Prepare;
+using store::Step;
+
+std::int64_t CeilTo(std::int64_t seconds, std::int64_t unit) {
+  const std::int64_t floor = FloorTo(seconds, unit);
+  return floor == seconds ? floor : floor + unit;
+}
+
+std::string KeyExpression(HourKey key, std::string_view column) {
+  const std::string c(column);
+  switch (key) {
+    case HourKey::kHourOfDay: return "(" + c + " % 86400) / 3600";
+    case HourKey::kDay: return "(" + c + " / 86400) * 86400";
+    case HourKey::kNone: break;
+  }
+  return "0";
+}
+
+// The whole units of a period, and the parts before and after them.
+struct Split {
+  Period whole;
+  Period head;
+  Period tail;
+};
+
+Split SplitPeriod(Period period, std::int64_t unit) {
+  const std::int64_t from = CeilTo(period.since, unit);
+  const std::int64_t to = FloorTo(period.until, unit);
+  if (from >= to) return {{0, 0}, period, {period.until, period.until}};
+  return {{from, to}, {period.since, from}, {to, period.until}};
+}
+
+// The text of a statement, from its parts.
+std::string Sql(std::initializer_list<std::string_view> parts) {
+  std::string sql;
+  for (auto part : parts) sql += part;
+  return sql;
+}
+
+bool IsEmpty(Period period) { return period.since >= period.until; }
+
+// Binds the kept spots' period: minutes for the index on time / 60, then
+// seconds for the exact edges.
+void BindSpotPeriod(const store::Database& db, sqlite3_stmt* statement, Period period) {
+  Bind(db, statement, 1, FloorTo(period.since, 60) / 60);
+  Bind(db, statement, 2, CeilTo(period.until, 60) / 60);
+  Bind(db, statement, 3, period.since);
+  Bind(db, statement, 4, period.until);
+}
+
+constexpr std::string_view kSpotPeriod =
+    " FROM spot_row WHERE format <> 3 AND time / 60 >= ?1 AND time / 60 < ?2 AND time >= ?3 AND time < ?4";
+
+}  // namespace
+
+ViewContext ContextOf(const store::Database& db, const Request& request) {
+  ViewContext context;
+  context.period = request.period;
+  context.plan = request.plan;
+  context.who = request.who;
+  if (request.plan != "legacy") {
+    const auto version = store::QueryInteger(db, "SELECT version FROM plan WHERE name = '2026'");
+    if (version > 0) context.planVersion = std::to_string(version);
+  }
+  return context;
+}
+
+void ForEachHourCell(const store::Database& db, const Request& request, Period period, HourKey key,
+                     const HourCell& cell) {
+  if (IsEmpty(period)) return;
+  Request all = request;
+  all.band.reset();
+  const auto classes = LoadClasses(db, all);
+  // Summed by key and class id, the class's band, mode and kind looked up here.
+  auto read = [&](sqlite3_stmt* statement) {
+    while (Step(db, statement)) {
+      const auto cls = sqlite3_column_int64(statement, 1);
+      if (cls < 0 || static_cast<std::size_t>(cls) >= classes.size()) continue;
+      const ClassInfo& info = classes[static_cast<std::size_t>(cls)];
+      if (!info.selected) continue;
+      cell(sqlite3_column_int64(statement, 0), info.band, info.mode, info.skimmer,
+           static_cast<std::uint64_t>(sqlite3_column_int64(statement, 2)));
+    }
+  };
+  const Split split = SplitPeriod(period, kSecondsPerHour);
+  if (!IsEmpty(split.whole)) {
+    auto statement = Prepare(
+        db, Sql({"SELECT ", KeyExpression(key, "hour"),
+                 ", class, sum(spots) FROM hour_class_counts WHERE hour >= ?1 AND hour < ?2", " GROUP BY 1, 2"}));
+    Bind(db, statement.get(), 1, split.whole.since);
+    Bind(db, statement.get(), 2, split.whole.until);
+    read(statement.get());
+  }
+  for (Period edge : {split.head, split.tail}) {
+    if (IsEmpty(edge)) continue;
+    auto statement =
+        Prepare(db, Sql({"SELECT ", KeyExpression(key, "time"), ", class, count(*)", kSpotPeriod, " GROUP BY 1, 2"}));
+    BindSpotPeriod(db, statement.get(), edge);
+    read(statement.get());
+  }
+}
+
+}  // namespace dxtally::history::views
