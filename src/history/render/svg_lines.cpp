@@ -1,0 +1,83 @@
+#include "history/render/svg_lines.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "history/render/html_text.h"
+#include "history/render/svg_axis.h"
+
+namespace dxtally::history::render {
+namespace {
+
+constexpr double kWidth = 480;
+constexpr double kLeft = 64;
+constexpr double kRight = 16;
+constexpr double kTop = 10;
+constexpr double kPlotHeight = 200;
+constexpr double kBottom = 44;
+constexpr std::size_t kMostRowLabels = 7;
+
+std::string ShortLabel(const std::string& label) {
+  const bool isDate = label.size() == 10 && label[4] == '-' && label[7] == '-';
+  return isDate ? label.substr(5) : label;
+}
+
+}  // namespace
+
+std::string LinesSvg(const CountGrid& grid, std::string_view label, std::string_view rowAxis,
+                     std::string_view countAxis) {
+  std::uint64_t largest = 0;
+  for (const auto& row : grid.counts) {
+    for (const std::uint64_t count : row) largest = std::max(largest, count);
+  }
+  const CountAxis axis = NiceCountAxis(largest);
+  const std::size_t points = grid.rowLabels.size();
+  const double plotWidth = kWidth - kLeft - kRight;
+  const double plotBottom = kTop + kPlotHeight;
+  const double height = plotBottom + kBottom;
+  const auto xOf = [&](std::size_t row) {
+    if (points < 2) return kLeft + plotWidth / 2;
+    return kLeft + plotWidth * static_cast<double>(row) / static_cast<double>(points - 1);
+  };
+  const auto yOf = [&](std::uint64_t count) {
+    return plotBottom - kPlotHeight * static_cast<double>(count) / static_cast<double>(axis.top);
+  };
+
+  std::string svg = SvgOpen(kWidth, height, label);
+  for (std::uint64_t tick = 0; tick <= axis.top; tick += axis.step) {
+    const std::string y = SvgNumber(yOf(tick));
+    svg += "<line class=\"grid\" x1=\"" + SvgNumber(kLeft) + "\" y1=\"" + y + "\" x2=\"" +
+           SvgNumber(kLeft + plotWidth) + "\" y2=\"" + y + "\"/>";
+    svg += SvgText(kLeft - 6, yOf(tick) + 4, "text-anchor=\"end\"", GroupedCount(tick));
+  }
+  const std::size_t labelEvery = points <= kMostRowLabels ? 1 : (points + kMostRowLabels - 1) / kMostRowLabels;
+  for (std::size_t r = 0; r < points; r += labelEvery) {
+    svg += SvgText(xOf(r), plotBottom + 14, "text-anchor=\"middle\"", ShortLabel(grid.rowLabels[r]));
+  }
+  for (std::size_t c = 0; c < grid.columnLabels.size(); ++c) {
+    const std::string series = SeriesClass(c);
+    std::string line;
+    std::string dots;
+    for (std::size_t r = 0; r < points; ++r) {
+      const std::uint64_t count = c < grid.counts[r].size() ? grid.counts[r][c] : 0;
+      const std::string x = SvgNumber(xOf(r));
+      const std::string y = SvgNumber(yOf(count));
+      line += (r == 0 ? "" : " ") + x + "," + y;
+      dots += "<circle class=\"" + series + "\" cx=\"" + x + "\" cy=\"" + y + "\" r=\"2.5\" data-value=\"" +
+              std::to_string(count) + "\"><title>" +
+              EscapeHtml(grid.rowLabels[r] + " " + grid.columnLabels[c] + ": " + std::to_string(count)) +
+              "</title></circle>";
+    }
+    svg += "<g class=\"" + series + "\"><polyline points=\"" + line + "\"/>" + dots + "</g>";
+  }
+  svg += "<line class=\"axis\" x1=\"" + SvgNumber(kLeft) + "\" y1=\"" + SvgNumber(plotBottom) + "\" x2=\"" +
+         SvgNumber(kLeft + plotWidth) + "\" y2=\"" + SvgNumber(plotBottom) + "\"/>";
+  svg += SvgText(kLeft + plotWidth / 2, height - 6, "class=\"title\" text-anchor=\"middle\"", rowAxis);
+  svg += SvgText(
+      14, kTop + kPlotHeight / 2,
+      "class=\"title\" text-anchor=\"middle\" transform=\"rotate(-90 14 " + SvgNumber(kTop + kPlotHeight / 2) + ")\"",
+      countAxis);
+  return svg + "</svg>";
+}
+
+}  // namespace dxtally::history::render
