@@ -1,0 +1,92 @@
+#include "history/store/open_store.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "history/store/schema.h"
+
+namespace dxtally::history::store {
+
+namespace {
+
+// Another import holds the write lock for one transaction at a time, so a
+// writer waits for its turn as long as the other runs.
+int WaitForTurn(void* /*unused*/, int attempt) {
+  sqlite3_sleep(attempt < 20 ? 1 : 10);
+  return 1;
+}
+
+Database Connect(const std::string& path, int flags) {
+  sqlite3* handle = nullptr;
+  const int result = sqlite3_open_v2(path.c_str(), &handle, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+  Database db{std::unique_ptr<sqlite3, ConnectionClose>(handle), path};
+  if (result != SQLITE_OK) {
+    if ((result & 0xff) == SQLITE_CANTOPEN) throw StoreError(path, "cannot open the store");
+    Check(db, result);
+  }
+  sqlite3_extended_result_codes(handle, 1);
+  return db;
+}
+
+// Refuses a file that is not a dxtally store of a version this build knows.
+// An empty schema with no application id is a store not yet made.
+void CheckIdentity(const Database& db) {
+  const std::int64_t application = QueryInteger(db, "PRAGMA application_id");
+  const std::int64_t version = QueryInteger(db, "PRAGMA user_version");
+  const std::int64_t objects = QueryInteger(db, "SELECT count(*) FROM sqlite_schema");
+  if (application == 0 && version == 0 && objects == 0) return;
+  if (application != kApplicationId) throw StoreError(db.path, "not a dxtally store; it was left as it is");
+  if (version > SchemaVersion()) {
+    throw StoreError(db.path, "made by a newer dxtally (schema " + std::to_string(version) + ", this one knows " +
+                                  std::to_string(SchemaVersion()) + "); it was left as it is");
+  }
+}
+
+void Migrate(const Database& db) {
+  Execute(db, "BEGIN IMMEDIATE");
+  try {
+    CheckIdentity(db);
+    const auto steps = Migrations();
+    for (auto version = QueryInteger(db, "PRAGMA user_version"); version < SchemaVersion(); ++version) {
+      Execute(db, steps[static_cast<std::size_t>(version)]);
+      Execute(db, "PRAGMA user_version = " + std::to_string(version + 1));
+    }
+    Execute(db, "PRAGMA application_id = " + std::to_string(kApplicationId));
+    Execute(db, "COMMIT");
+  } catch (...) {
+    sqlite3_exec(db.handle.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+    throw;
+  }
+}
+
+}  // namespace
+
+Database OpenStore(const std::string& path, Access access) {
+  std::error_code error;
+  const auto size = std::filesystem::file_size(path, error);
+  const bool exists = !error;
+  if (access == Access::kRead && !exists) throw StoreError(path, "no store here yet (dxtally import makes one)");
+  if (exists && size > 0) {
+    // Looked at read-only first: setting up a store writes to its header.
+    const Database look = Connect(path, SQLITE_OPEN_READONLY);
+    CheckIdentity(look);
+    if (access == Access::kRead && QueryInteger(look, "PRAGMA user_version") < SchemaVersion()) {
+      throw StoreError(path, "an older store; dxtally import brings it up to date");
+    }
+  }
+  if (access == Access::kRead) {
+    Database db = Connect(path, SQLITE_OPEN_READONLY);
+    sqlite3_busy_timeout(db.handle.get(), 2000);
+    return db;
+  }
+  Database db = Connect(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+  sqlite3_busy_handler(db.handle.get(), WaitForTurn, nullptr);
+  // WAL lets readers go on while an import writes; NORMAL loses nothing
+  // committed when a process is killed, only when the machine stops.
+  Execute(db, "PRAGMA journal_mode = WAL");
+  Execute(db, "PRAGMA synchronous = NORMAL");
+  Migrate(db);
+  return db;
+}
+
+}  // namespace dxtally::history::store

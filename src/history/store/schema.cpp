@@ -1,0 +1,162 @@
+#include "history/store/schema.h"
+
+#include <array>
+
+namespace dxtally::history::store {
+
+namespace {
+
+// Version 1. Calls are ASCII upper case; band labels and mode names are as the
+// plans print them ("20m", "out", "FT8"; a spot in no band has the mode
+// "none"). Times are UTC seconds since 1970; an hour or a day is the UTC
+// second at its start.
+//
+// Each kept spot and each count row holds its class under both built-in plans
+// at once (band, mode: the 2026 plan; legacy_band, legacy_mode: the node run's
+// plan), so a view picks the pair of columns of its plan instead of the store
+// keeping a row per plan. plan_version is the version of the 2026 plan that
+// gave band and mode; the legacy plan has one version.
+constexpr std::string_view kVersion1 = R"sql(
+-- A file or stream that spots were read from. A view may ask where spots came
+-- from and when each source was last read.
+--   fingerprint: the first min(size, 1024) bytes of the file as read last
+--     time; a file whose first bytes differ is another file under the same
+--     name (a rotated log) and is read from its start.
+--   size: its size in bytes when last read.
+--   position: the byte after the last complete line read (a dx.dat: the byte
+--     after the last whole record); the next import starts there.
+--   line: the number of lines before position, so line numbers in messages
+--     go on where they stopped.
+--   state: what a reader carries from one import to the next (the date of
+--     the last telnet line), opaque to the store.
+CREATE TABLE source (
+  id INTEGER PRIMARY KEY,
+  path TEXT NOT NULL UNIQUE,
+  format INTEGER NOT NULL,
+  fingerprint BLOB NOT NULL,
+  size INTEGER NOT NULL,
+  position INTEGER NOT NULL,
+  line INTEGER NOT NULL,
+  state BLOB NOT NULL DEFAULT x'',
+  imported INTEGER NOT NULL
+);
+
+-- One run of `dxtally import`. finished is NULL for a run that is going on or
+-- was stopped. A view may ask for the totals of all runs (lines_read and
+-- rejected only ever grow, so they make counters) and the finish time of the
+-- last run that succeeded.
+CREATE TABLE import (
+  id INTEGER PRIMARY KEY,
+  started INTEGER NOT NULL,
+  finished INTEGER,
+  files INTEGER NOT NULL DEFAULT 0,
+  lines_read INTEGER NOT NULL DEFAULT 0,
+  spots_added INTEGER NOT NULL DEFAULT 0,
+  duplicates INTEGER NOT NULL DEFAULT 0,
+  rejected INTEGER NOT NULL DEFAULT 0,
+  skipped INTEGER NOT NULL DEFAULT 0
+);
+
+-- The built-in plans' versions that classified the kept spots. A 2026 plan of
+-- another version re-classifies every kept spot.
+CREATE TABLE plan (
+  name TEXT PRIMARY KEY,
+  version INTEGER NOT NULL
+) WITHOUT ROWID;
+
+-- Every spot of the retention window (by default the 31 days before the
+-- newest spot; whole UTC days). A view may list spots of that window; counts
+-- over any period come from the count tables below, never from here.
+--   time: when it was spotted; for a dx.dat record, which holds no time, the
+--     time of the import that read it.
+--   format: 0 DXSpider spot file, 1 telnet lines, 2 RBN archive, 3 the node's
+--     dx.dat.
+--   position: the line number in its source, or a dx.dat record's byte offset.
+--   comment: the bytes as the source holds them.
+--   source_mode: the source's own mode text (an RBN spot's), kept so that a
+--     new plan version classifies the spot as a reader would.
+-- A spot is one spot whatever its source: the same minute, spotter, DX call
+-- and frequency to 0.1 kHz count once (spot_once). dx.dat records hold no
+-- time nor DX call, so they are one per source and offset, and never merged
+-- with other sources (spot_node_record).
+CREATE TABLE spot (
+  id INTEGER PRIMARY KEY,
+  time INTEGER NOT NULL,
+  frequency REAL NOT NULL,
+  dx TEXT NOT NULL,
+  spotter TEXT NOT NULL,
+  comment BLOB NOT NULL,
+  source_mode TEXT NOT NULL,
+  format INTEGER NOT NULL,
+  source INTEGER NOT NULL REFERENCES source (id),
+  position INTEGER NOT NULL,
+  skimmer INTEGER NOT NULL,
+  band TEXT NOT NULL,
+  mode TEXT NOT NULL,
+  legacy_band TEXT NOT NULL,
+  legacy_mode TEXT NOT NULL,
+  plan_version INTEGER NOT NULL
+);
+-- Also the index by time: `WHERE format <> 3 AND time / 60 < ?` uses it.
+CREATE UNIQUE INDEX spot_once ON spot (time / 60, spotter, dx, CAST(round(frequency * 10) AS INTEGER))
+  WHERE format <> 3;
+CREATE UNIQUE INDEX spot_node_record ON spot (source, position) WHERE format = 3;
+
+-- Kept for ever. Spots per UTC hour, band and mode (both plans) and kind
+-- (skimmer 1, person 0). A view sums it for bands, hours and days over any
+-- period, by person or skimmer: `SELECT band, mode, sum(spots) ... WHERE hour
+-- >= ? AND hour < ? GROUP BY band, mode` (legacy_band, legacy_mode for the
+-- legacy plan). Rows of different plan_version may share an hour: sum them.
+CREATE TABLE hour_counts (
+  hour INTEGER NOT NULL,
+  band TEXT NOT NULL,
+  mode TEXT NOT NULL,
+  legacy_band TEXT NOT NULL,
+  legacy_mode TEXT NOT NULL,
+  skimmer INTEGER NOT NULL,
+  plan_version INTEGER NOT NULL,
+  spots INTEGER NOT NULL,
+  PRIMARY KEY (hour, band, mode, legacy_band, legacy_mode, skimmer, plan_version)
+) WITHOUT ROWID;
+
+-- Kept for ever. Spots per UTC day, spotter, band, mode and kind: the top
+-- spotters (overall or on one band) and the spotter side of continents.
+CREATE TABLE day_spotter_counts (
+  day INTEGER NOT NULL,
+  spotter TEXT NOT NULL,
+  band TEXT NOT NULL,
+  mode TEXT NOT NULL,
+  legacy_band TEXT NOT NULL,
+  legacy_mode TEXT NOT NULL,
+  skimmer INTEGER NOT NULL,
+  plan_version INTEGER NOT NULL,
+  spots INTEGER NOT NULL,
+  PRIMARY KEY (day, spotter, band, mode, legacy_band, legacy_mode, skimmer, plan_version)
+) WITHOUT ROWID;
+
+-- Kept for ever. Spots per UTC day, DX call, band, mode and kind: the most
+-- spotted DX calls with their bands and modes, and the DX side of continents.
+-- A dx.dat record has no DX call (dx is '').
+CREATE TABLE day_dx_counts (
+  day INTEGER NOT NULL,
+  dx TEXT NOT NULL,
+  band TEXT NOT NULL,
+  mode TEXT NOT NULL,
+  legacy_band TEXT NOT NULL,
+  legacy_mode TEXT NOT NULL,
+  skimmer INTEGER NOT NULL,
+  plan_version INTEGER NOT NULL,
+  spots INTEGER NOT NULL,
+  PRIMARY KEY (day, dx, band, mode, legacy_band, legacy_mode, skimmer, plan_version)
+) WITHOUT ROWID;
+)sql";
+
+constexpr std::array<std::string_view, 1> kSteps = {kVersion1};
+
+}  // namespace
+
+std::span<const std::string_view> Migrations() { return kSteps; }
+
+std::int32_t SchemaVersion() { return static_cast<std::int32_t>(kSteps.size()); }
+
+}  // namespace dxtally::history::store

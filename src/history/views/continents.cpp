@@ -1,0 +1,136 @@
+#include <algorithm>
+#include <array>
+#include <map>
+#include <tuple>
+#include <unordered_map>
+
+#include "history/views/plan_order.h"
+#include "history/views/views.h"
+
+namespace dxtally::history::views {
+namespace {
+
+constexpr std::array<std::string_view, 8> kContinents = {"AF", "AN", "AS", "EU", "NA", "OC", "SA", "?"};
+
+std::size_t ContinentRow(std::string_view continent) {
+  auto found = std::find(kContinents.begin(), kContinents.end(), continent);
+  return found == kContinents.end() ? kContinents.size() - 1 : static_cast<std::size_t>(found - kContinents.begin());
+}
+
+Grid ContinentGrid(const Request& request) {
+  Grid grid;
+  grid.columns = OrderOf(request.plan).bands;
+  grid.columns.emplace_back(kOutBand);
+  for (auto continent : kContinents)
+    grid.rows.push_back({std::string(continent), std::vector<std::uint64_t>(grid.columns.size()), 0});
+  grid.totals = {"total", std::vector<std::uint64_t>(grid.columns.size()), 0};
+  return grid;
+}
+
+void Add(Grid& grid, std::size_t row, std::string_view band, std::uint64_t spots) {
+  auto found = std::find(grid.columns.begin(), grid.columns.end(), band);
+  std::size_t column = static_cast<std::size_t>(found - grid.columns.begin());
+  if (found == grid.columns.end()) {
+    column = grid.columns.size() - 1;  // a band the plan does not list goes before "out"
+    grid.columns.insert(grid.columns.begin() + static_cast<std::ptrdiff_t>(column), std::string(band));
+    for (auto& r : grid.rows) r.counts.insert(r.counts.begin() + static_cast<std::ptrdiff_t>(column), 0);
+    grid.totals.counts.insert(grid.totals.counts.begin() + static_cast<std::ptrdiff_t>(column), 0);
+  }
+  grid.rows[row].counts[column] += spots;
+  grid.rows[row].total += spots;
+  grid.totals.counts[column] += spots;
+  grid.totals.total += spots;
+}
+
+// Looks each distinct call up once.
+struct CallCache {
+  const cty::CtyTable& table;
+  std::unordered_map<std::string, std::optional<cty::Match>> matches;
+
+  const std::optional<cty::Match>& Find(const std::string& call) {
+    auto found = matches.find(call);
+    if (found == matches.end()) found = matches.emplace(call, cty::Lookup(table, call)).first;
+    return found->second;
+  }
+};
+
+}  // namespace
+
+ContinentsView ComputeContinents(const store::Database& db, const Request& request, const cty::CtyTable* table,
+                                 std::string ctyPath, std::optional<std::string> ctyError) {
+  ContinentsView view;
+  view.context.period = request.period;
+  view.context.plan = request.plan;
+  view.context.who = request.who;
+  view.ctyPath = std::move(ctyPath);
+  view.ctyError = std::move(ctyError);
+  view.top = request.top;
+  view.spotters = ContinentGrid(request);
+  view.dx = ContinentGrid(request);
+  if (table == nullptr) {
+    if (!view.ctyError) view.ctyError = "no cty.dat";
+    return view;
+  }
+  view.ctyVersion = table->version;
+  CallCache cache{*table, {}};
+  Request all = request;
+  all.band.reset();
+  ForEachCallCell(db, all, CallSide::kSpotter,
+                  [&](const std::string& call, const std::string& band, const std::string&, bool, std::uint64_t spots) {
+                    const auto& match = cache.Find(call);
+                    Add(view.spotters, ContinentRow(match ? match->continent : "?"), band, spots);
+                  });
+  std::vector<std::uint64_t> entitySpots(table->entities.size());
+  ForEachCallCell(db, all, CallSide::kDx,
+                  [&](const std::string& call, const std::string& band, const std::string&, bool, std::uint64_t spots) {
+                    const auto& match = cache.Find(call);
+                    Add(view.dx, ContinentRow(match ? match->continent : "?"), band, spots);
+                    if (match) entitySpots[static_cast<std::size_t>(match->entity - table->entities.data())] += spots;
+                  });
+  for (std::size_t i = 0; i < entitySpots.size(); ++i) {
+    if (entitySpots[i] == 0) continue;
+    const cty::Entity& e = table->entities[i];
+    view.entities.push_back({0, e.name, e.prefix, e.continent, e.dxcc, entitySpots[i]});
+  }
+  std::sort(view.entities.begin(), view.entities.end(), [](const EntityRow& a, const EntityRow& b) {
+    if (a.spots != b.spots) return a.spots > b.spots;
+    return a.name < b.name;
+  });
+  if (view.top >= 0 && view.entities.size() > static_cast<std::size_t>(view.top))
+    view.entities.resize(static_cast<std::size_t>(view.top));
+  for (std::size_t i = 0; i < view.entities.size(); ++i) view.entities[i].rank = static_cast<int>(i + 1);
+  view.context.spots = view.dx.totals.total;
+  return view;
+}
+
+MetricsView ComputeMetrics(const store::Database& db, const std::string& plan, std::int64_t now) {
+  MetricsView view;
+  view.plan = plan;
+  const std::int64_t hourEnd = now - ((now % 3600) + 3600) % 3600;
+  view.lastHour = {hourEnd - 3600, hourEnd};
+  view.lastDay = {hourEnd - 24 * 3600, hourEnd};
+  Request request;
+  request.plan = plan;
+  auto collect = [&](Period period, std::vector<MetricSample>& samples) {
+    std::map<std::tuple<std::string, std::string, bool>, std::uint64_t> cells;
+    ForEachHourCell(
+        db, request, period, HourKey::kNone,
+        [&](std::int64_t, const std::string& band, const std::string& mode, bool skimmer, std::uint64_t spots) {
+          cells[{band, mode, skimmer}] += spots;
+        });
+    for (const auto& [key, spots] : cells) {
+      if (spots == 0) continue;
+      samples.push_back({std::get<0>(key), std::get<1>(key), std::get<2>(key) ? "skimmer" : "person", spots});
+    }
+  };
+  collect(view.lastHour, view.hour);
+  collect(view.lastDay, view.day);
+  view.linesRead = static_cast<std::uint64_t>(store::QueryInteger(db, "SELECT sum(lines_read) FROM import"));
+  view.linesRejected = static_cast<std::uint64_t>(store::QueryInteger(db, "SELECT sum(rejected) FROM import"));
+  view.spotsAdded = static_cast<std::uint64_t>(store::QueryInteger(db, "SELECT sum(spots_added) FROM import"));
+  if (store::QueryInteger(db, "SELECT count(finished) FROM import") > 0)
+    view.lastImport = store::QueryInteger(db, "SELECT max(finished) FROM import");
+  return view;
+}
+
+}  // namespace dxtally::history::views

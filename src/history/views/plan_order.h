@@ -1,0 +1,32 @@
+#pragma once
+
+// The order in which the views list the bands and modes of the built-in plans.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dxtally::history::views {
+
+// The band a spot in no band of its plan is counted under.
+inline constexpr std::string_view kOutBand = "out";
+
+struct PlanOrder {
+  std::vector<std::string> bands;  // low to high, "out" not among them
+  std::vector<std::string> modes;  // the plan's report order
+};
+
+// True for the plans the store classifies by: "2026" and "legacy".
+bool IsKnownPlan(std::string_view plan);
+
+// The plan's bands and modes. Labels met in the store that the plan does not
+// list (a newer plan's) are placed by AddLabel.
+PlanOrder OrderOf(std::string_view plan);
+
+// Appends `label` to `labels` unless it is there (or is "out" or "none").
+void AddLabel(std::vector<std::string>& labels, std::string_view label);
+
+// The index of `label` in `labels`, adding it first if it is missing.
+std::size_t IndexOf(std::vector<std::string>& labels, std::string_view label);
+
+}  // namespace dxtally::history::views

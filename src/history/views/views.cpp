@@ -1,0 +1,252 @@
+#include "history/views/views.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <unordered_map>
+
+#include "history/views/plan_order.h"
+#include "history/views/utc_time.h"
+
+namespace dxtally::history::views {
+namespace {
+
+ViewContext ContextOf(const store::Database& db, const Request& request) {
+  ViewContext context;
+  context.period = request.period;
+  context.plan = request.plan;
+  context.who = request.who;
+  if (request.plan != "legacy") {
+    const auto version = store::QueryInteger(db, "SELECT version FROM plan WHERE name = '2026'");
+    if (version > 0) context.planVersion = std::to_string(version);
+  }
+  return context;
+}
+
+// A grid with a row per label and a column per label, "out" last in both
+// where `withOut` says so.
+Grid MakeGrid(std::vector<std::string> rows, std::vector<std::string> columns) {
+  Grid grid;
+  grid.columns = std::move(columns);
+  for (auto& label : rows) grid.rows.push_back({std::move(label), std::vector<std::uint64_t>(grid.columns.size()), 0});
+  grid.totals = {"total", std::vector<std::uint64_t>(grid.columns.size()), 0};
+  return grid;
+}
+
+void AddToGrid(Grid& grid, std::size_t row, std::size_t column, std::uint64_t spots) {
+  if (column >= grid.columns.size()) {
+    grid.columns.resize(column + 1);
+    for (auto& r : grid.rows) r.counts.resize(column + 1);
+    grid.totals.counts.resize(column + 1);
+  }
+  grid.rows[row].counts[column] += spots;
+  grid.rows[row].total += spots;
+  grid.totals.counts[column] += spots;
+  grid.totals.total += spots;
+}
+
+std::vector<std::string> BandColumns(const Request& request) {
+  auto bands = OrderOf(request.plan).bands;
+  bands.emplace_back(kOutBand);
+  return bands;
+}
+
+// The index of a band column, new bands going before "out".
+std::size_t BandColumn(Grid& grid, std::string_view band) {
+  auto found = std::find(grid.columns.begin(), grid.columns.end(), band);
+  if (found != grid.columns.end()) return static_cast<std::size_t>(found - grid.columns.begin());
+  const auto at = grid.columns.size() - 1;  // before "out"
+  grid.columns.insert(grid.columns.begin() + static_cast<std::ptrdiff_t>(at), std::string(band));
+  for (auto& r : grid.rows) r.counts.insert(r.counts.begin() + static_cast<std::ptrdiff_t>(at), 0);
+  grid.totals.counts.insert(grid.totals.counts.begin() + static_cast<std::ptrdiff_t>(at), 0);
+  return at;
+}
+
+Change ChangeOf(std::uint64_t now, std::uint64_t before) {
+  Change change;
+  change.before = before;
+  change.delta = static_cast<std::int64_t>(now) - static_cast<std::int64_t>(before);
+  if (before > 0) change.percent = 100.0 * static_cast<double>(change.delta) / static_cast<double>(before);
+  return change;
+}
+
+// Ranks by spots, then by call in byte order, and keeps the first `top`.
+template <typename Row>
+void RankAndCut(std::vector<Row>& rows, int top, auto key) {
+  std::sort(rows.begin(), rows.end(), [&](const Row& a, const Row& b) {
+    if (a.spots != b.spots) return a.spots > b.spots;
+    return key(a) < key(b);
+  });
+  if (top >= 0 && rows.size() > static_cast<std::size_t>(top)) rows.resize(static_cast<std::size_t>(top));
+  for (std::size_t i = 0; i < rows.size(); ++i) rows[i].rank = static_cast<int>(i + 1);
+}
+
+double Share(std::uint64_t part, std::uint64_t whole) {
+  return whole == 0 ? 0.0 : static_cast<double>(part) / static_cast<double>(whole);
+}
+
+}  // namespace
+
+BandsView ComputeBands(const store::Database& db, const Request& request) {
+  BandsView view;
+  view.context = ContextOf(db, request);
+  const PlanOrder order = OrderOf(request.plan);
+  std::vector<std::string> rows = order.bands;
+  rows.emplace_back(kOutBand);
+  view.grid = MakeGrid(rows, order.modes);
+  auto rowOf = [&](const std::string& band) {
+    auto found =
+        std::find_if(view.grid.rows.begin(), view.grid.rows.end(), [&](const GridRow& r) { return r.label == band; });
+    if (found != view.grid.rows.end()) return static_cast<std::size_t>(found - view.grid.rows.begin());
+    const auto at = view.grid.rows.size() - 1;  // a band the plan does not list goes before "out"
+    view.grid.rows.insert(view.grid.rows.begin() + static_cast<std::ptrdiff_t>(at),
+                          GridRow{band, std::vector<std::uint64_t>(view.grid.columns.size()), 0});
+    return at;
+  };
+  ForEachHourCell(
+      db, request, request.period, HourKey::kNone,
+      [&](std::int64_t, const std::string& band, const std::string& mode, bool skimmer, std::uint64_t spots) {
+        const std::size_t row = rowOf(band);
+        (skimmer ? view.skimmers : view.people) += spots;
+        if (band == kOutBand) {
+          // No mode: counted in the row's total only.
+          view.grid.rows[row].total += spots;
+          view.grid.totals.total += spots;
+          return;
+        }
+        AddToGrid(view.grid, row, IndexOf(view.grid.columns, mode), spots);
+      });
+  for (auto& row : view.grid.rows) row.counts.resize(view.grid.columns.size());
+  view.grid.totals.counts.resize(view.grid.columns.size());
+
+  const std::int64_t length = request.period.until - request.period.since;
+  view.before = {request.period.since - length, request.period.since};
+  std::map<std::string, std::uint64_t> before;
+  ForEachHourCell(db, request, view.before, HourKey::kNone,
+                  [&](std::int64_t, const std::string& band, const std::string&, bool, std::uint64_t spots) {
+                    rowOf(band);
+                    before[band] += spots;
+                  });
+  std::uint64_t beforeTotal = 0;
+  for (const auto& row : view.grid.rows) {
+    const std::uint64_t then = before.count(row.label) != 0 ? before[row.label] : 0;
+    beforeTotal += then;
+    view.changes.push_back(ChangeOf(row.total, then));
+  }
+  view.totalChange = ChangeOf(view.grid.totals.total, beforeTotal);
+  view.context.spots = view.grid.totals.total;
+  return view;
+}
+
+HoursView ComputeHours(const store::Database& db, const Request& request) {
+  HoursView view;
+  view.context = ContextOf(db, request);
+  std::vector<std::string> hours;
+  for (int h = 0; h < 24; ++h) hours.push_back((h < 10 ? "0" : "") + std::to_string(h));
+  view.grid = MakeGrid(hours, BandColumns(request));
+  ForEachHourCell(db, request, request.period, HourKey::kHourOfDay,
+                  [&](std::int64_t hour, const std::string& band, const std::string&, bool, std::uint64_t spots) {
+                    AddToGrid(view.grid, static_cast<std::size_t>(hour), BandColumn(view.grid, band), spots);
+                  });
+  view.context.spots = view.grid.totals.total;
+  return view;
+}
+
+DaysView ComputeDays(const store::Database& db, const Request& request) {
+  DaysView view;
+  view.context = ContextOf(db, request);
+  std::vector<std::string> days;
+  const std::int64_t first = FloorTo(request.period.since, kSecondsPerDay);
+  for (std::int64_t day = first; day < request.period.until; day += kSecondsPerDay) days.push_back(FormatUtcDay(day));
+  view.grid = MakeGrid(days, BandColumns(request));
+  ForEachHourCell(db, request, request.period, HourKey::kDay,
+                  [&](std::int64_t day, const std::string& band, const std::string&, bool, std::uint64_t spots) {
+                    const auto row = static_cast<std::size_t>((day - first) / kSecondsPerDay);
+                    if (row < view.grid.rows.size()) AddToGrid(view.grid, row, BandColumn(view.grid, band), spots);
+                  });
+  view.context.spots = view.grid.totals.total;
+  return view;
+}
+
+SpottersView ComputeSpotters(const store::Database& db, const Request& request) {
+  SpottersView view;
+  view.context = ContextOf(db, request);
+  view.band = request.band;
+  view.top = request.top;
+  struct Tally {
+    std::uint64_t spots = 0;
+    std::uint64_t skimmer = 0;
+  };
+  std::unordered_map<std::string, Tally> calls;
+  ForEachCallCell(
+      db, request, CallSide::kSpotter,
+      [&](const std::string& call, const std::string&, const std::string&, bool skimmer, std::uint64_t spots) {
+        auto& t = calls[call];
+        t.spots += spots;
+        if (skimmer) t.skimmer += spots;
+      });
+  for (const auto& [call, t] : calls) {
+    view.total += t.spots;
+    view.rows.push_back({0, call, t.spots, 0.0, 2 * t.skimmer > t.spots});
+  }
+  view.spotters = calls.size();
+  RankAndCut(view.rows, request.top, [](const SpotterRow& r) -> const std::string& { return r.call; });
+  for (auto& row : view.rows) row.share = Share(row.spots, view.total);
+  view.context.spots = view.total;
+  return view;
+}
+
+DxView ComputeDx(const store::Database& db, const Request& request) {
+  DxView view;
+  view.context = ContextOf(db, request);
+  view.top = request.top;
+  const PlanOrder order = OrderOf(request.plan);
+  struct Tally {
+    std::uint64_t spots = 0;
+    std::set<std::string> bands;
+    std::set<std::string> modes;
+  };
+  std::unordered_map<std::string, Tally> calls;
+  ForEachCallCell(
+      db, request, CallSide::kDx,
+      [&](const std::string& call, const std::string& band, const std::string& mode, bool, std::uint64_t spots) {
+        auto& t = calls[call];
+        t.spots += spots;
+        t.bands.insert(band);
+        t.modes.insert(mode);
+      });
+  std::vector<std::pair<std::string, const Tally*>> ranked;
+  for (const auto& [call, t] : calls) {
+    view.total += t.spots;
+    view.rows.push_back({0, call, t.spots, 0.0, {}, {}});
+  }
+  view.calls = calls.size();
+  RankAndCut(view.rows, request.top, [](const DxRow& r) -> const std::string& { return r.call; });
+  // Bands and modes in the plan's order; labels it does not list after them.
+  auto ordered = [](const std::vector<std::string>& known, const std::set<std::string>& seen) {
+    std::vector<std::string> out;
+    for (const auto& label : known)
+      if (seen.count(label) != 0) out.push_back(label);
+    for (const auto& label : seen)
+      if (std::find(known.begin(), known.end(), label) == known.end()) out.push_back(label);
+    return out;
+  };
+  std::vector<std::string> bands = order.bands;
+  bands.emplace_back(kOutBand);
+  std::vector<std::string> modes = order.modes;
+  modes.emplace_back("none");
+  for (auto& row : view.rows) {
+    const Tally& t = calls.at(row.call);
+    row.share = Share(row.spots, view.total);
+    row.bands = ordered(bands, t.bands);
+    row.modes = ordered(modes, t.modes);
+  }
+  view.context.spots = view.total;
+  return view;
+}
+
+bool StoreIsEmpty(const store::Database& db) {
+  return store::QueryInteger(db, "SELECT EXISTS (SELECT 1 FROM hour_counts)") == 0;
+}
+
+}  // namespace dxtally::history::views
