@@ -9,6 +9,7 @@
 #include "history/render/svg_bars.h"
 #include "history/render/svg_heatmap.h"
 #include "history/render/svg_lines.h"
+#include "history/views/utc_time.h"
 
 namespace dxtally::history::render {
 namespace {
@@ -17,8 +18,18 @@ namespace {
 // table says it better.
 constexpr std::size_t kDaysForLines = 2;
 
-std::string Time(const std::string& iso) {
-  return "<time datetime=\"" + EscapeHtml(iso) + "\">" + EscapeHtml(iso) + "</time>";
+std::string Time(std::int64_t seconds) {
+  const std::string iso = views::FormatUtcTime(seconds);
+  return "<time datetime=\"" + iso + "\">" + iso + "</time>";
+}
+
+std::string_view WhoText(views::Who who) {
+  switch (who) {
+    case views::Who::kPeople: return "people";
+    case views::Who::kSkimmers: return "skimmers";
+    case views::Who::kAll: break;
+  }
+  return "people and skimmers";
 }
 
 std::string HeadlineItem(std::string_view label, std::uint64_t count, std::string_view key) {
@@ -26,25 +37,29 @@ std::string HeadlineItem(std::string_view label, std::uint64_t count, std::strin
          std::to_string(count) + "\">" + GroupedCount(count) + "</dd></div>";
 }
 
-std::string HeadlineSection(const Headline& headline) {
+std::string HeadlineSection(const PageFigures& figures) {
+  const std::uint64_t spots = figures.bands.context.spots;
+  const std::uint64_t before = figures.bands.totalChange.before;
   std::string html = "<section><h2>The period in figures</h2><dl class=\"headline\">";
-  html += HeadlineItem("spots", headline.spots, "spots");
-  html += HeadlineItem("by people", headline.people, "people");
-  html += HeadlineItem("by skimmers", headline.skimmers, "skimmers");
-  html += HeadlineItem("spotters", headline.spotters, "spotters");
-  html += HeadlineItem("DX calls", headline.dxCalls, "dx");
-  if (headline.previousSpots) {
-    html += HeadlineItem("spots the period before", *headline.previousSpots, "previous");
-    html +=
-        "<div><dt>change</dt><dd>" + EscapeHtml(ChangeText(headline.spots, *headline.previousSpots)) + "</dd></div>";
-  }
-  return html + "</dl></section>";
+  html += HeadlineItem("spots", spots, "spots");
+  html += HeadlineItem("by people", figures.bands.people, "people");
+  html += HeadlineItem("by skimmers", figures.bands.skimmers, "skimmers");
+  html += HeadlineItem("spotters", figures.spotters.spotters, "spotters");
+  html += HeadlineItem("DX calls", figures.dx.calls, "dx");
+  html += HeadlineItem("spots the period before", before, "before");
+  html += "<div><dt>change</dt><dd data-key=\"headline/change\" data-value=\"" +
+          std::to_string(figures.bands.totalChange.delta) + "\">" + EscapeHtml(ChangeText(spots, before)) +
+          "</dd></div>";
+  html += "</dl><p class=\"meta\">The period before: " + Time(figures.bands.before.since) + " to " +
+          Time(figures.bands.before.until) + ".</p>";
+  if (spots == 0) html += "<p class=\"note\">No spots in this period.</p>";
+  return html + "</section>";
 }
 
-std::uint64_t Largest(const CountGrid& grid) {
+std::uint64_t Largest(const views::Grid& grid) {
   std::uint64_t largest = 0;
-  for (const auto& row : grid.counts) {
-    for (const std::uint64_t count : row) largest = std::max(largest, count);
+  for (const auto& row : grid.rows) {
+    for (const std::uint64_t count : row.counts) largest = std::max(largest, count);
   }
   return largest;
 }
@@ -56,75 +71,91 @@ std::string Figure(std::string_view title, const std::string& svg, const std::st
          "<details><summary>The numbers</summary>" + table + "</details></figure>";
 }
 
-std::string BandsSection(const CountGrid& grid) {
+std::string BandsSection(const views::BandsView& view) {
   const std::string title = "Spots by band and mode";
+  std::string legend = SeriesLegend(view.grid.columns);
+  const bool someOfNoMode = std::any_of(view.grid.rows.begin(), view.grid.rows.end(), [](const views::GridRow& row) {
+    std::uint64_t counted = 0;
+    for (const std::uint64_t count : row.counts) counted += count;
+    return row.total > counted;
+  });
+  if (someOfNoMode) {
+    legend.insert(legend.size() - 5, "<li><span class=\"swatch rest\"></span>no mode (out of the plan)</li>");
+  }
   return "<section><h2>Bands and modes</h2>" +
-         Figure(title, StackedBarsSvg(grid, title, "band", "spots"), SeriesLegend(grid.columnLabels),
-                GridTable(grid, title, "band", "bands")) +
+         Figure(title, StackedBarsSvg(view.grid, title, "band", "spots"), legend,
+                GridTable(view.grid, title, "band", "bands", &view.changes)) +
          "</section>";
 }
 
-std::string HoursSection(const CountGrid& grid) {
+std::string HoursSection(const views::HoursView& view) {
   const std::string title = "Spots by UTC hour and band, summed over the period";
   return "<section><h2>Hours</h2>" +
-         Figure(title, HeatmapSvg(grid, title, "UTC hour", "band"), HeatLegend(Largest(grid)),
-                GridTable(grid, title, "hour", "hours")) +
+         Figure(title, HeatmapSvg(view.grid, title, "UTC hour", "band"), HeatLegend(Largest(view.grid)),
+                GridTable(view.grid, title, "hour", "hours")) +
          "</section>";
 }
 
-std::string DaysSection(const CountGrid& grid) {
+std::string DaysSection(const views::DaysView& view) {
   const std::string title = "Spots by UTC day and band";
   std::string html = "<section><h2>Days</h2>";
-  if (grid.rowLabels.size() > kDaysForLines) {
-    html += Figure(title, LinesSvg(grid, title, "UTC day", "spots"), SeriesLegend(grid.columnLabels),
-                   GridTable(grid, title, "day", "days"));
+  if (view.grid.rows.size() > kDaysForLines) {
+    html += Figure(title, LinesSvg(view.grid, title, "UTC day", "spots"), SeriesLegend(view.grid.columns),
+                   GridTable(view.grid, title, "day", "days"));
   } else {
-    html += GridTable(grid, title, "day", "days");
+    html += GridTable(view.grid, title, "day", "days");
   }
   return html + "</section>";
 }
 
 std::string CallsSection(const PageFigures& figures) {
-  return "<section><h2>Spotters and DX</h2><div class=\"columns\">" +
-         RankingTable(figures.topSpotters, "Top spotters", "spotters", "") +
-         RankingTable(figures.topDx, "Most spotted DX", "dx", "bands and modes") + "</div></section>";
+  return "<section><h2>Spotters and DX</h2><div class=\"columns\">" + SpottersTable(figures.spotters) +
+         DxTable(figures.dx) + "</div></section>";
 }
 
-std::string ContinentFigure(const CountGrid& grid, std::string_view whose, std::string_view key) {
+std::string ContinentFigure(const views::Grid& grid, std::string_view whose, std::string_view key) {
   const std::string title = "Spots by " + std::string(whose) + " continent and band";
   return Figure(title, HeatmapSvg(grid, title, std::string(whose) + " continent", "band"), HeatLegend(Largest(grid)),
                 GridTable(grid, title, "continent", key));
 }
 
-std::string ContinentsSection(const PageFigures& figures) {
+std::string ContinentsSection(const views::ContinentsView& view) {
   std::string html = "<section><h2>Continents</h2>";
-  if (figures.spotterContinents) html += ContinentFigure(*figures.spotterContinents, "spotter's", "continents/spotter");
-  if (figures.dxContinents) html += ContinentFigure(*figures.dxContinents, "DX's", "continents/dx");
-  if (!figures.spotterContinents && !figures.dxContinents) {
-    html += "<p class=\"note\">" + EscapeHtml(figures.continentsNote) + "</p>";
+  if (view.ctyError) {
+    return html + "<p class=\"note\">No continents: " + EscapeHtml(*view.ctyError) + "</p></section>";
   }
-  return html + "</section>";
+  html += "<p class=\"meta\">Calls placed by " + EscapeHtml(view.ctyPath);
+  if (!view.ctyVersion.empty()) html += " (" + EscapeHtml(view.ctyVersion) + ")";
+  html += "; ? is a call it does not place.</p>";
+  html += ContinentFigure(view.spotters, "spotter's", "continents/spotter");
+  html += ContinentFigure(view.dx, "DX's", "continents/dx");
+  return html + EntitiesTable(view) + "</section>";
 }
 
 }  // namespace
 
 std::string RenderHtmlPage(const PageFigures& figures) {
+  const views::ViewContext& context = figures.bands.context;
+  std::string plan = EscapeHtml(context.plan);
+  if (!context.planVersion.empty()) plan += " (version " + EscapeHtml(context.planVersion) + ")";
+  const std::string since = views::FormatUtcTime(context.period.since);
+  const std::string until = views::FormatUtcTime(context.period.until);
   std::string html =
       "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
       "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
       "<meta http-equiv=\"Content-Security-Policy\" content=\"" +
-      std::string(kPagePolicy) + "\"><title>dxtally: spots " + EscapeHtml(figures.since) + " to " +
-      EscapeHtml(figures.until) + "</title><style>" + std::string(PageStyle()) +
-      "</style></head>\n<body><main><header><h1>Spots of the node</h1><p class=\"meta\">From " + Time(figures.since) +
-      " to " + Time(figures.until) + " (UTC, the end not included) · plan " + EscapeHtml(figures.plan) +
-      " · spotters: " + EscapeHtml(figures.who) + "</p><p class=\"meta\">Made " + Time(figures.madeAt) +
-      " UTC</p></header>\n";
-  html += HeadlineSection(figures.headline) + "\n";
-  html += BandsSection(figures.bandModes) + "\n";
-  html += HoursSection(figures.hourBands) + "\n";
-  html += DaysSection(figures.dayBands) + "\n";
+      std::string(kPagePolicy) + "\"><title>dxtally: spots " + since + " to " + until + "</title><style>" +
+      std::string(PageStyle()) +
+      "</style></head>\n<body><main><header><h1>Spots of the node</h1><p class=\"meta\">From " +
+      Time(context.period.since) + " to " + Time(context.period.until) + " (UTC, the end not included) · plan " + plan +
+      " · spots of " + std::string(WhoText(context.who)) + "</p><p class=\"meta\">Made " + Time(figures.madeAt) +
+      "</p></header>\n";
+  html += HeadlineSection(figures) + "\n";
+  html += BandsSection(figures.bands) + "\n";
+  html += HoursSection(figures.hours) + "\n";
+  html += DaysSection(figures.days) + "\n";
   html += CallsSection(figures) + "\n";
-  html += ContinentsSection(figures) + "\n";
+  html += ContinentsSection(figures.continents) + "\n";
   return html + "<footer>Made by dxtally from its history of spots.</footer></main></body></html>\n";
 }
 

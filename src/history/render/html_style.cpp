@@ -34,6 +34,7 @@ svg .axis{stroke:var(--fg);stroke-width:1}
 svg polyline{fill:none;stroke-width:2}
 svg .d polyline{stroke-dasharray:6 3}
 rect.d{fill-opacity:.55}
+rect.rest{fill:var(--muted)}.swatch.rest{background:var(--muted)}
 .s0{fill:var(--s0);stroke:var(--s0)}.s1{fill:var(--s1);stroke:var(--s1)}.s2{fill:var(--s2);stroke:var(--s2)}
 .s3{fill:var(--s3);stroke:var(--s3)}.s4{fill:var(--s4);stroke:var(--s4)}.s5{fill:var(--s5);stroke:var(--s5)}
 .s6{fill:var(--s6);stroke:var(--s6)}.s7{fill:var(--s7);stroke:var(--s7)}

@@ -4,23 +4,33 @@
 // data-value and what it counts in data-key, so that a program reads the
 // page without parsing the text meant for people.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "history/render/html_figures.h"
+#include "history/views/rows.h"
 
 namespace dxtally::history::render {
 
-// A table of grid with a total per row and per column; corner heads the
-// column of row labels. Cell keys are key/ROW/COLUMN, totals key/ROW/total,
-// key/total/COLUMN and key/total/total.
-std::string GridTable(const CountGrid& grid, std::string_view caption, std::string_view corner, std::string_view key);
+// A table of grid with its rows' and columns' totals, and each row's change
+// against the period before where changes holds one per row; corner heads
+// the column of row labels. Keys are key/ROW/COLUMN, key/ROW/total,
+// key/total/COLUMN, key/total/total and key/ROW/change (the difference).
+std::string GridTable(const views::Grid& grid, std::string_view caption, std::string_view corner, std::string_view key,
+                      const std::vector<views::Change>* changes = nullptr);
 
-// A top list: rank, call, spots, share, and the detail column where
-// detailHeading is not empty. Keys are key/CALL/spots and key/CALL/share.
-std::string RankingTable(const std::vector<RankedCall>& calls, std::string_view caption, std::string_view key,
-                         std::string_view detailHeading);
+// The top spotters: rank, call, spots, share, person or skimmer. Keys are
+// spotters/CALL/spots and spotters/CALL/share (a fraction).
+std::string SpottersTable(const views::SpottersView& view);
+
+// The most spotted DX: rank, call, spots, share, bands and modes. Keys are
+// dx/CALL/spots and dx/CALL/share.
+std::string DxTable(const views::DxView& view);
+
+// The most spotted entities of the country file: rank, entity, prefix,
+// continent, spots. Keys are entities/PREFIX/spots.
+std::string EntitiesTable(const views::ContinentsView& view);
 
 // The legend of series: one swatch of each series colour with its label.
 std::string SeriesLegend(const std::vector<std::string>& labels);

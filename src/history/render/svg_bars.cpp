@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <numeric>
 
 #include "history/render/html_text.h"
 #include "history/render/svg_axis.h"
@@ -18,19 +17,22 @@ constexpr double kRowPitch = 22;
 constexpr double kBarHeight = 16;
 constexpr double kBottom = 44;
 
-std::uint64_t RowTotal(const std::vector<std::uint64_t>& row) {
-  return std::accumulate(row.begin(), row.end(), std::uint64_t{0});
+std::string Part(const std::string& classes, double x, double y, double width, std::uint64_t count,
+                 const std::string& title) {
+  return "<rect class=\"" + classes + "\" x=\"" + SvgNumber(x) + "\" y=\"" + SvgNumber(y) + "\" width=\"" +
+         SvgNumber(width) + "\" height=\"" + SvgNumber(kBarHeight) + "\" data-value=\"" + std::to_string(count) +
+         "\"><title>" + EscapeHtml(title + ": " + std::to_string(count)) + "</title></rect>";
 }
 
 }  // namespace
 
-std::string StackedBarsSvg(const CountGrid& grid, std::string_view label, std::string_view rowAxis,
+std::string StackedBarsSvg(const views::Grid& grid, std::string_view label, std::string_view rowAxis,
                            std::string_view countAxis) {
   std::uint64_t largest = 0;
-  for (const auto& row : grid.counts) largest = std::max(largest, RowTotal(row));
+  for (const auto& row : grid.rows) largest = std::max(largest, row.total);
   const CountAxis axis = NiceCountAxis(largest);
   const double plotWidth = kWidth - kLeft - kRight;
-  const double plotBottom = kTop + kRowPitch * static_cast<double>(grid.rowLabels.size());
+  const double plotBottom = kTop + kRowPitch * static_cast<double>(grid.rows.size());
   const double height = plotBottom + kBottom;
   const auto xOf = [&](std::uint64_t count) {
     return kLeft + plotWidth * static_cast<double>(count) / static_cast<double>(axis.top);
@@ -44,20 +46,19 @@ std::string StackedBarsSvg(const CountGrid& grid, std::string_view label, std::s
            SvgNumber(plotBottom) + "\"/>";
     svg += SvgText(xOf(tick), plotBottom + 14, "text-anchor=\"middle\"", GroupedCount(tick));
   }
-  for (std::size_t r = 0; r < grid.rowLabels.size(); ++r) {
+  for (std::size_t r = 0; r < grid.rows.size(); ++r) {
+    const views::GridRow& row = grid.rows[r];
     const double y = kTop + kRowPitch * static_cast<double>(r) + (kRowPitch - kBarHeight) / 2;
-    svg += SvgText(kLeft - 6, y + kBarHeight - 4, "text-anchor=\"end\"", grid.rowLabels[r]);
+    svg += SvgText(kLeft - 6, y + kBarHeight - 4, "text-anchor=\"end\"", row.label);
     std::uint64_t before = 0;
-    const auto& row = grid.counts[r];
-    for (std::size_t c = 0; c < row.size() && c < grid.columnLabels.size(); ++c) {
-      if (row[c] == 0) continue;
+    for (std::size_t c = 0; c < row.counts.size() && c < grid.columns.size(); ++c) {
+      if (row.counts[c] == 0) continue;
       const double x = xOf(before);
-      before += row[c];
-      svg += "<rect class=\"" + SeriesClass(c) + "\" x=\"" + SvgNumber(x) + "\" y=\"" + SvgNumber(y) + "\" width=\"" +
-             SvgNumber(xOf(before) - x) + "\" height=\"" + SvgNumber(kBarHeight) + "\" data-value=\"" +
-             std::to_string(row[c]) + "\"><title>" +
-             EscapeHtml(grid.rowLabels[r] + " " + grid.columnLabels[c] + ": " + std::to_string(row[c])) +
-             "</title></rect>";
+      before += row.counts[c];
+      svg += Part(SeriesClass(c), x, y, xOf(before) - x, row.counts[c], row.label + " " + grid.columns[c]);
+    }
+    if (row.total > before) {
+      svg += Part("rest", xOf(before), y, xOf(row.total) - xOf(before), row.total - before, row.label);
     }
   }
   svg += "<line class=\"axis\" x1=\"" + SvgNumber(kLeft) + "\" y1=\"" + SvgNumber(kTop) + "\" x2=\"" +

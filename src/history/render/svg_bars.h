@@ -6,14 +6,15 @@
 #include <string>
 #include <string_view>
 
-#include "history/render/html_figures.h"
+#include "history/views/rows.h"
 
 namespace dxtally::history::render {
 
 // An inline SVG of grid's rows as stacked bars, each part in its column's
-// series colour and carrying its count as data-value; rowAxis and countAxis
-// name the axes, label is the chart's accessible name.
-std::string StackedBarsSvg(const CountGrid& grid, std::string_view label, std::string_view rowAxis,
+// series colour and carrying its count as data-value; what a row's total
+// holds beyond its columns (spots of no mode) is a last part of its own.
+// rowAxis and countAxis name the axes, label is the chart's accessible name.
+std::string StackedBarsSvg(const views::Grid& grid, std::string_view label, std::string_view rowAxis,
                            std::string_view countAxis);
 
 }  // namespace dxtally::history::render

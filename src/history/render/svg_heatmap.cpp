@@ -33,14 +33,14 @@ std::uint64_t HeatShadeFloor(std::uint64_t shade, std::uint64_t largest) {
   return largest / kHeatShades * (shade - 1) + (largest % kHeatShades) * (shade - 1) / kHeatShades + 1;
 }
 
-std::string HeatmapSvg(const CountGrid& grid, std::string_view label, std::string_view columnAxis,
+std::string HeatmapSvg(const views::Grid& grid, std::string_view label, std::string_view columnAxis,
                        std::string_view rowAxis) {
   std::uint64_t largest = 0;
-  for (const auto& row : grid.counts) {
-    for (const std::uint64_t count : row) largest = std::max(largest, count);
+  for (const auto& row : grid.rows) {
+    for (const std::uint64_t count : row.counts) largest = std::max(largest, count);
   }
-  const std::size_t columns = grid.rowLabels.size();
-  const std::size_t rows = grid.columnLabels.size();
+  const std::size_t columns = grid.rows.size();
+  const std::size_t rows = grid.columns.size();
   const double cellWidth = columns == 0 ? 0 : (kWidth - kLeft - kRight) / static_cast<double>(columns);
   const double plotBottom = kTop + kCellHeight * static_cast<double>(rows);
   const double height = plotBottom + kBottom;
@@ -48,21 +48,20 @@ std::string HeatmapSvg(const CountGrid& grid, std::string_view label, std::strin
   std::string svg = SvgOpen(kWidth, height, label);
   for (std::size_t r = 0; r < rows; ++r) {
     const double y = kTop + kCellHeight * static_cast<double>(r);
-    svg += SvgText(kLeft - 6, y + kCellHeight - 5, "text-anchor=\"end\"", grid.columnLabels[r]);
+    svg += SvgText(kLeft - 6, y + kCellHeight - 5, "text-anchor=\"end\"", grid.columns[r]);
     for (std::size_t c = 0; c < columns; ++c) {
-      const std::uint64_t count = r < grid.counts[c].size() ? grid.counts[c][r] : 0;
+      const std::uint64_t count = r < grid.rows[c].counts.size() ? grid.rows[c].counts[r] : 0;
       svg += "<rect class=\"h" + std::to_string(HeatShade(count, largest)) + "\" x=\"" +
              SvgNumber(kLeft + cellWidth * static_cast<double>(c)) + "\" y=\"" + SvgNumber(y) + "\" width=\"" +
              SvgNumber(cellWidth) + "\" height=\"" + SvgNumber(kCellHeight) + "\" data-value=\"" +
              std::to_string(count) + "\"><title>" +
-             EscapeHtml(grid.rowLabels[c] + " " + grid.columnLabels[r] + ": " + std::to_string(count)) +
-             "</title></rect>";
+             EscapeHtml(grid.rows[c].label + " " + grid.columns[r] + ": " + std::to_string(count)) + "</title></rect>";
     }
   }
   const std::size_t labelEvery = columns > kMostColumnLabels ? 3 : 1;
   for (std::size_t c = 0; c < columns; c += labelEvery) {
     svg += SvgText(kLeft + cellWidth * (static_cast<double>(c) + 0.5), plotBottom + 14, "text-anchor=\"middle\"",
-                   grid.rowLabels[c]);
+                   grid.rows[c].label);
   }
   svg +=
       SvgText(kLeft + (kWidth - kLeft - kRight) / 2, height - 6, "class=\"title\" text-anchor=\"middle\"", columnAxis);

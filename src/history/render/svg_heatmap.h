@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "history/render/html_figures.h"
+#include "history/views/rows.h"
 
 namespace dxtally::history::render {
 
@@ -23,7 +23,7 @@ std::uint64_t HeatShadeFloor(std::uint64_t shade, std::uint64_t largest);
 // An inline SVG with one column per row of grid (e.g. the hours) and one row
 // per column of it (e.g. the bands), each cell carrying its count as
 // data-value; columnAxis names the horizontal axis, rowAxis the vertical.
-std::string HeatmapSvg(const CountGrid& grid, std::string_view label, std::string_view columnAxis,
+std::string HeatmapSvg(const views::Grid& grid, std::string_view label, std::string_view columnAxis,
                        std::string_view rowAxis);
 
 }  // namespace dxtally::history::render

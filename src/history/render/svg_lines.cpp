@@ -24,14 +24,14 @@ std::string ShortLabel(const std::string& label) {
 
 }  // namespace
 
-std::string LinesSvg(const CountGrid& grid, std::string_view label, std::string_view rowAxis,
+std::string LinesSvg(const views::Grid& grid, std::string_view label, std::string_view rowAxis,
                      std::string_view countAxis) {
   std::uint64_t largest = 0;
-  for (const auto& row : grid.counts) {
-    for (const std::uint64_t count : row) largest = std::max(largest, count);
+  for (const auto& row : grid.rows) {
+    for (const std::uint64_t count : row.counts) largest = std::max(largest, count);
   }
   const CountAxis axis = NiceCountAxis(largest);
-  const std::size_t points = grid.rowLabels.size();
+  const std::size_t points = grid.rows.size();
   const double plotWidth = kWidth - kLeft - kRight;
   const double plotBottom = kTop + kPlotHeight;
   const double height = plotBottom + kBottom;
@@ -52,20 +52,20 @@ std::string LinesSvg(const CountGrid& grid, std::string_view label, std::string_
   }
   const std::size_t labelEvery = points <= kMostRowLabels ? 1 : (points + kMostRowLabels - 1) / kMostRowLabels;
   for (std::size_t r = 0; r < points; r += labelEvery) {
-    svg += SvgText(xOf(r), plotBottom + 14, "text-anchor=\"middle\"", ShortLabel(grid.rowLabels[r]));
+    svg += SvgText(xOf(r), plotBottom + 14, "text-anchor=\"middle\"", ShortLabel(grid.rows[r].label));
   }
-  for (std::size_t c = 0; c < grid.columnLabels.size(); ++c) {
+  for (std::size_t c = 0; c < grid.columns.size(); ++c) {
     const std::string series = SeriesClass(c);
     std::string line;
     std::string dots;
     for (std::size_t r = 0; r < points; ++r) {
-      const std::uint64_t count = c < grid.counts[r].size() ? grid.counts[r][c] : 0;
+      const std::uint64_t count = c < grid.rows[r].counts.size() ? grid.rows[r].counts[c] : 0;
       const std::string x = SvgNumber(xOf(r));
       const std::string y = SvgNumber(yOf(count));
       line += (r == 0 ? "" : " ") + x + "," + y;
       dots += "<circle class=\"" + series + "\" cx=\"" + x + "\" cy=\"" + y + "\" r=\"2.5\" data-value=\"" +
               std::to_string(count) + "\"><title>" +
-              EscapeHtml(grid.rowLabels[r] + " " + grid.columnLabels[c] + ": " + std::to_string(count)) +
+              EscapeHtml(grid.rows[r].label + " " + grid.columns[c] + ": " + std::to_string(count)) +
               "</title></circle>";
     }
     svg += "<g class=\"" + series + "\"><polyline points=\"" + line + "\"/>" + dots + "</g>";
