@@ -1,0 +1,67 @@
+#include "history/commands/replace_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+namespace dxtally::history::commands {
+namespace {
+
+[[noreturn]] void Fail(const std::string& path, int error) { throw FileError(path, std::strerror(error)); }
+
+// The mode a new file gets from open(2) with 0666.
+mode_t NewFileMode() {
+  const mode_t mask = umask(0);
+  umask(mask);
+  return 0666 & ~mask;
+}
+
+}  // namespace
+
+void ReplaceFile(const std::string& path, std::string_view bytes) {
+  const std::size_t slash = path.rfind('/');
+  const std::string directory = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  if (name.empty() || name == "." || name == "..") throw FileError(path, "not a file name");
+  // A leading dot: web servers do not serve such names, so a reader never
+  // gets the file before it is whole.
+  std::string pattern = directory + "." + name + ".XXXXXX";
+  std::vector<char> temporary(pattern.begin(), pattern.end());
+  temporary.push_back('\0');
+  const int fd = mkstemp(temporary.data());
+  if (fd < 0) Fail(path, errno);
+  const std::string temporaryPath(temporary.data());
+  const auto failAndRemove = [&](int error) {
+    close(fd);
+    unlink(temporaryPath.c_str());
+    Fail(path, error);
+  };
+  struct stat existing {};
+  const mode_t mode = stat(path.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : NewFileMode();
+  if (fchmod(fd, mode) != 0) failAndRemove(errno);
+  while (!bytes.empty()) {
+    const ssize_t written = write(fd, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      failAndRemove(errno);
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  if (fsync(fd) != 0) failAndRemove(errno);
+  if (close(fd) != 0) {
+    const int error = errno;
+    unlink(temporaryPath.c_str());
+    Fail(path, error);
+  }
+  if (rename(temporaryPath.c_str(), path.c_str()) != 0) {
+    const int error = errno;
+    unlink(temporaryPath.c_str());
+    Fail(path, error);
+  }
+}
+
+}  // namespace dxtally::history::commands
