@@ -13,7 +13,7 @@ dxtally_add_layer(dxtally_history_views FOLDER history/views INCLUDE_AS history/
 dxtally_add_layer(dxtally_history_render FOLDER history/render INCLUDE_AS history/render
   DEPENDS dxtally_history_views)
 dxtally_add_layer(dxtally_history_commands FOLDER history/commands INCLUDE_AS history/commands
-  DEPENDS dxtally_history_render dxtally_history_views dxtally_history_store dxtally_history_cty)
+  DEPENDS dxtally_history_store dxtally_history_spot dxtally_history_views dxtally_history_render dxtally_history_cty)
 
 if(DXTALLY_TESTS)
   file(GLOB_RECURSE DXTALLY_HISTORY_TEST_SOURCES CONFIGURE_DEPENDS
@@ -23,6 +23,7 @@ if(DXTALLY_TESTS)
   target_compile_definitions(dxtally_history_tests PRIVATE DXTALLY_BINARY="$<TARGET_FILE:dxtally>")
   add_dependencies(dxtally_history_tests dxtally)
   target_link_libraries(dxtally_history_tests PRIVATE
-    dxtally_history_store dxtally_history_cty dxtally_history_views dxtally_history_render dxtally_history_commands dxtally_warnings dxtally_instrumentation GTest::gtest GTest::gtest_main)
+    dxtally_history_commands dxtally_history_store dxtally_history_cty dxtally_history_views dxtally_history_render
+    dxtally_warnings dxtally_instrumentation GTest::gtest GTest::gtest_main)
   gtest_discover_tests(dxtally_history_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
 endif()

@@ -1,0 +1,16 @@
+#pragma once
+
+// Aligned text tables: the first column left-aligned, the others right, two
+// blanks between columns, widths counted in characters of UTF-8 text.
+
+#include <string>
+#include <vector>
+
+namespace dxtally::history::render {
+
+using TextRow = std::vector<std::string>;
+
+// The header, a rule of dashes under it, then the rows; each line ends in "\n".
+std::string TextTable(const TextRow& header, const std::vector<TextRow>& rows);
+
+}  // namespace dxtally::history::render

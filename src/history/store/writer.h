@@ -1,0 +1,92 @@
+#pragma once
+
+// Adding spots to the store. A source's spots and its read position go in one
+// transaction, so a store that a kill interrupted holds each source's spots up
+// to the position it notes and no further, and the next import goes on from
+// there. A spot already in the store (the same minute, spotter, DX call and
+// frequency to 0.1 kHz; a dx.dat record: the same source and offset) is
+// counted as a duplicate and changes nothing.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "history/spot/spot.h"
+#include "history/store/database.h"
+#include "history/store/source_state.h"
+
+namespace dxtally::history::store {
+
+// A spot as the store keeps it: its fields and its class under both plans.
+struct StoredSpot {
+  std::int64_t time = 0;
+  double frequency = 0.0;
+  std::string dx;
+  std::string spotter;
+  std::string comment;
+  std::string sourceMode;
+  SourceFormat format = SourceFormat::kDxSpider;
+  std::uint64_t position = 0;
+  bool skimmer = false;
+  // As the plans print them: "20m", "out"; "FT8", "none".
+  std::string band;
+  std::string mode;
+  std::string legacyBand;
+  std::string legacyMode;
+};
+
+struct ImportTotals {
+  std::int64_t files = 0;
+  std::int64_t linesRead = 0;
+  std::int64_t spotsAdded = 0;
+  std::int64_t duplicates = 0;
+  std::int64_t rejected = 0;
+  std::int64_t skipped = 0;
+};
+
+// A part of a source read since the last commit: its spots, what its lines
+// gave, and where the read stands after them.
+struct Batch {
+  std::string path;
+  SourceFormat format = SourceFormat::kDxSpider;
+  std::vector<StoredSpot> spots;
+  std::int64_t linesRead = 0;
+  std::int64_t rejected = 0;
+  std::int64_t skipped = 0;
+  // Counts the source once in the import's totals (its first batch).
+  bool firstOfFile = false;
+  // The read's state after this batch, noted in the source's row.
+  std::string fingerprint;
+  std::uint64_t size = 0;
+  std::uint64_t position = 0;
+  std::uint64_t line = 0;
+  std::string state;
+};
+
+struct Import {
+  std::int64_t id = 0;
+  std::int32_t planVersion = 0;
+  ImportTotals totals;
+};
+
+// What the store noted of `path` at its last commit, if anything.
+std::optional<SourceRecord> FindSource(const Database& db, const std::string& path);
+
+// Notes the start of an import at `now` (UTC seconds); its row says
+// "unfinished" until FinishImport.
+Import BeginImport(const Database& db, std::int32_t planVersion, std::int64_t now);
+
+// Adds a batch in one transaction (waiting for another import's to end) and
+// empties its spots. A failure rolls the batch back and throws StoreError;
+// what was committed before stays.
+void Commit(const Database& db, Import& import, Batch& batch);
+
+// Deletes the spots of the UTC days before the `keepDays` days that end with
+// the newest spot's day; the counts stay. Returns the spots deleted.
+std::int64_t PruneSpots(const Database& db, std::int64_t keepDays);
+
+// Marks the import finished at `now`.
+void FinishImport(const Database& db, const Import& import, std::int64_t now);
+
+}  // namespace dxtally::history::store

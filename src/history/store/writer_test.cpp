@@ -1,0 +1,162 @@
+#include "history/store/writer.h"
+
+#include <gtest/gtest.h>
+
+#include "history/store/reclassify.h"
+#include "history/store_fixture.h"
+
+namespace dxtally::history::store {
+namespace {
+
+using testing::Count;
+using testing::kDay0;
+using testing::MakeBatch;
+using testing::MakeSpot;
+using testing::StoreFixture;
+
+constexpr std::int64_t kHour = 3600;
+
+TEST(Commit, CountsEachSpotOnceWhateverItsSource) {
+  StoreFixture store;
+  Import import = BeginImport(store.db, 1, kDay0);
+  Batch spots = MakeBatch("/spots/349.dat",
+                          {MakeSpot(kDay0 + 60, 14025.0, "K1ABC", "DL1XYZ"),
+                           MakeSpot(kDay0 + 90, 14025.04, "K1ABC", "DL1XYZ"),  // same minute, 0.1 kHz
+                           MakeSpot(kDay0 + 130, 14025.0, "K1ABC", "DL1XYZ"),  // next minute
+                           MakeSpot(kDay0 + 60, 14025.2, "K1ABC", "DL1XYZ")},  // other frequency
+                          1000);
+  Commit(store.db, import, spots);
+  EXPECT_EQ(import.totals.spotsAdded, 3);
+  EXPECT_EQ(import.totals.duplicates, 1);
+  EXPECT_TRUE(spots.spots.empty());
+
+  // A telnet log of the same node: the same spots again, and one new.
+  Batch telnet = MakeBatch("/logs/telnet.log", {MakeSpot(kDay0 + 75, 14025.0, "K1ABC", "DL1XYZ"),
+                                                MakeSpot(kDay0 + 60, 7025.0, "K1ABC", "DL1XYZ", "40m")});
+  Commit(store.db, import, telnet);
+  EXPECT_EQ(import.totals.spotsAdded, 4);
+  EXPECT_EQ(import.totals.duplicates, 2);
+  EXPECT_EQ(import.totals.files, 2);
+  EXPECT_EQ(Count(store.db, "SELECT count(*) FROM spot"), 4);
+  EXPECT_EQ(Count(store.db, "SELECT sum(spots) FROM hour_counts"), 4);
+  EXPECT_EQ(Count(store.db, "SELECT sum(spots) FROM day_spotter_counts WHERE spotter = 'DL1XYZ'"), 4);
+  EXPECT_EQ(Count(store.db, "SELECT sum(spots) FROM day_dx_counts WHERE band = '40m' AND dx = 'K1ABC'"), 1);
+  EXPECT_EQ(Count(store.db, "SELECT position FROM source WHERE path = '/spots/349.dat'"), 1000);
+  EXPECT_EQ(Count(store.db, "SELECT spots_added FROM import"), 4);
+  EXPECT_EQ(Count(store.db, "SELECT count(*) FROM import WHERE finished IS NULL"), 1);
+  FinishImport(store.db, import, kDay0 + 5);
+  EXPECT_EQ(Count(store.db, "SELECT finished FROM import"), kDay0 + 5);
+}
+
+TEST(Commit, CountsByHourDaySpotterAndDxWithTheirClassUnderBothPlans) {
+  StoreFixture store;
+  Import import = BeginImport(store.db, 3, kDay0);
+  StoredSpot skimmer = MakeSpot(kDay0 + 2 * kHour + 1, 14074.0, "JA1AA", "W3LPL-#", "20m", "FT8");
+  skimmer.skimmer = true;
+  skimmer.legacyMode = "DIGI";
+  Batch batch = MakeBatch("/a", {MakeSpot(kDay0 + 2 * kHour, 14025.0, "JA1AA", "DL1XYZ"),
+                                 MakeSpot(kDay0 + 2 * kHour + 3599, 14030.0, "JA1AA", "DL1XYZ"), skimmer,
+                                 MakeSpot(kDay0 + 86400 + 5, 14030.0, "JA1AA", "DL1XYZ")});
+  Commit(store.db, import, batch);
+  EXPECT_EQ(Count(store.db, "SELECT spots FROM hour_counts WHERE hour = " + std::to_string(kDay0 + 2 * kHour) +
+                                " AND mode = 'CW' AND skimmer = 0"),
+            2);
+  EXPECT_EQ(Count(store.db,
+                  "SELECT spots FROM hour_counts WHERE mode = 'FT8' AND legacy_mode = 'DIGI' AND "
+                  "skimmer = 1 AND plan_version = 3"),
+            1);
+  EXPECT_EQ(Count(store.db, "SELECT count(*) FROM hour_counts"), 3);
+  EXPECT_EQ(Count(store.db, "SELECT spots FROM day_spotter_counts WHERE day = " + std::to_string(kDay0) +
+                                " AND spotter = 'DL1XYZ'"),
+            2);
+  EXPECT_EQ(Count(store.db,
+                  "SELECT sum(spots) FROM day_dx_counts WHERE day = " + std::to_string(kDay0) + " AND dx = 'JA1AA'"),
+            3);
+  EXPECT_EQ(Count(store.db, "SELECT count(*) FROM day_dx_counts"), 3);
+}
+
+TEST(Commit, KeepsNodeRecordsBySourceAndOffsetApartFromTimedSpots) {
+  StoreFixture store;
+  Import import = BeginImport(store.db, 1, kDay0);
+  auto record = [](std::uint64_t offset) {
+    StoredSpot spot = MakeSpot(kDay0 + 60, 14025.0, "", "DL1XYZ");
+    spot.format = SourceFormat::kNodeDatabase;
+    spot.position = offset;
+    return spot;
+  };
+  Batch node = MakeBatch("/drive/packclus/dx.dat", {record(0), record(86), record(86)});
+  Batch other = MakeBatch("/other/packclus/dx.dat", {record(0)});
+  Batch timed = MakeBatch("/spots", {MakeSpot(kDay0 + 60, 14025.0, "", "DL1XYZ")});
+  Commit(store.db, import, node);
+  Commit(store.db, import, other);
+  Commit(store.db, import, timed);
+  EXPECT_EQ(import.totals.spotsAdded, 4);
+  EXPECT_EQ(import.totals.duplicates, 1);
+}
+
+TEST(Commit, AFailedBatchLeavesWhatWasCommittedBefore) {
+  StoreFixture store;
+  Import import = BeginImport(store.db, 1, kDay0);
+  Batch first = MakeBatch("/a", {MakeSpot(kDay0, 14025.0, "K1ABC", "DL1XYZ")}, 100);
+  Commit(store.db, import, first);
+  // A trigger that fails on a spot stands for a write that fails midway.
+  Execute(store.db,
+          "CREATE TRIGGER fail BEFORE INSERT ON spot WHEN NEW.dx = 'BAD' BEGIN SELECT RAISE(FAIL, 'no room'); END");
+  Batch second = MakeBatch(
+      "/a", {MakeSpot(kDay0 + 60, 14025.0, "K2ABC", "DL1XYZ"), MakeSpot(kDay0 + 120, 14025.0, "BAD", "DL1XYZ")}, 200);
+  EXPECT_THROW(Commit(store.db, import, second), StoreError);
+  EXPECT_EQ(Count(store.db, "SELECT count(*) FROM spot"), 1);
+  EXPECT_EQ(Count(store.db, "SELECT sum(spots) FROM hour_counts"), 1);
+  EXPECT_EQ(Count(store.db, "SELECT position FROM source"), 100);
+  EXPECT_EQ(Count(store.db, "SELECT spots_added FROM import"), 1);
+  EXPECT_EQ(import.totals.spotsAdded, 1);
+}
+
+TEST(PruneSpots, KeepsTheWholeDaysOfTheWindowAndEveryCount) {
+  StoreFixture store;
+  Import import = BeginImport(store.db, 1, kDay0);
+  constexpr std::int64_t kDays = 86400;
+  Batch batch = MakeBatch(
+      "/a", {MakeSpot(kDay0 + 10, 14025.0, "A1A", "DL1XYZ"), MakeSpot(kDay0 + kDays - 1, 14025.0, "A2A", "DL1XYZ"),
+             MakeSpot(kDay0 + kDays, 14025.0, "A3A", "DL1XYZ"),
+             MakeSpot(kDay0 + 3 * kDays + 7200, 14025.0, "A4A", "DL1XYZ")});
+  Commit(store.db, import, batch);
+  EXPECT_EQ(PruneSpots(store.db, 2), 2);  // day 0 goes; days 1 to 3 stay
+  EXPECT_EQ(Count(store.db, "SELECT min(time) FROM spot"), kDay0 + kDays);
+  EXPECT_EQ(Count(store.db, "SELECT sum(spots) FROM hour_counts"), 4);
+  EXPECT_EQ(PruneSpots(store.db, 2), 0);
+  EXPECT_EQ(PruneSpots(store.db, 0), 1);
+  EXPECT_EQ(Count(store.db, "SELECT count(*) FROM spot"), 1);
+}
+
+TEST(UsePlanVersion, ClassifiesKeptSpotsAgainAndLeavesOlderCountsWithTheirVersion) {
+  StoreFixture store;
+  EXPECT_EQ(UsePlanVersion(store.db, 1, nullptr), 0);
+  EXPECT_EQ(KeptPlanVersion(store.db), 1);
+  Import import = BeginImport(store.db, 1, kDay0);
+  constexpr std::int64_t kDays = 86400;
+  StoredSpot rbn = MakeSpot(kDay0 + 5 * kDays, 14080.0, "K1ABC", "DL1XYZ", "20m", "DIGI");
+  rbn.sourceMode = "FT4";
+  Batch batch = MakeBatch("/a", {MakeSpot(kDay0, 14025.0, "A1A", "DL1XYZ"),  // pruned before the new version
+                                 MakeSpot(kDay0 + 5 * kDays, 14025.0, "A2A", "DL1XYZ"), rbn});
+  Commit(store.db, import, batch);
+  PruneSpots(store.db, 1);
+  // Version 2 calls a spot FT4 where its source says so, and 14025 "CW2".
+  const Classify version2 = [](const StoredSpot& spot) {
+    return PlanClass{spot.band, spot.sourceMode == "FT4" ? "FT4" : "CW2", spot.spotter == "DL1XYZ"};
+  };
+  EXPECT_EQ(UsePlanVersion(store.db, 2, version2), 2);
+  EXPECT_EQ(KeptPlanVersion(store.db), 2);
+  EXPECT_EQ(Count(store.db, "SELECT count(*) FROM spot WHERE plan_version = 2 AND skimmer = 1"), 2);
+  EXPECT_EQ(Count(store.db, "SELECT sum(spots) FROM hour_counts WHERE plan_version = 2 AND mode = 'FT4'"), 1);
+  EXPECT_EQ(Count(store.db, "SELECT sum(spots) FROM day_spotter_counts WHERE plan_version = 2 AND mode = 'CW2'"), 1);
+  EXPECT_EQ(Count(store.db, "SELECT sum(spots) FROM day_dx_counts WHERE plan_version = 2"), 2);
+  // The first day's spot is gone; its count stays as version 1 made it.
+  EXPECT_EQ(Count(store.db, "SELECT sum(spots) FROM hour_counts WHERE plan_version = 1 AND mode = 'CW'"), 1);
+  EXPECT_EQ(Count(store.db, "SELECT sum(spots) FROM hour_counts"), 3);
+  EXPECT_EQ(Count(store.db, "SELECT sum(spots) FROM day_dx_counts"), 3);
+  EXPECT_EQ(UsePlanVersion(store.db, 2, version2), 0);
+}
+
+}  // namespace
+}  // namespace dxtally::history::store
