@@ -3,8 +3,8 @@
 //
 //   node check_page.mjs PAGE.html EXPECTED.json [SHOT_DIR]
 //
-// EXPECTED.json is an object of data-key to data-value: figures the page must
-// carry, each with that value. At 1280 and 390 px wide the page must not be
+// EXPECTED.json is an object of data-key to value: the figures the page must
+// carry, each with that value, and no others. At 1280 and 390 px wide the page must not be
 // blank and must not overflow sideways; it must log no console error, make
 // no request, hold its Content-Security-Policy, change colours in the dark
 // scheme and fit A4 when printed. SHOT_DIR, where given, receives the
@@ -108,15 +108,19 @@ try {
   const values = await page.evaluate(() => [...document.querySelectorAll('[data-value]')].map((e) => e.dataset.value));
   const notNumbers = values.filter((v) => !Number.isFinite(Number(v)) || v.trim() === '');
   if (notNumbers.length > 0) faults.push(`data-value that is no number: ${notNumbers.slice(0, 5).join(', ')}`);
-  let mismatches = 0;
+  // Both ways: every expected figure stands on the page with its value, and
+  // the page carries no figure that was not expected.
+  const mismatches = [];
   for (const [key, value] of Object.entries(expected)) {
-    if (figures[key] === String(value)) continue;
-    if (++mismatches <= 10) {
-      faults.push(figures[key] === undefined ? `figure ${key} missing, expected ${value}`
-                                             : `figure ${key} is ${figures[key]}, expected ${value}`);
-    }
+    if (figures[key] !== undefined && Number(figures[key]) === Number(value)) continue;
+    mismatches.push(figures[key] === undefined ? `figure ${key} missing, expected ${value}`
+                                               : `figure ${key} is ${figures[key]}, expected ${value}`);
   }
-  if (mismatches > 10) faults.push(`... and ${mismatches - 10} more figures differ`);
+  for (const key of Object.keys(figures)) {
+    if (!(key in expected)) mismatches.push(`figure ${key} (${figures[key]}) not expected`);
+  }
+  faults.push(...mismatches.slice(0, 10));
+  if (mismatches.length > 10) faults.push(`... and ${mismatches.length - 10} more figures differ`);
 
   // A page of one colour is blank. The screenshots are looked at in a page
   // of their own, so that the page under test makes no request for them.
