@@ -13,16 +13,9 @@ namespace {
 
 [[noreturn]] void Fail(const std::string& path, int error) { throw FileError(path, std::strerror(error)); }
 
-// The mode a new file gets from open(2) with 0666.
-mode_t NewFileMode() {
-  const mode_t mask = umask(0);
-  umask(mask);
-  return 0666 & ~mask;
-}
-
 }  // namespace
 
-void ReplaceFile(const std::string& path, std::string_view bytes) {
+void ReplaceFile(const std::string& path, std::string_view bytes, unsigned newMode) {
   const std::size_t slash = path.rfind('/');
   const std::string directory = slash == std::string::npos ? "" : path.substr(0, slash + 1);
   const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
@@ -41,7 +34,8 @@ void ReplaceFile(const std::string& path, std::string_view bytes) {
     Fail(path, error);
   };
   struct stat existing {};
-  const mode_t mode = stat(path.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : NewFileMode();
+  const mode_t mode =
+      stat(path.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : static_cast<mode_t>(newMode & 07777);
   if (fchmod(fd, mode) != 0) failAndRemove(errno);
   while (!bytes.empty()) {
     const ssize_t written = write(fd, bytes.data(), bytes.size());

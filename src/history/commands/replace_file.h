@@ -17,8 +17,9 @@ struct FileError : std::runtime_error {
 
 // Writes bytes to a new temporary file in path's directory, flushes it to the
 // disk and renames it onto path. The file keeps the mode of the one it
-// replaces, else gets 0666 less the umask. Throws FileError, and leaves no
-// temporary file, where any step fails.
-void ReplaceFile(const std::string& path, std::string_view bytes);
+// replaces, else gets newMode whatever the umask (a page is made to be read
+// by a web server's user). Throws FileError, and leaves no temporary file,
+// where any step fails.
+void ReplaceFile(const std::string& path, std::string_view bytes, unsigned newMode = 0644);
 
 }  // namespace dxtally::history::commands

@@ -34,12 +34,13 @@ mode_t ModeOf(const std::string& path) {
 
 TEST(ReplaceFile, WritesANewFileAndReplacesAnOldOneKeepingItsMode) {
   const testing::TempDir dir;
+  // The service that writes the page runs with a umask of 0007; a web
+  // server must still read a new page.
+  const mode_t mask = umask(0077);
   const std::string path = dir.Path("page.html");
   ReplaceFile(path, "first");
   EXPECT_EQ(dir.Read("page.html"), "first");
-  const mode_t mask = umask(0);
-  umask(mask);
-  EXPECT_EQ(ModeOf(path), 0666 & ~mask);
+  EXPECT_EQ(ModeOf(path), 0644u);
 
   ASSERT_EQ(chmod(path.c_str(), 0640), 0);
   ReplaceFile(path, std::string(100000, 'x'));
@@ -49,6 +50,10 @@ TEST(ReplaceFile, WritesANewFileAndReplacesAnOldOneKeepingItsMode) {
   EXPECT_EQ(dir.Read("page.html"), "");
   // Nothing of the temporary files is left beside it.
   EXPECT_EQ(Names(dir.root), std::vector<std::string>{"page.html"});
+
+  ReplaceFile(dir.Path("private.txt"), "x", 0600);
+  EXPECT_EQ(ModeOf(dir.Path("private.txt")), 0600u);
+  umask(mask);
 }
 
 TEST(ReplaceFile, AFailureNamesThePathAndLeavesNoTemporaryFile) {
