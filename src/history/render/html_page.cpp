@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "history/render/chart_grid.h"
 #include "history/render/html_style.h"
 #include "history/render/html_tables.h"
 #include "history/render/html_text.h"
@@ -73,8 +74,9 @@ std::string Figure(std::string_view title, const std::string& svg, const std::st
 
 std::string BandsSection(const views::BandsView& view) {
   const std::string title = "Spots by band and mode";
-  std::string legend = SeriesLegend(view.grid.columns);
-  const bool someOfNoMode = std::any_of(view.grid.rows.begin(), view.grid.rows.end(), [](const views::GridRow& row) {
+  const views::Grid chart = WithoutEmpty(view.grid, true);
+  std::string legend = SeriesLegend(chart.columns);
+  const bool someOfNoMode = std::any_of(chart.rows.begin(), chart.rows.end(), [](const views::GridRow& row) {
     std::uint64_t counted = 0;
     for (const std::uint64_t count : row.counts) counted += count;
     return row.total > counted;
@@ -83,15 +85,16 @@ std::string BandsSection(const views::BandsView& view) {
     legend.insert(legend.size() - 5, "<li><span class=\"swatch rest\"></span>no mode (out of the plan)</li>");
   }
   return "<section><h2>Bands and modes</h2>" +
-         Figure(title, StackedBarsSvg(view.grid, title, "band", "spots"), legend,
+         Figure(title, StackedBarsSvg(chart, title, "band", "spots"), legend,
                 GridTable(view.grid, title, "band", "bands", &view.changes)) +
          "</section>";
 }
 
 std::string HoursSection(const views::HoursView& view) {
   const std::string title = "Spots by UTC hour and band, summed over the period";
+  const views::Grid chart = WithoutEmpty(view.grid, false);
   return "<section><h2>Hours</h2>" +
-         Figure(title, HeatmapSvg(view.grid, title, "UTC hour", "band"), HeatLegend(Largest(view.grid)),
+         Figure(title, HeatmapSvg(chart, title, "UTC hour", "band"), HeatLegend(Largest(chart)),
                 GridTable(view.grid, title, "hour", "hours")) +
          "</section>";
 }
@@ -100,7 +103,8 @@ std::string DaysSection(const views::DaysView& view) {
   const std::string title = "Spots by UTC day and band";
   std::string html = "<section><h2>Days</h2>";
   if (view.grid.rows.size() > kDaysForLines) {
-    html += Figure(title, LinesSvg(view.grid, title, "UTC day", "spots"), SeriesLegend(view.grid.columns),
+    const views::Grid chart = WithoutEmpty(view.grid, false);
+    html += Figure(title, LinesSvg(chart, title, "UTC day", "spots"), SeriesLegend(chart.columns),
                    GridTable(view.grid, title, "day", "days"));
   } else {
     html += GridTable(view.grid, title, "day", "days");
@@ -115,7 +119,8 @@ std::string CallsSection(const PageFigures& figures) {
 
 std::string ContinentFigure(const views::Grid& grid, std::string_view whose, std::string_view key) {
   const std::string title = "Spots by " + std::string(whose) + " continent and band";
-  return Figure(title, HeatmapSvg(grid, title, std::string(whose) + " continent", "band"), HeatLegend(Largest(grid)),
+  const views::Grid chart = WithoutEmpty(grid, true);
+  return Figure(title, HeatmapSvg(chart, title, std::string(whose) + " continent", "band"), HeatLegend(Largest(chart)),
                 GridTable(grid, title, "continent", key));
 }
 

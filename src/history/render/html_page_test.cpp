@@ -160,8 +160,9 @@ TEST(HtmlPage, LinesOfDaysOnlyPastTwoDaysAndContinentsOnlyWhereCounted) {
   figures.continents.entities = {{1, "Falkland Islands", "VP8", "SA", true, 6},
                                  {2, "Vienna Intl Ctr", "*4U1V", "EU", false, 2}};
   const std::string page = RenderHtmlPage(figures);
-  // A line for each band and "out".
-  EXPECT_EQ(Occurrences(page, "<polyline"), 3);
+  // A line for each band with spots: "out" has none.
+  EXPECT_EQ(Occurrences(page, "<polyline"), 2);
+  EXPECT_EQ(Occurrences(page, "<title>2026-12-2[0-2] out: "), 0);
   EXPECT_EQ(page.find("No continents"), std::string::npos);
   EXPECT_NE(page.find("cty.dat (VER20261218)"), std::string::npos);
   const auto counted = Figures(page);

@@ -28,6 +28,7 @@ figure{margin:1rem 0 1.5rem;break-inside:avoid;page-break-inside:avoid}
 figcaption{font-weight:600;margin-bottom:.25rem}
 svg{display:block;width:100%;max-width:44rem;height:auto;font-size:13px}
 svg text{fill:var(--fg)}
+@media (max-width:30rem){svg{font-size:15px}}
 svg .title{font-weight:600}
 svg .grid{stroke:var(--line);stroke-width:1}
 svg .axis{stroke:var(--fg);stroke-width:1}

@@ -11,7 +11,8 @@ namespace {
 
 constexpr double kWidth = 480;
 constexpr double kLeft = 64;
-constexpr double kRight = 16;
+// Room for half the last day's label.
+constexpr double kRight = 28;
 constexpr double kTop = 10;
 constexpr double kPlotHeight = 200;
 constexpr double kBottom = 44;
