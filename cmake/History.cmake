@@ -16,6 +16,8 @@ dxtally_add_layer(dxtally_history_commands FOLDER history/commands INCLUDE_AS hi
   DEPENDS dxtally_history_store dxtally_history_spot dxtally_history_views dxtally_history_render dxtally_history_cty)
 
 if(DXTALLY_TESTS)
+  # Only the tests read JSON, to check what the views write.
+  find_package(nlohmann_json 3 REQUIRED)
   file(GLOB_RECURSE DXTALLY_HISTORY_TEST_SOURCES CONFIGURE_DEPENDS
     ${PROJECT_SOURCE_DIR}/src/history/*_test.cpp ${PROJECT_SOURCE_DIR}/tests/history/*.cpp)
   add_executable(dxtally_history_tests ${DXTALLY_HISTORY_TEST_SOURCES})
@@ -24,6 +26,6 @@ if(DXTALLY_TESTS)
   add_dependencies(dxtally_history_tests dxtally)
   target_link_libraries(dxtally_history_tests PRIVATE
     dxtally_history_commands dxtally_history_store dxtally_history_cty dxtally_history_views dxtally_history_render
-    dxtally_warnings dxtally_instrumentation GTest::gtest GTest::gtest_main)
+    nlohmann_json::nlohmann_json dxtally_warnings dxtally_instrumentation GTest::gtest GTest::gtest_main)
   gtest_discover_tests(dxtally_history_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
 endif()

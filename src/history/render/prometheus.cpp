@@ -35,9 +35,9 @@ std::string PrometheusText(const views::MetricsView& view) {
          "Spots of the last complete UTC hour, by band, mode and kind (person or skimmer), plan " + view.plan + ".");
   Samples(out, "dxtally_spots_last_hour", view.hour);
   Family(
-      out, "dxtally_spots_last_24_hours", "gauge",
+      out, "dxtally_spots_last_day", "gauge",
       "Spots of the last 24 complete UTC hours, by band, mode and kind (person or skimmer), plan " + view.plan + ".");
-  Samples(out, "dxtally_spots_last_24_hours", view.day);
+  Samples(out, "dxtally_spots_last_day", view.day);
   Family(out, "dxtally_import_lines_read_total", "counter", "Lines and records that imports have read.");
   out += "dxtally_import_lines_read_total " + std::to_string(view.linesRead) + "\n";
   Family(out, "dxtally_import_lines_rejected_total", "counter", "Lines that imports have rejected.");

@@ -11,9 +11,20 @@ std::size_t Width(const std::string& text) {
       std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0u) != 0x80; }));
 }
 
+bool IsNumber(const std::string& cell) {
+  return !cell.empty() && ((cell[0] >= '0' && cell[0] <= '9') || cell[0] == '+' || cell[0] == '-');
+}
+
 }  // namespace
 
 std::string TextTable(const TextRow& header, const std::vector<TextRow>& rows) {
+  // A column of numbers (and of "new", which stands for one) is right-aligned;
+  // the first column and any column of words is left-aligned.
+  std::vector<bool> right(header.size(), true);
+  if (!right.empty()) right[0] = false;
+  for (const auto& row : rows)
+    for (std::size_t i = 1; i < row.size() && i < right.size(); ++i)
+      if (!row[i].empty() && !IsNumber(row[i]) && row[i] != "new") right[i] = false;
   std::vector<std::size_t> widths(header.size());
   for (std::size_t i = 0; i < header.size(); ++i) widths[i] = Width(header[i]);
   for (const auto& row : rows)
@@ -25,7 +36,7 @@ std::string TextTable(const TextRow& header, const std::vector<TextRow>& rows) {
       const std::string cell = i < row.size() ? row[i] : "";
       const std::string pad(widths[i] - Width(cell), ' ');
       if (i > 0) text += "  ";
-      text += i == 0 ? cell + pad : pad + cell;
+      text += right[i] ? pad + cell : cell + pad;
     }
     while (!text.empty() && text.back() == ' ') text.pop_back();
     out += text + "\n";

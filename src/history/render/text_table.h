@@ -1,7 +1,8 @@
 #pragma once
 
-// Aligned text tables: the first column left-aligned, the others right, two
-// blanks between columns, widths counted in characters of UTF-8 text.
+// Aligned text tables: columns of numbers right-aligned, the first column and
+// columns of words left-aligned, two blanks between columns, widths counted in
+// characters of UTF-8 text.
 
 #include <string>
 #include <vector>

@@ -9,7 +9,7 @@ namespace {
 
 std::string Heading(std::string_view title, const views::ViewContext& context) {
   std::string who = context.who == views::Who::kAll ? "people and skimmers" : std::string(WhoName(context.who));
-  std::string out = std::string(title) + ", " + views::FormatUtcTime(context.period.since) + " to " +
+  std::string out = std::string(title) + "\n" + views::FormatUtcTime(context.period.since) + " to " +
                     views::FormatUtcTime(context.period.until) + ", plan " + context.plan + ", " + who + "\n";
   if (context.spots == 0) out += "No spots in this period.\n";
   return out + "\n";

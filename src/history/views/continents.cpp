@@ -59,9 +59,7 @@ struct CallCache {
 ContinentsView ComputeContinents(const store::Database& db, const Request& request, const cty::CtyTable* table,
                                  std::string ctyPath, std::optional<std::string> ctyError) {
   ContinentsView view;
-  view.context.period = request.period;
-  view.context.plan = request.plan;
-  view.context.who = request.who;
+  view.context = ContextOf(db, request);
   view.ctyPath = std::move(ctyPath);
   view.ctyError = std::move(ctyError);
   view.top = request.top;

@@ -69,6 +69,18 @@ constexpr std::string_view kSpotPeriod =
 
 }  // namespace
 
+ViewContext ContextOf(const store::Database& db, const Request& request) {
+  ViewContext context;
+  context.period = request.period;
+  context.plan = request.plan;
+  context.who = request.who;
+  if (request.plan != "legacy") {
+    const auto version = store::QueryInteger(db, "SELECT version FROM plan WHERE name = '2026'");
+    if (version > 0) context.planVersion = std::to_string(version);
+  }
+  return context;
+}
+
 void ForEachHourCell(const store::Database& db, const Request& request, Period period, HourKey key,
                      const HourCell& cell) {
   if (IsEmpty(period)) return;

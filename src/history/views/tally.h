@@ -23,6 +23,10 @@ struct Request {
   std::optional<std::string> band;  // spotters: one band only
 };
 
+// The context of a view of this request: its period, plan and plan version,
+// selection; spots 0 until the view has counted.
+ViewContext ContextOf(const store::Database& db, const Request& request);
+
 // How the hour cells are grouped: one group for the whole period, by UTC hour
 // of the day (0 to 23), or by UTC day (its start, in seconds).
 enum class HourKey : std::uint8_t { kNone, kHourOfDay, kDay };

@@ -11,18 +11,6 @@
 namespace dxtally::history::views {
 namespace {
 
-ViewContext ContextOf(const store::Database& db, const Request& request) {
-  ViewContext context;
-  context.period = request.period;
-  context.plan = request.plan;
-  context.who = request.who;
-  if (request.plan != "legacy") {
-    const auto version = store::QueryInteger(db, "SELECT version FROM plan WHERE name = '2026'");
-    if (version > 0) context.planVersion = std::to_string(version);
-  }
-  return context;
-}
-
 // A grid with a row per label and a column per label, "out" last in both
 // where `withOut` says so.
 Grid MakeGrid(std::vector<std::string> rows, std::vector<std::string> columns) {
