@@ -31,19 +31,22 @@ render::PageFigures ComputePageFigures(const store::Database& db, const views::R
 
 std::optional<std::string> LoadCty(const std::string& path, cty::CtyTable& table) {
   std::ifstream file(path, std::ios::binary);
-  if (!file) return path + ": " + std::strerror(errno);
+  if (!file) return std::strerror(errno);
   std::ostringstream text;
   text << file.rdbuf();
-  if (file.bad()) return path + ": " + std::strerror(errno);
-  if (auto error = cty::ParseCty(text.str(), table)) return path + ": " + *error;
-  return std::nullopt;
+  if (file.bad()) return std::strerror(errno);
+  return cty::ParseCty(text.str(), table);
 }
 
 void RunReport(const ReportOptions& options, std::int64_t now) {
   const store::Database db = store::OpenStore(options.store, store::Access::kRead);
+  if (views::StoreIsEmpty(db))
+    throw store::StoreError(options.store, "the store holds no spots yet (dxtally import adds them)");
   const std::string ctyPath = options.cty.value_or(kDefaultCtyPath);
   cty::CtyTable table;
-  const std::optional<std::string> ctyError = LoadCty(ctyPath, table);
+  std::optional<std::string> ctyError = LoadCty(ctyPath, table);
+  if (ctyError && options.cty) throw FileError(ctyPath, *ctyError);
+  if (ctyError) ctyError = ctyPath + ": " + *ctyError + " (install hamradio-files, or give --cty FILE)";
   const render::PageFigures figures =
       ComputePageFigures(db, options.request, ctyError ? nullptr : &table, ctyPath, ctyError, now);
   ReplaceFile(options.output, render::RenderHtmlPage(figures));

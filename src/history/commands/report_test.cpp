@@ -37,20 +37,37 @@ TEST_F(ReportTest, ThePageOfTheStoreWithItsContinentsOrWhyThereAreNone) {
   EXPECT_NE(page.find("data-key=\"entities/K/spots\""), std::string::npos);
   EXPECT_NE(page.find("Made <time datetime=\"2026-12-25T00:05:00Z\">"), std::string::npos);
 
-  options.cty = dir.Path("no-cty.dat");
+  // Without the default country file the page says why; the other views
+  // stand as before.
+  options.cty.reset();
+  if (std::filesystem::exists(kDefaultCtyPath)) GTEST_SKIP() << kDefaultCtyPath << " is installed";
   RunReport(options, Utc("2026-12-25T00:05"));
   const std::string without = dir.Read("www/page.html");
-  EXPECT_NE(without.find("No continents: " + dir.Path("no-cty.dat") + ": No such file or directory"),
+  EXPECT_NE(without.find(std::string("No continents: ") + kDefaultCtyPath +
+                         ": No such file or directory (install hamradio-files, or give --cty FILE)"),
             std::string::npos);
   EXPECT_EQ(without.find("continents/"), std::string::npos);
   EXPECT_NE(without.find("data-key=\"headline/spots\" data-value=\"12\""), std::string::npos);
 }
 
-TEST_F(ReportTest, NoStoreOrNoDirectoryIsAFailureThatLeavesThePageAsItWas) {
+TEST_F(ReportTest, AFailureLeavesThePageAsItWas) {
   dir.Write("www/page.html", "the old page");
   ReportOptions noStore = options;
   noStore.store = dir.Path("missing.sqlite");
   EXPECT_THROW(RunReport(noStore, Utc("2026-12-25")), store::StoreError);
+  ReportOptions emptyStore = options;
+  emptyStore.store = dir.Path("empty.sqlite");
+  testing::MakeHandStore(emptyStore.store, {});
+  EXPECT_THROW(RunReport(emptyStore, Utc("2026-12-25")), store::StoreError);
+  ReportOptions noCty = options;
+  noCty.cty = dir.Path("no-cty.dat");
+  try {
+    RunReport(noCty, Utc("2026-12-25"));
+    ADD_FAILURE() << "a page without the country file asked for was written";
+  } catch (const FileError& error) {
+    EXPECT_EQ(error.path, dir.Path("no-cty.dat"));
+    EXPECT_EQ(std::string(error.what()), "No such file or directory");
+  }
   EXPECT_EQ(dir.Read("www/page.html"), "the old page");
 
   ReportOptions noDirectory = options;
