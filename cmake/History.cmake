@@ -1,31 +1,74 @@
-# The history wing: one library per layer (cmake/Layers.cmake), built on Linux
-# only. Its tests are an executable of their own.
-include(${CMAKE_CURRENT_LIST_DIR}/Layers.cmake)
+# The history wing: spots from any node's files, classified by a band plan,
+# kept in a SQLite store. Built on Linux only; each layer links only the
+# layers below it.
 
+find_package(LibArchive REQUIRED)
 find_package(SQLite3 REQUIRED)
 
+# Turns a text file into a header holding it as one std::string_view,
+#   dxtally_embed_text(<header> <symbol> <file relative to the source tree>)
+# so that <header> in the generated directory defines dxtally::<symbol>.
+function(dxtally_embed_text header symbol file)
+  file(READ ${PROJECT_SOURCE_DIR}/${file} DXTALLY_EMBEDDED_TEXT)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${file})
+  set(DXTALLY_EMBEDDED_SYMBOL ${symbol})
+  set(DXTALLY_EMBEDDED_FILE ${file})
+  configure_file(${PROJECT_SOURCE_DIR}/src/embedded_text.h.in ${PROJECT_BINARY_DIR}/generated/${header} @ONLY)
+endfunction()
+
+dxtally_embed_text(bandplan_2026_text.h kBandPlan2026Text data/bandplan-2026.txt)
+dxtally_embed_text(spots_usage_text.h kSpotsUsageText doc/spots.txt)
+dxtally_embed_text(show_usage_text.h kShowUsageText doc/show.txt)
+dxtally_embed_text(export_usage_text.h kExportUsageText doc/export.txt)
+dxtally_embed_text(report_usage_text.h kReportUsageText doc/report.txt)
+
+# Until the node wing's shared parts move below both wings, the layers that
+# need them link the node's library.
 dxtally_add_layer(dxtally_history_spot FOLDER history/spot INCLUDE_AS history/spot)
+dxtally_add_layer(dxtally_history_plan FOLDER history/plan INCLUDE_AS history/plan
+  DEPENDS dxtally_history_spot dxtally_lib)
+target_include_directories(dxtally_history_plan PRIVATE ${PROJECT_BINARY_DIR}/generated)
+dxtally_add_layer(dxtally_history_sources FOLDER history/sources INCLUDE_AS history/sources
+  DEPENDS dxtally_history_plan dxtally_history_spot dxtally_lib)
 dxtally_add_layer(dxtally_history_store FOLDER history/store INCLUDE_AS history/store
   DEPENDS dxtally_history_spot SQLite::SQLite3)
 dxtally_add_layer(dxtally_history_cty FOLDER history/cty INCLUDE_AS history/cty)
 dxtally_add_layer(dxtally_history_views FOLDER history/views INCLUDE_AS history/views
-  DEPENDS dxtally_history_store dxtally_history_cty)
+  DEPENDS dxtally_history_store dxtally_history_plan dxtally_history_cty)
 dxtally_add_layer(dxtally_history_render FOLDER history/render INCLUDE_AS history/render
   DEPENDS dxtally_history_views)
 dxtally_add_layer(dxtally_history_commands FOLDER history/commands INCLUDE_AS history/commands
-  DEPENDS dxtally_history_store dxtally_history_spot dxtally_history_views dxtally_history_render dxtally_history_cty)
+  DEPENDS dxtally_history_store dxtally_history_sources dxtally_history_plan dxtally_history_spot
+  dxtally_history_views dxtally_history_render dxtally_history_cty dxtally_lib)
+target_include_directories(dxtally_history_commands PRIVATE ${PROJECT_BINARY_DIR}/generated)
+target_link_libraries(dxtally_history_commands PRIVATE LibArchive::LibArchive)
+
+set(DXTALLY_REALDATA ${PROJECT_SOURCE_DIR}/../shared/realdata CACHE PATH
+  "Real files from other nodes that the history's tests read (they skip where it is absent)")
 
 if(DXTALLY_TESTS)
   # Only the tests read JSON, to check what the views write.
   find_package(nlohmann_json 3 REQUIRED)
-  file(GLOB_RECURSE DXTALLY_HISTORY_TEST_SOURCES CONFIGURE_DEPENDS
-    ${PROJECT_SOURCE_DIR}/src/history/*_test.cpp ${PROJECT_SOURCE_DIR}/tests/history/*.cpp)
-  add_executable(dxtally_history_tests ${DXTALLY_HISTORY_TEST_SOURCES})
-  target_include_directories(dxtally_history_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-  target_compile_definitions(dxtally_history_tests PRIVATE DXTALLY_BINARY="$<TARGET_FILE:dxtally>")
-  add_dependencies(dxtally_history_tests dxtally)
-  target_link_libraries(dxtally_history_tests PRIVATE
-    dxtally_history_commands dxtally_history_store dxtally_history_cty dxtally_history_views dxtally_history_render
-    nlohmann_json::nlohmann_json dxtally_warnings dxtally_instrumentation GTest::gtest GTest::gtest_main)
-  gtest_discover_tests(dxtally_history_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+  file(GLOB_RECURSE DXTALLY_HISTORY_TEST_SOURCES CONFIGURE_DEPENDS src/history/*_test.cpp src/cli/*_test.cpp
+    tests/history/*.cpp)
+  add_executable(history_tests ${DXTALLY_HISTORY_TEST_SOURCES} tests/temp_drive.cpp tests/test_platform_posix.cpp)
+  target_include_directories(history_tests PRIVATE tests ${PROJECT_BINARY_DIR}/generated)
+  target_compile_definitions(history_tests PRIVATE DXTALLY_REALDATA="${DXTALLY_REALDATA}"
+    DXTALLY_BINARY="$<TARGET_FILE:dxtally>" DXTALLY_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  add_dependencies(history_tests dxtally)
+  target_link_libraries(history_tests PRIVATE dxtally_history_commands dxtally_history_store dxtally_history_sources
+    dxtally_history_plan dxtally_history_cty dxtally_history_views dxtally_history_render dxtally_history_spot
+    dxtally_lib nlohmann_json::nlohmann_json dxtally_warnings dxtally_instrumentation GTest::gtest
+    GTest::gtest_main)
+  include(GoogleTest)
+  gtest_discover_tests(history_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 60)
+
+  # The page in Debian's chromium, through puppeteer-core (tests/browser).
+  add_executable(make_page_store tests/browser/make_page_store.cpp tests/history/hand_store.cpp)
+  target_include_directories(make_page_store PRIVATE tests)
+  target_link_libraries(make_page_store PRIVATE dxtally_history_store dxtally_history_views dxtally_warnings
+    dxtally_instrumentation)
+  add_test(NAME HistoryPageInChromium COMMAND bash ${PROJECT_SOURCE_DIR}/tests/browser/page_test.sh
+    $<TARGET_FILE:dxtally> $<TARGET_FILE:make_page_store>)
+  set_tests_properties(HistoryPageInChromium PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
 endif()

@@ -1,55 +1,15 @@
-// The command line: --help, --version and -C DIR; then the run on the drive.
+// dxtally: the node run, or one of the subcommands when the first argument
+// names one.
 
-#include <string>
-#include <string_view>
-
-#include "driver/run_driver.h"
-#include "host/console.h"
+#include "cli/subcommands.h"
 #include "host/process.h"
-#include "usage_text.h"
-#include "version.h"
-
-namespace {
-
-constexpr std::string_view kUsageLine = "usage: dxtally [-C DIR | --drive DIR] | --help | --version\n";
-
-constexpr int kUsageError = 2;
-constexpr int kCannotWrite = 1;
-
-// Prints a text that is the whole answer of the command; its status says
-// whether it reached standard output.
-int PrintAnswer(std::string_view text) {
-  if (dxtally::host::WriteConsole(1, text)) return 0;
-  dxtally::host::WriteConsole(2, "dxtally: cannot write to standard output\n");
-  return kCannotWrite;
-}
-
-int UsageError() {
-  dxtally::host::WriteConsole(2, kUsageLine);
-  return kUsageError;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   dxtally::host::PrepareProcess();
-  dxtally::driver::RunEnvironment env;
-  if (argc == 2) {
-    const std::string_view argument = argv[1];
-    if (argument == "--help") return PrintAnswer(dxtally::kUsageText);
-    if (argument == "--version") return PrintAnswer("dxtally " + std::string(dxtally::kVersion) + "\n");
-    return UsageError();
-  }
-  if (argc == 3) {
-    const std::string_view option = argv[1];
-    if (option != "-C" && option != "--drive") return UsageError();
-    env.drive.root = argv[2];
-    if (const char* problem = dxtally::host::DriveDirectoryProblem(env.drive.root)) {
-      dxtally::host::WriteConsole(2, "dxtally: " + env.drive.root + ": " + problem + "\n");
-      return kUsageError;
+  if (argc >= 2) {
+    if (const dxtally::cli::Subcommand* subcommand = dxtally::cli::FindSubcommand(argv[1])) {
+      return dxtally::cli::RunSubcommand(*subcommand, argc - 1, argv + 1);
     }
-  } else if (argc != 1) {
-    return UsageError();
   }
-  return dxtally::driver::RunDriver(env);
+  return dxtally::cli::RunNodeCommandLine(argc, argv);
 }

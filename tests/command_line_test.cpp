@@ -1,6 +1,7 @@
-// The installed command's arguments: none runs the tool on the current
-// directory, -C DIR (or --drive DIR) on DIR; --help and --version print and
-// touch nothing; anything else is a usage error.
+// The installed command's arguments, read as getopt_long reads them: none
+// runs the tool on the current directory, -C DIR (-CDIR, --drive DIR,
+// --drive=DIR) on DIR; --help (-h) and --version (-V) print and touch
+// nothing; anything else is a usage error.
 
 #include <gtest/gtest.h>
 
@@ -34,21 +35,38 @@ bool NothingTouched(const TempDrive& drive) {
 TEST(CommandLine, HelpAndVersionPrintAndTouchNoFile) {
   TempDrive drive;
   drive.Write("packclus/dx.dat", NumberedSpots(10, "14025.0 "));
-  Output help = RunBinary(drive.root, {"--help"});
-  EXPECT_EQ(help.status, 0);
-  EXPECT_NE(help.out.find("packclus/dx.dat"), std::string::npos);
-  EXPECT_NE(help.out.find("Exit status"), std::string::npos);
-  Output version = RunBinary(drive.root, {"--version"});
-  EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out, "dxtally " DXTALLY_VERSION "\n");
+  for (const char* option : {"--help", "-h"}) {
+    Output help = RunBinary(drive.root, {option});
+    EXPECT_EQ(help.status, 0) << option;
+    EXPECT_NE(help.out.find("packclus/dx.dat"), std::string::npos) << option;
+    EXPECT_NE(help.out.find("Exit status"), std::string::npos) << option;
+  }
+  for (const char* option : {"--version", "-V"}) {
+    Output version = RunBinary(drive.root, {option});
+    EXPECT_EQ(version.status, 0) << option;
+    EXPECT_EQ(version.out, "dxtally " DXTALLY_VERSION "\n") << option;
+  }
   EXPECT_TRUE(NothingTouched(drive));
 }
 
 TEST(CommandLine, AnyOtherArgumentIsAUsageError) {
   TempDrive drive;
   drive.Write("packclus/dx.dat", NumberedSpots(10, "14025.0 "));
-  const std::vector<std::string> wrong[] = {{"-x"},           {"run"},      {"--help", "--version"}, {""}, {"-C"},
-                                            {"-C", ".", "."}, {"--drive=."}};
+  const std::vector<std::string> wrong[] = {
+      {"-x"},
+      {"run"},
+      {"--help", "--version"},
+      {""},
+      {"-C"},
+      {"-C", ".", "."},
+      {"--drive"},
+      {"-C", ".", "-C", "."},
+      {"--", "."},
+      {"-h", "-C", "."},
+      {"--bogus"},
+      {"--summary", "-V"},
+      {"--dri=.", "x"},
+  };
   for (const auto& arguments : wrong) {
     Output run = RunBinary(drive.root, arguments);
     EXPECT_EQ(run.status, 2) << arguments.size() << " arguments, first '" << arguments[0] << "'";
@@ -73,12 +91,21 @@ TEST(CommandLine, DashCNamesTheDriveWithoutChangingDirectory) {
   TempDrive drive;
   drive.Write("packclus/dx.dat", NumberedSpots(10, "14025.0 "));
   TempDrive elsewhere(TempDrive::kEmpty);
-  for (const char* option : {"-C", "--drive"}) {
+  const std::vector<std::string> forms[] = {
+      {"-C", drive.root},
+      {"--drive", drive.root},
+      {"-C" + drive.root},
+      {"--drive=" + drive.root},
+      {"--dr=" + drive.root},
+      {"-C", drive.root, "--"},
+      {"--summary", "-C", drive.root},
+  };
+  for (const auto& arguments : forms) {
     drive.Write("packclus/dxtally.ctr", "");
-    Output run = RunBinary(elsewhere.root, {option, drive.root});
-    EXPECT_EQ(run.status, 0) << option;
-    EXPECT_EQ(run.out, "qrx.....\nok!\n") << option;
-    EXPECT_EQ(drive.Read("packclus/dxtally.ctr"), " 860") << option;
+    Output run = RunBinary(elsewhere.root, arguments);
+    EXPECT_EQ(run.status, 0) << arguments[0];
+    EXPECT_EQ(run.out, "qrx.....\nok!\n") << arguments[0];
+    EXPECT_EQ(drive.Read("packclus/dxtally.ctr"), " 860") << arguments[0];
   }
   EXPECT_TRUE(std::filesystem::is_empty(elsewhere.root));
 }

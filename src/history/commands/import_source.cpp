@@ -94,6 +94,9 @@ struct Reading {
     }
   }
 
+  // Commits what was read so far. Until the read is at its end, the noted
+  // size is the position, so that an import stopped midway is not taken for
+  // a whole one.
   void Commit() {
     const std::int64_t added = import.totals.spotsAdded;
     const std::int64_t duplicates = import.totals.duplicates;
@@ -115,6 +118,7 @@ void ReadToEnd(Reading& r, int fd) {
       if (r.batch.spots.empty()) {
         r.lastCommit = Clock::now();
       } else {
+        r.batch.size = r.batch.position;
         r.Commit();
       }
       continue;
@@ -156,13 +160,14 @@ void ReadToEnd(Reading& r, int fd) {
       r.batch.position = offset + next;
       if (r.batch.spots.size() >= kBatchSpots ||
           (r.input.stream && !r.batch.spots.empty() && Clock::now() - r.lastCommit >= kStreamCommitEvery)) {
+        r.batch.size = r.batch.position;
         r.Commit();
       }
     }
     buffer.erase(0, start);
     offset += start;
-    r.batch.size = offset + buffer.size();
   }
+  r.batch.size = offset + buffer.size();
 }
 
 }  // namespace

@@ -2,55 +2,18 @@
 
 #include <gtest/gtest.h>
 
-#include <charconv>
-
+#include "history/simple_reader.h"
 #include "history/store_fixture.h"
 
 namespace dxtally::history::commands {
 namespace {
 
+using testing::ClassifyAll;
 using testing::Count;
 using testing::kDay0;
+using testing::Line;
 using testing::StoreFixture;
-
-// "TIME^FREQUENCY^DX^SPOTTER" lines; "#" lines are skipped, others rejected.
-struct TestReader {
-  int parsed = 0;
-  ParseLine Parse() {
-    return [this](std::string_view line, Spot& spot) {
-      ++parsed;
-      if (line.starts_with("#")) return LineOutcome{LineOutcome::kSkipped, {}};
-      const auto a = line.find('^');
-      const auto b = line.find('^', a + 1);
-      const auto c = line.find('^', b + 1);
-      if (c == std::string_view::npos) return LineOutcome{LineOutcome::kRejected, "a field is missing"};
-      std::int64_t time = 0;
-      std::from_chars(line.data(), line.data() + a, time);
-      spot.time = time;
-      spot.frequency = std::stod(std::string(line.substr(a + 1, b - a - 1)));
-      spot.dx = line.substr(b + 1, c - b - 1);
-      spot.spotter = line.substr(c + 1);
-      return LineOutcome{LineOutcome::kSpot, {}};
-    };
-  }
-};
-
-store::StoredSpot ClassifyAll(const Spot& spot) {
-  store::StoredSpot stored;
-  stored.time = spot.time;
-  stored.frequency = spot.frequency;
-  stored.dx = spot.dx;
-  stored.spotter = spot.spotter;
-  stored.format = spot.format;
-  stored.position = spot.position;
-  stored.band = stored.legacyBand = spot.frequency < 10000 ? "40m" : "20m";
-  stored.mode = stored.legacyMode = "CW";
-  return stored;
-}
-
-std::string Line(std::int64_t minute, const char* dx) {
-  return std::to_string(kDay0 + minute * 60) + "^14025.0^" + dx + "^DL1XYZ\n";
-}
+using testing::TestReader;
 
 struct ImportFixture : StoreFixture {
   TestReader reader;

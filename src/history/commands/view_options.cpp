@@ -77,7 +77,7 @@ std::optional<std::string> ParseViewOptions(int argc, char** argv, const Command
   opterr = 0;
   optind = 0;  // glibc: start afresh, also after an earlier command line
   int c = 0;
-  while ((c = getopt_long(argc, argv, "+", kOptions, nullptr)) != -1) {
+  while ((c = getopt_long(argc, argv, ":", kOptions, nullptr)) != -1) {
     const std::string value = optarg != nullptr ? optarg : "";
     switch (c) {
       case kSince:

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -11,10 +10,7 @@ namespace dxtally::history::cty {
 namespace {
 
 // The real country files are read where they lie, never copied here.
-std::filesystem::path RealCtyDir() {
-  const char* dir = std::getenv("DXTALLY_REAL_DATA");
-  return std::filesystem::path(dir != nullptr ? dir : "/work/shared/realdata") / "cty";
-}
+std::filesystem::path RealCtyDir() { return std::filesystem::path(DXTALLY_REALDATA) / "cty"; }
 
 std::string ReadAll(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);

@@ -25,6 +25,7 @@ Database Connect(const std::string& path, int flags) {
     Check(db, result);
   }
   sqlite3_extended_result_codes(handle, 1);
+  sqlite3_busy_handler(handle, WaitForTurn, nullptr);
   return db;
 }
 
@@ -39,6 +40,20 @@ void CheckIdentity(const Database& db) {
   if (version > SchemaVersion()) {
     throw StoreError(db.path, "made by a newer dxtally (schema " + std::to_string(version) + ", this one knows " +
                                   std::to_string(SchemaVersion()) + "); it was left as it is");
+  }
+}
+
+// Switching to WAL takes the file for itself for a moment, and SQLite does
+// not wait for that on its own: an import that starts while another makes
+// the store waits here instead.
+void UseWal(const Database& db) {
+  while (true) {
+    const int result = sqlite3_exec(db.handle.get(), "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
+    if ((result & 0xff) != SQLITE_BUSY) {
+      Check(db, result);
+      return;
+    }
+    sqlite3_sleep(10);
   }
 }
 
@@ -80,10 +95,9 @@ Database OpenStore(const std::string& path, Access access) {
     return db;
   }
   Database db = Connect(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-  sqlite3_busy_handler(db.handle.get(), WaitForTurn, nullptr);
   // WAL lets readers go on while an import writes; NORMAL loses nothing
   // committed when a process is killed, only when the machine stops.
-  Execute(db, "PRAGMA journal_mode = WAL");
+  UseWal(db);
   Execute(db, "PRAGMA synchronous = NORMAL");
   Migrate(db);
   return db;

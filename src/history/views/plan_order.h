@@ -19,12 +19,9 @@ struct PlanOrder {
 // True for the plans the store classifies by: "2026" and "legacy".
 bool IsKnownPlan(std::string_view plan);
 
-// The plan's bands and modes. Labels met in the store that the plan does not
-// list (a newer plan's) are placed by AddLabel.
+// The plan's bands and modes. A view places labels met in the store that the
+// plan does not list (a newer plan version's) after these.
 PlanOrder OrderOf(std::string_view plan);
-
-// Appends `label` to `labels` unless it is there (or is "out" or "none").
-void AddLabel(std::vector<std::string>& labels, std::string_view label);
 
 // The index of `label` in `labels`, adding it first if it is missing.
 std::size_t IndexOf(std::vector<std::string>& labels, std::string_view label);

@@ -1,0 +1,78 @@
+#include <getopt.h>
+
+#include <string>
+#include <string_view>
+
+#include "cli/print_answer.h"
+#include "cli/subcommands.h"
+#include "driver/run_driver.h"
+#include "host/process.h"
+#include "usage_text.h"
+#include "version.h"
+
+namespace dxtally::cli {
+namespace {
+
+constexpr std::string_view kUsageLine = "usage: dxtally [-C DIR | --drive DIR] | --help | --version\n";
+
+constexpr int kUsageError = 2;
+constexpr int kCannotWrite = 1;
+
+int UsageError() {
+  host::WriteConsole(2, kUsageLine);
+  return kUsageError;
+}
+
+}  // namespace
+
+int PrintAnswer(std::string_view text) {
+  if (host::WriteConsole(1, text)) return 0;
+  host::WriteConsole(2, "dxtally: cannot write to standard output\n");
+  return kCannotWrite;
+}
+
+int RunNodeCommandLine(int argc, char** argv) {
+  enum : int { kSummary = 256 };
+  static constexpr option kOptions[] = {
+      {"drive", required_argument, nullptr, 'C'},
+      {"help", no_argument, nullptr, 'h'},
+      {"version", no_argument, nullptr, 'V'},
+      {"summary", no_argument, nullptr, kSummary},
+      {nullptr, 0, nullptr, 0},
+  };
+  driver::RunEnvironment env;
+  bool help = false;
+  bool version = false;
+  bool driveGiven = false;
+  opterr = 0;
+  // "+": the first word that is not an option ends them, as it does for a
+  // subcommand's name.
+  for (int option = 0; (option = getopt_long(argc, argv, "+C:hV", kOptions, nullptr)) != -1;) {
+    switch (option) {
+      case 'C':
+        if (driveGiven) return UsageError();
+        driveGiven = true;
+        env.drive.root = optarg;
+        break;
+      case 'h': help = true; break;
+      case 'V': version = true; break;
+      case kSummary: env.summary = true; break;
+      default: return UsageError();
+    }
+  }
+  if (optind != argc) return UsageError();
+  // --help and --version are answers of their own, never part of a run.
+  if (help || version) {
+    if (argc != 2) return UsageError();
+    return help ? PrintAnswer(kUsageText) : PrintAnswer("dxtally " + std::string(kVersion) + "\n");
+  }
+  if (driveGiven) {
+    if (const char* problem = host::DriveDirectoryProblem(env.drive.root)) {
+      host::WriteConsole(2, "dxtally: " + env.drive.root + ": " + problem + "\n");
+      return kUsageError;
+    }
+  }
+  return driver::RunDriver(env);
+}
+
+}  // namespace dxtally::cli

@@ -1,0 +1,53 @@
+#include "cli/subcommands.h"
+
+#include <array>
+#include <string>
+
+#include "cli/print_answer.h"
+
+#ifdef DXTALLY_HISTORY
+#include "export_usage_text.h"
+#include "history/commands/report_command.h"
+#include "history/commands/show_command.h"
+#include "history/commands/spots_command.h"
+#include "report_usage_text.h"
+#include "show_usage_text.h"
+#include "spots_usage_text.h"
+#endif
+
+namespace dxtally::cli {
+namespace {
+
+// One row a subcommand. The history's subcommands exist where the history
+// is built.
+constexpr auto kSubcommands = std::to_array<Subcommand>({
+#ifdef DXTALLY_HISTORY
+    {"spots", history::commands::RunSpotsCommand, kSpotsUsageText},
+    {"show", history::commands::RunShowCommand, kShowUsageText},
+    {"export", history::commands::RunExportCommand, kExportUsageText},
+    {"report", history::commands::RunReportCommand, kReportUsageText},
+#endif
+    {"", nullptr, ""},
+});
+
+}  // namespace
+
+std::span<const Subcommand> Subcommands() { return std::span(kSubcommands).first(kSubcommands.size() - 1); }
+
+const Subcommand* FindSubcommand(std::string_view name) {
+  for (const Subcommand& subcommand : Subcommands()) {
+    if (subcommand.name == name) return &subcommand;
+  }
+  return nullptr;
+}
+
+int RunSubcommand(const Subcommand& subcommand, int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    if (argument == "--") break;
+    if (argument == "-h" || argument == "--help") return PrintAnswer(subcommand.usage);
+  }
+  return subcommand.run(argc, argv);
+}
+
+}  // namespace dxtally::cli

@@ -1,0 +1,212 @@
+#include "history/commands/show_command.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <nlohmann/json.hpp>
+
+#include "history/hand_store.h"
+#include "history/store/open_store.h"
+#include "history/temp_dir.h"
+
+namespace dxtally::history::commands {
+namespace {
+
+using testing::Utc;
+
+struct ShowTest : ::testing::Test {
+  void SetUp() override {
+    testing::MakeHandStore(dir.Path("store.sqlite"), testing::SampleSpots(), "2026-12-23");
+    dir.Write("cty.dat", testing::kSampleCty);
+    variables["DXTALLY_STORE"] = dir.Path("store.sqlite");
+  }
+  CommandEnvironment Environment() {
+    return {[this](const char* name) -> const char* {
+              auto found = variables.find(name);
+              return found == variables.end() ? nullptr : found->second.c_str();
+            },
+            Utc("2026-12-24T00:20")};
+  }
+  CommandResult Run(std::vector<std::string> args, bool exportCommand = false) {
+    args.insert(args.begin(), exportCommand ? "export" : "show");
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const int argc = static_cast<int>(args.size());
+    return exportCommand ? Export(argc, argv.data(), Environment()) : Show(argc, argv.data(), Environment());
+  }
+  testing::TempDir dir;
+  std::map<std::string, std::string> variables;
+};
+
+TEST_F(ShowTest, EachViewInEachFormat) {
+  for (const char* view : {"bands", "hours", "days", "spotters", "dx", "continents"}) {
+    SCOPED_TRACE(view);
+    const std::vector<std::string> period = {view, "--until", "2026-12-24",       "--days",
+                                             "1",  "--cty",   dir.Path("cty.dat")};
+    auto text = Run(period);
+    EXPECT_EQ(text.status, 0) << text.err;
+    EXPECT_EQ(text.err, "");
+    EXPECT_NE(text.out.find("2026-12-23T00:00:00Z to 2026-12-24T00:00:00Z, plan 2026"), std::string::npos);
+    auto withJson = period;
+    withJson.emplace_back("--json");
+    auto json = Run(withJson);
+    ASSERT_EQ(json.status, 0) << json.err;
+    const auto parsed = nlohmann::json::parse(json.out);
+    EXPECT_EQ(parsed["view"], view);
+    EXPECT_EQ(parsed["spots"], 8);
+    EXPECT_EQ(parsed["period"]["since"], "2026-12-23T00:00:00Z");
+    auto withCsv = period;
+    withCsv.emplace_back("--csv");
+    auto csv = Run(withCsv);
+    ASSERT_EQ(csv.status, 0) << csv.err;
+    EXPECT_TRUE(csv.out.ends_with("\r\n"));
+  }
+}
+
+TEST_F(ShowTest, OptionsChooseThePeriodAndTheSpots) {
+  // By default the last 24 hours up to now: 00:20 back to 00:20 of the day before.
+  auto json = nlohmann::json::parse(Run({"bands", "--json"}).out);
+  EXPECT_EQ(json["period"]["since"], "2026-12-23T00:20:00Z");
+  EXPECT_EQ(json["period"]["until"], "2026-12-24T00:20:00Z");
+  EXPECT_EQ(json["spots"], 5);  // 13:00, 13:01, 23:40, 23:55 and 00:05
+  json = nlohmann::json::parse(Run({"bands", "--json", "--since", "2026-12-22", "--until", "2026-12-23T00:12"}).out);
+  EXPECT_EQ(json["spots"], 5);
+  json = nlohmann::json::parse(Run({"bands", "--json", "--hours", "2", "--until", "2026-12-23T14"}).out);
+  EXPECT_EQ(json["spots"], 2);
+  json =
+      nlohmann::json::parse(Run({"bands", "--json", "--days", "1", "--until", "2026-12-24", "--who", "skimmers"}).out);
+  EXPECT_EQ(json["spots"], 3);
+  EXPECT_EQ(json["who"], "skimmers");
+  json = nlohmann::json::parse(
+      Run({"spotters", "--json", "--days", "1", "--until", "2026-12-24", "--band", "40m", "--top", "1"}).out);
+  EXPECT_EQ(json["band"], "40m");
+  ASSERT_EQ(json["rows"].size(), 1u);
+  EXPECT_EQ(json["rows"][0]["call"], "W3LPL-#");
+  json = nlohmann::json::parse(Run({"hours", "--json", "--plan", "legacy", "--until", "2026-12-24"}).out);
+  EXPECT_EQ(json["plan"], "legacy");
+  // An empty period is no error: zeros, and said so.
+  auto empty = Run({"bands", "--since", "2025-01-01", "--until", "2025-01-02"});
+  EXPECT_EQ(empty.status, 0);
+  EXPECT_NE(empty.out.find("No spots in this period."), std::string::npos);
+  // --store wins over the environment.
+  variables["DXTALLY_STORE"] = dir.Path("elsewhere.sqlite");
+  EXPECT_EQ(Run({"dx", "--store", dir.Path("store.sqlite")}).status, 0);
+}
+
+TEST_F(ShowTest, BadRequestsSayWhatIsWrongInOneLine) {
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string err;
+  };
+  const Case cases[] = {
+      {{}, 2, "dxtally: show: name one view: bands, hours, days, spotters, dx or continents (dxtally show --help)\n"},
+      {{"bandz"}, 2, "dxtally: show: unknown view \"bandz\" (bands, hours, days, spotters, dx or continents)\n"},
+      {{"bands", "--frobnicate"}, 2, "dxtally: show: unknown option \"--frobnicate\"\n"},
+      {{"bands", "-x"}, 2, "dxtally: show: unknown option \"-x\"\n"},
+      {{"bands", "--since"}, 2, "dxtally: show: --since needs a value\n"},
+      {{"bands", "--since", "yesterday"},
+       2,
+       "dxtally: show: not a UTC date or time: \"yesterday\" (2026-12-23 or 2026-12-23T18:30Z)\n"},
+      {{"bands", "--since", "2026-12-24", "--until", "2026-12-23"},
+       2,
+       "dxtally: show: the period ends before it starts\n"},
+      {{"bands", "--since", "2026-12-23", "--days", "2"},
+       2,
+       "dxtally: show: --since with --days or --hours: give the start or the length, not both\n"},
+      {{"bands", "--days", "0"}, 2, "dxtally: show: --days needs a whole number above 0: \"0\"\n"},
+      {{"bands", "--days", "1", "--hours", "3"}, 2, "dxtally: show: --days and --hours: give one of them\n"},
+      {{"bands", "--who", "robots"}, 2, "dxtally: show: --who is people, skimmers or all, not \"robots\"\n"},
+      {{"bands", "--plan", "1999"}, 2, "dxtally: show: unknown plan \"1999\" (2026 or legacy)\n"},
+      {{"spotters", "--top", "-3"}, 2, "dxtally: show: --top needs a whole number above 0: \"-3\"\n"},
+      {{"spotters", "--band", "11m"},
+       2,
+       "dxtally: show: unknown band \"11m\" in plan 2026 (2200m, 630m, 160m, 80m, 60m, 40m, 30m, 20m, 17m, 15m, "
+       "12m, 10m, 6m, 4m, 2m, 70cm, 23cm, QO-100, out)\n"},
+      {{"bands", "--band", "20m"}, 2, "dxtally: show: --band is for the spotters view\n"},
+      {{"continents", "--cty", "/nonexistent/cty.dat"},
+       1,
+       "dxtally: /nonexistent/cty.dat: No such file or directory\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    auto result = Run(c.args);
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_EQ(result.err, c.err);
+    EXPECT_EQ(result.out, "");
+  }
+}
+
+TEST_F(ShowTest, AStoreThatIsMissingOrEmptyIsAFailure) {
+  variables["DXTALLY_STORE"] = dir.Path("none.sqlite");
+  auto missing = Run({"bands"});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_TRUE(missing.err.starts_with("dxtally: " + dir.Path("none.sqlite") + ": ")) << missing.err;
+  EXPECT_EQ(missing.err.find('\n'), missing.err.size() - 1);
+  EXPECT_FALSE(std::filesystem::exists(dir.Path("none.sqlite")));
+
+  (void)store::OpenStore(dir.Path("empty.sqlite"), store::Access::kWrite);
+  variables["DXTALLY_STORE"] = dir.Path("empty.sqlite");
+  auto empty = Run({"bands"});
+  EXPECT_EQ(empty.status, 1);
+  EXPECT_EQ(empty.err,
+            "dxtally: " + dir.Path("empty.sqlite") + ": the store holds no spots yet (dxtally import adds them)\n");
+}
+
+TEST_F(ShowTest, ContinentsWithoutCtyDatSayItInOneLine) {
+  // The default file of hamradio-files, where it is not installed.
+  if (std::filesystem::exists("/usr/share/hamradio-files/cty.dat"))
+    GTEST_SKIP() << "/usr/share/hamradio-files/cty.dat is installed here";
+  auto result = Run({"continents", "--until", "2026-12-24"});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_NE(result.out.find("\nNo continents: /usr/share/hamradio-files/cty.dat: No such file or directory "
+                            "(install hamradio-files, or give --cty FILE)\n"),
+            std::string::npos)
+      << result.out;
+}
+
+TEST_F(ShowTest, StorePathFromTheEnvironment) {
+  struct Case {
+    std::map<std::string, std::string> variables;
+    std::string path;
+  };
+  const Case cases[] = {
+      {{{"DXTALLY_STORE", "/s.sqlite"}, {"XDG_STATE_HOME", "/x"}, {"HOME", "/h"}}, "/s.sqlite"},
+      {{{"DXTALLY_STORE", ""}, {"XDG_STATE_HOME", "/x"}, {"HOME", "/h"}}, "/x/dxtally/history.sqlite"},
+      {{{"HOME", "/h"}}, "/h/.local/state/dxtally/history.sqlite"},
+  };
+  for (const auto& c : cases) {
+    variables = c.variables;
+    EXPECT_EQ(StorePath(std::nullopt, Environment()), c.path);
+  }
+  EXPECT_EQ(StorePath("/given", Environment()), "/given");
+}
+
+TEST_F(ShowTest, ExportWritesTheMetricsFileInPlace) {
+  dir.Write("textfile/old.prom", "");
+  auto result = Run({"--prometheus", dir.Path("textfile")}, true);
+  ASSERT_EQ(result.status, 0) << result.err;
+  const std::string text = dir.Read("textfile/dxtally.prom");
+  EXPECT_NE(text.find("\ndxtally_spots_last_hour{band=\"20m\",mode=\"CW\",kind=\"person\"} 1\n"), std::string::npos);
+  EXPECT_NE(text.find("\ndxtally_last_import_success_timestamp_seconds 1797984060\n"), std::string::npos);
+  EXPECT_TRUE(text.ends_with("\n"));
+  // Nothing left beside it but what was there.
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.Path("textfile")))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"dxtally.prom", "old.prom"}));
+  EXPECT_EQ(std::filesystem::status(dir.Path("textfile/dxtally.prom")).permissions(), std::filesystem::perms(0644));
+
+  auto noDir = Run({"--prometheus", dir.Path("missing")}, true);
+  EXPECT_EQ(noDir.status, 1);
+  EXPECT_EQ(noDir.err, "dxtally: " + dir.Path("missing") + ": No such file or directory\n");
+  auto noOption = Run({}, true);
+  EXPECT_EQ(noOption.status, 2);
+  EXPECT_EQ(noOption.err, "dxtally: export: say where: --prometheus DIR (dxtally export --help)\n");
+}
+
+}  // namespace
+}  // namespace dxtally::history::commands

@@ -1,0 +1,218 @@
+#include "history/sources/telnet.h"
+
+#include <array>
+
+#include "history/sources/fields.h"
+
+namespace dxtally::history::sources {
+namespace {
+
+constexpr std::int64_t kSecondsPerHour = 3600;
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// The value of `count` digits at `at`, or -1 where they are not all digits.
+int Digits(std::string_view text, std::size_t at, std::size_t count) {
+  if (at + count > text.size()) return -1;
+  int value = 0;
+  for (std::size_t i = at; i < at + count; ++i) {
+    if (!IsDigit(text[i])) return -1;
+    value = value * 10 + (text[i] - '0');
+  }
+  return value;
+}
+
+// Removes BEL bytes, carriage returns and ANSI escape sequences (ESC '[' ...
+// final byte, or ESC and one byte).
+std::string_view Clean(std::string_view line, std::string& scratch) {
+  if (line.find_first_of("\x07\x1b\r") == std::string_view::npos) return line;
+  scratch.clear();
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    if (c == '\x07' || c == '\r') continue;
+    if (c == '\x1b') {
+      if (i + 1 < line.size() && line[i + 1] == '[') {
+        i += 2;
+        while (i < line.size() && !(line[i] >= '@' && line[i] <= '~')) ++i;
+      } else {
+        ++i;
+      }
+      continue;
+    }
+    scratch.push_back(c);
+  }
+  return scratch;
+}
+
+// The second of the day of an HHMMZ word, or -1.
+int TimeWord(std::string_view word) {
+  if (word.size() != 5 || (word[4] != 'Z' && word[4] != 'z')) return -1;
+  const int hour = Digits(word, 0, 2);
+  const int minute = Digits(word, 2, 2);
+  if (hour < 0 || minute < 0 || hour > 23 || minute > 59) return -1;
+  return hour * 3600 + minute * 60;
+}
+
+// The date and time of a cluster prompt ("N0CALL de NODE 15-Dec-2025 14:48Z >"
+// or "... 1-Mar-2026 0333Z dxspider >"), or kNoTime for any other line.
+std::int64_t PromptTime(std::string_view line) {
+  const std::string_view trimmed = TrimBlanks(line);
+  if (trimmed.empty() || trimmed.back() != '>' || trimmed.find(" de ") == std::string_view::npos) return kNoTime;
+  static constexpr std::array<std::string_view, 12> kMonths = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                                               "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  for (std::size_t dash = trimmed.find('-'); dash != std::string_view::npos; dash = trimmed.find('-', dash + 1)) {
+    if (dash == 0 || dash + 10 > trimmed.size() || trimmed[dash + 4] != '-') continue;
+    std::size_t dayStart = dash;
+    while (dayStart > 0 && IsDigit(trimmed[dayStart - 1])) --dayStart;
+    if (dash - dayStart < 1 || dash - dayStart > 2) continue;
+    const int day = Digits(trimmed, dayStart, dash - dayStart);
+    unsigned month = 0;
+    for (unsigned m = 0; m < kMonths.size(); ++m) {
+      if (trimmed.substr(dash + 1, 3) == kMonths[m]) month = m + 1;
+    }
+    const int year = Digits(trimmed, dash + 5, 4);
+    if (month == 0 || year < 0 || day < 1 || day > 31) continue;
+    std::size_t at = dash + 9;
+    while (at < trimmed.size() && IsBlank(trimmed[at])) ++at;
+    std::string_view rest = trimmed.substr(at);
+    int hour = Digits(rest, 0, 2);
+    int minute = -1;
+    if (rest.size() >= 6 && rest[2] == ':') {
+      minute = Digits(rest, 3, 2);
+      rest.remove_prefix(5);
+    } else {
+      minute = Digits(rest, 2, 2);
+      rest.remove_prefix(rest.size() >= 4 ? 4 : rest.size());
+    }
+    if (hour < 0 || minute < 0 || hour > 23 || minute > 59 || rest.empty() || (rest[0] != 'Z' && rest[0] != 'z')) {
+      continue;
+    }
+    return DayStart(year, month, static_cast<unsigned>(day)) + hour * kSecondsPerHour + minute * 60;
+  }
+  return kNoTime;
+}
+
+// The next word of `rest` (blank-separated), which loses it.
+std::string_view NextWord(std::string_view& rest) {
+  std::size_t start = 0;
+  while (start < rest.size() && IsBlank(rest[start])) ++start;
+  std::size_t end = start;
+  while (end < rest.size() && !IsBlank(rest[end])) ++end;
+  const std::string_view word = rest.substr(start, end - start);
+  rest.remove_prefix(end);
+  return word;
+}
+
+LineResult ReadSpotFields(std::string_view text, Spot& spot, std::int32_t& secondOfDay) {
+  const auto colon = text.find(':');
+  if (colon == std::string_view::npos) return RejectedLine("no ':' after the spotter call");
+  if (const char* reason = TakeCall(text.substr(0, colon), spot.spotter, "empty spotter call",
+                                    "spotter call holds a byte outside A-Z a-z 0-9 / - #")) {
+    return RejectedLine(reason);
+  }
+  std::string_view rest = text.substr(colon + 1);
+  const std::string_view frequency = NextWord(rest);
+  if (frequency.empty()) return RejectedLine("missing field");
+  if (const char* reason = TakeFrequency(frequency, spot.frequency)) return RejectedLine(reason);
+  const std::string_view dx = NextWord(rest);
+  if (const char* reason = TakeCall(dx, spot.dx, "empty DX call", "DX call holds a byte outside A-Z a-z 0-9 / - #")) {
+    return RejectedLine(reason);
+  }
+  // The time is the last HHMMZ word; a locator or a state may follow it.
+  std::size_t end = rest.size();
+  while (true) {
+    while (end > 0 && IsBlank(rest[end - 1])) --end;
+    if (end == 0) return RejectedLine("no HHMMZ time");
+    std::size_t start = end;
+    while (start > 0 && !IsBlank(rest[start - 1])) --start;
+    const int second = TimeWord(rest.substr(start, end - start));
+    if (second >= 0) {
+      secondOfDay = second;
+      spot.comment.assign(TrimBlanks(rest.substr(0, start)));
+      break;
+    }
+    end = start;
+  }
+  spot.sourceMode.clear();
+  spot.format = SourceFormat::kTelnet;
+  return kSpotLine;
+}
+
+}  // namespace
+
+std::size_t ParseIsoStamp(std::string_view text, std::int64_t& time) {
+  const int year = Digits(text, 0, 4);
+  if (year < 0 || text.size() < 16 || text[4] != '-' || text[7] != '-' || (text[10] != 'T' && text[10] != ' ') ||
+      text[13] != ':') {
+    return 0;
+  }
+  const int month = Digits(text, 5, 2);
+  const int day = Digits(text, 8, 2);
+  const int hour = Digits(text, 11, 2);
+  const int minute = Digits(text, 14, 2);
+  if (month < 1 || month > 12 || day < 1 || day > 31 || hour < 0 || hour > 23 || minute < 0 || minute > 59) return 0;
+  std::size_t at = 16;
+  int second = 0;
+  if (at < text.size() && text[at] == ':') {
+    second = Digits(text, at + 1, 2);
+    if (second < 0 || second > 60) return 0;
+    at += 3;
+    if (at < text.size() && (text[at] == '.' || text[at] == ',')) {
+      ++at;
+      while (at < text.size() && IsDigit(text[at])) ++at;
+    }
+  }
+  std::int64_t offset = 0;
+  if (at < text.size() && text[at] == 'Z') {
+    ++at;
+  } else if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
+    const int offsetHours = Digits(text, at + 1, 2);
+    if (offsetHours < 0) return 0;
+    std::size_t next = at + 3;
+    int offsetMinutes = 0;
+    if (next < text.size() && text[next] == ':') ++next;
+    if (Digits(text, next, 2) >= 0) {
+      offsetMinutes = Digits(text, next, 2);
+      next += 2;
+    }
+    offset = (text[at] == '-' ? -1 : 1) * (offsetHours * kSecondsPerHour + offsetMinutes * 60);
+    at = next;
+  }
+  if (at < text.size() && !IsBlank(text[at])) return 0;
+  time = DayStart(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) + hour * kSecondsPerHour +
+         minute * 60 + second - offset;
+  return at;
+}
+
+std::int64_t DateNearest(std::int64_t reference, std::int32_t secondOfDay) {
+  std::int64_t day = reference / kSecondsPerDay * kSecondsPerDay;
+  if (reference < 0 && reference % kSecondsPerDay != 0) day -= kSecondsPerDay;
+  std::int64_t best = day - kSecondsPerDay + secondOfDay;
+  for (const std::int64_t candidate : {day + secondOfDay, day + kSecondsPerDay + secondOfDay}) {
+    const std::int64_t bestDistance = best > reference ? best - reference : reference - best;
+    const std::int64_t distance = candidate > reference ? candidate - reference : reference - candidate;
+    if (distance < bestDistance) best = candidate;
+  }
+  return best;
+}
+
+TelnetLine ReadTelnetLine(std::string_view line, std::string& scratch, Spot& spot) {
+  TelnetLine result;
+  std::string_view text = Clean(line, scratch);
+  std::int64_t stamp = 0;
+  if (const std::size_t taken = ParseIsoStamp(text, stamp)) {
+    result.anchor = stamp;
+    text = TrimBlanks(text.substr(taken));
+  }
+  const auto start = text.find_first_not_of(" \t");
+  if (start != std::string_view::npos && text.substr(start, 6) == "DX de ") {
+    result.result = ReadSpotFields(text.substr(start + 6), spot, result.secondOfDay);
+    return result;
+  }
+  if (result.anchor == kNoTime) result.anchor = PromptTime(text);
+  result.result = kSkippedLine;
+  return result;
+}
+
+}  // namespace dxtally::history::sources

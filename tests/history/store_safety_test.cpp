@@ -1,0 +1,217 @@
+// The store under kills, concurrent imports and readers, and a full disk:
+// real child processes on real files.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <thread>
+
+#include "history/simple_reader.h"
+#include "history/store/open_store.h"
+#include "history/store_fixture.h"
+
+namespace dxtally::history {
+namespace {
+
+using testing::ClassifyAll;
+using testing::kDay0;
+using testing::Line;
+using testing::TempDir;
+using testing::TestReader;
+
+// A file of `count` distinct spots, a few a minute.
+std::string SpotFile(int count, int first = 0) {
+  std::string text;
+  for (int i = first; i < first + count; ++i) text += Line(i / 4, "K" + std::to_string(i) + "A");
+  return text;
+}
+
+// Imports `files` into the store at `path` to their end, as one import.
+void ImportAll(const std::string& path, const std::vector<std::string>& files) {
+  const store::Database db = store::OpenStore(path, store::Access::kWrite);
+  store::Import import = store::BeginImport(db, 1, kDay0);
+  TestReader reader;
+  for (const std::string& file : files) {
+    commands::ImportSource(db, import, {file, file, SourceFormat::kDxSpider, false, kDay0}, reader.Parse(),
+                           ClassifyAll);
+  }
+  store::FinishImport(db, import, kDay0 + 1);
+}
+
+// Runs ImportAll in a child process; returns its process id.
+pid_t ImportInChild(const std::string& path, const std::vector<std::string>& files) {
+  const pid_t child = fork();
+  if (child == 0) {
+    try {
+      ImportAll(path, files);
+    } catch (const std::exception& error) {
+      std::fprintf(stderr, "import in a child: %s\n", error.what());
+      _exit(1);
+    }
+    _exit(0);
+  }
+  if (child < 0) ADD_FAILURE() << "fork failed";
+  return child;
+}
+
+int Wait(pid_t child) {
+  int status = -1;
+  if (child <= 0) return status;
+  waitpid(child, &status, 0);
+  return status;
+}
+
+// What a view can see of a store: every count row, the kept spots, and the
+// lines and spots its imports say they read and added.
+std::string Contents(const std::string& path) {
+  const store::Database db = store::OpenStore(path, store::Access::kRead);
+  std::string text;
+  for (const char* sql :
+       {"SELECT hour, band, mode, skimmer, spots FROM hour_counts ORDER BY 1, 2, 3, 4",
+        "SELECT day, spotter, band, spots FROM day_spotter_counts ORDER BY 1, 2, 3",
+        "SELECT day, dx, band, spots FROM day_dx_counts ORDER BY 1, 2, 3",
+        "SELECT time, dx, spotter, position FROM spot ORDER BY 1, 2, 3",
+        "SELECT sum(lines_read), sum(spots_added), sum(duplicates) FROM import", "SELECT position, line FROM source"}) {
+    const store::Statement query = store::Prepare(db, sql);
+    const int columns = sqlite3_column_count(query.get());
+    while (store::Step(db, query.get())) {
+      for (int c = 0; c < columns; ++c) text += store::ColumnText(query.get(), c) + "|";
+      text += "\n";
+    }
+  }
+  return text;
+}
+
+// The first line where two long texts differ, with its number; "" if none.
+std::string FirstDifference(const std::string& a, const std::string& b) {
+  std::size_t at = 0;
+  int line = 1;
+  while (at < a.size() && at < b.size()) {
+    const std::size_t endA = a.find('\n', at);
+    const std::size_t endB = b.find('\n', at);
+    if (a.compare(at, endA - at, b, at, endB - at) != 0) {
+      return "line " + std::to_string(line) + ": " + a.substr(at, endA - at) + " against " + b.substr(at, endB - at);
+    }
+    at = endA + 1;
+    ++line;
+  }
+  return a.size() == b.size() ? "" : "one ends at line " + std::to_string(line);
+}
+
+TEST(StoreSafety, AnImportKilledAtManyInstantsThenRunToTheEndCountsAsOneCleanImport) {
+  const TempDir dir;
+  dir.Write("a.dat", SpotFile(30000));
+  dir.Write("b.dat", SpotFile(12000, 25000));  // overlaps a.dat by 5,000 spots
+  const std::vector<std::string> files = {dir.Path("a.dat"), dir.Path("b.dat")};
+  ImportAll(dir.Path("clean.sqlite"), files);
+
+  const std::string killed = dir.Path("killed.sqlite");
+  int interrupted = 0;
+  for (int instant = 0; instant < 40; ++instant) {
+    const pid_t child = ImportInChild(killed, files);
+    ASSERT_GT(child, 0);
+    std::this_thread::sleep_for(std::chrono::microseconds(500 + instant * 1500));
+    kill(child, SIGKILL);
+    const int status = Wait(child);
+    if (WIFSIGNALED(status)) ++interrupted;
+  }
+  EXPECT_GT(interrupted, 10) << "too few imports were stopped midway to show anything";
+  ASSERT_EQ(Wait(ImportInChild(killed, files)), 0);
+  const std::string clean = Contents(dir.Path("clean.sqlite"));
+  const std::string afterKills = Contents(killed);
+  // The import rows count each line once, however many imports read them.
+  EXPECT_EQ(FirstDifference(afterKills, clean), "");
+  const store::Database db = store::OpenStore(killed, store::Access::kRead);
+  EXPECT_EQ(store::QueryInteger(db, "SELECT count(*) FROM spot"), 37000);
+  EXPECT_EQ(store::QueryInteger(db, "SELECT sum(spots) FROM hour_counts"), 37000);
+}
+
+TEST(StoreSafety, TwoImportsAtOnceTakeTurnsAndCountEachSpotOnce) {
+  const TempDir dir;
+  dir.Write("a.dat", SpotFile(40000));
+  dir.Write("b.dat", SpotFile(40000, 20000));
+  const std::string path = dir.Path("history.sqlite");
+  const pid_t first = ImportInChild(path, {dir.Path("a.dat"), dir.Path("b.dat")});
+  const pid_t second = ImportInChild(path, {dir.Path("b.dat"), dir.Path("a.dat")});
+  EXPECT_EQ(Wait(first), 0);
+  EXPECT_EQ(Wait(second), 0);
+  const store::Database db = store::OpenStore(path, store::Access::kRead);
+  EXPECT_EQ(store::QueryInteger(db, "SELECT count(*) FROM spot"), 60000);
+  EXPECT_EQ(store::QueryInteger(db, "SELECT sum(spots) FROM day_dx_counts"), 60000);
+  EXPECT_EQ(store::QueryInteger(db, "SELECT count(*) FROM import WHERE finished IS NOT NULL"), 2);
+}
+
+TEST(StoreSafety, QueriesWhileAnImportRunsSeeOnlyWholeTransactions) {
+  const TempDir dir;
+  dir.Write("a.dat", SpotFile(150000));
+  const std::string path = dir.Path("history.sqlite");
+  store::OpenStore(path, store::Access::kWrite);
+  const pid_t child = ImportInChild(path, {dir.Path("a.dat")});
+  const store::Database reader = store::OpenStore(path, store::Access::kRead);
+  std::int64_t queries = 0;
+  std::int64_t seen = 0;
+  std::int64_t states = 0;
+  int status = 0;
+  while (waitpid(child, &status, WNOHANG) == 0) {
+    // One read transaction: the spots and their counts as of one commit.
+    store::Execute(reader, "BEGIN");
+    const std::int64_t spots = store::QueryInteger(reader, "SELECT count(*) FROM spot");
+    EXPECT_EQ(store::QueryInteger(reader, "SELECT coalesce(sum(spots), 0) FROM hour_counts"), spots);
+    store::Execute(reader, "COMMIT");
+    EXPECT_GE(spots, seen);
+    EXPECT_EQ(spots % 10000, spots == 150000 ? 0 : spots % 10000);
+    if (spots != seen) ++states;
+    seen = spots;
+    ++queries;
+  }
+  EXPECT_EQ(status, 0);
+  EXPECT_GT(queries, 0);
+  EXPECT_GE(states, 1);
+  EXPECT_EQ(store::QueryInteger(reader, "SELECT count(*) FROM spot"), 150000);
+}
+
+// A small tmpfs of our own, where this process may mount one.
+struct SmallDisk {
+  explicit SmallDisk(const std::string& at) : path(at) {
+    mounted = mount("dxtally-test", path.c_str(), "tmpfs", 0, "size=2m") == 0;
+  }
+  ~SmallDisk() {
+    if (mounted) umount2(path.c_str(), MNT_DETACH);
+  }
+  SmallDisk(const SmallDisk&) = delete;
+  SmallDisk& operator=(const SmallDisk&) = delete;
+  std::string path;
+  bool mounted = false;
+};
+
+TEST(StoreSafety, AFullDiskRollsBackTheBatchInHandAndKeepsWhatWasCommitted) {
+  const TempDir dir;
+  std::filesystem::create_directory(dir.Path("disk"));
+  const SmallDisk disk(dir.Path("disk"));
+  if (!disk.mounted) GTEST_SKIP() << "cannot mount a tmpfs here (needs root and CAP_SYS_ADMIN)";
+  dir.Write("a.dat", SpotFile(60000));
+  const std::string path = dir.Path("disk/history.sqlite");
+  try {
+    ImportAll(path, {dir.Path("a.dat")});
+    FAIL() << "the import filled no disk";
+  } catch (const store::StoreError& error) {
+    EXPECT_EQ(error.path, path);
+    EXPECT_NE(std::string(error.what()).find("disk is full"), std::string::npos) << error.what();
+  }
+  const store::Database db = store::OpenStore(path, store::Access::kRead);
+  const std::int64_t spots = store::QueryInteger(db, "SELECT count(*) FROM spot");
+  EXPECT_GT(spots, 0);
+  EXPECT_EQ(spots % 10000, 0);
+  EXPECT_EQ(store::QueryInteger(db, "SELECT sum(spots) FROM hour_counts"), spots);
+  EXPECT_EQ(store::QueryInteger(db, "SELECT line FROM source"), spots);
+  EXPECT_EQ(store::QueryInteger(db, "SELECT spots_added FROM import"), spots);
+}
+
+}  // namespace
+}  // namespace dxtally::history
