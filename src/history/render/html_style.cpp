@@ -20,7 +20,7 @@ main{max-width:62rem;margin:0 auto;padding:1rem}
 h1{font-size:1.5rem;margin:.25rem 0}
 h2{font-size:1.2rem;margin:2rem 0 .5rem;border-bottom:1px solid var(--line)}
 .meta{color:var(--muted);margin:.25rem 0;overflow-wrap:anywhere}
-.headline{display:grid;grid-template-columns:repeat(auto-fill,minmax(9rem,1fr));gap:.5rem;margin:1rem 0}
+.headline{display:grid;grid-template-columns:repeat(auto-fill,minmax(8rem,1fr));gap:.5rem;margin:1rem 0}
 .headline div{background:var(--panel);border-radius:.4rem;padding:.5rem .75rem}
 .headline dt{color:var(--muted);font-size:.85rem}
 .headline dd{margin:0;font-size:1.35rem;font-weight:600;font-variant-numeric:tabular-nums}
@@ -57,17 +57,18 @@ caption{text-align:left;font-weight:600;padding:.25rem 0}
 th,td{padding:.15rem .5rem;border-bottom:1px solid var(--line)}
 thead th{text-align:right;border-bottom:2px solid var(--line)}
 thead th:first-child,tbody th,tfoot th{text-align:left}
-td{text-align:right}
+td{text-align:right;white-space:nowrap}
 tfoot td,tfoot th{font-weight:600}
 .call{font-family:ui-monospace,"DejaVu Sans Mono",monospace;font-weight:400;text-align:left;white-space:nowrap}
 .ranking thead th:nth-child(2),.ranking thead th:nth-child(5){text-align:left}
-td.detail{text-align:left;overflow-wrap:anywhere}
+td.detail{text-align:left;white-space:normal;overflow-wrap:anywhere}
 .columns{display:grid;grid-template-columns:repeat(auto-fit,minmax(18rem,1fr));gap:0 2rem}
 .note{color:var(--muted)}
 footer{color:var(--muted);font-size:.85rem;margin-top:2rem}
 @page{size:A4;margin:12mm}
 @media print{body{font-size:10pt}main{max-width:none;padding:0}svg{max-width:100%}
-h2{break-after:avoid;page-break-after:avoid}summary{display:none}}
+h2{break-after:avoid;page-break-after:avoid}summary{display:none}.columns{display:block}
+tr{break-inside:avoid;page-break-inside:avoid}}
 )css";
 
 }  // namespace
