@@ -22,6 +22,7 @@ struct ReportCommandTest : ::testing::Test {
   CommandResult Run(std::vector<std::string> words) const {
     words.insert(words.begin(), "report");
     std::vector<char*> argv;
+    argv.reserve(words.size() + 1);
     for (auto& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);
     const std::string store = dir.Path("store.sqlite");
@@ -54,9 +55,9 @@ TEST_F(ReportCommandTest, WritesThePageWhereverTheOutputIsNamed) {
   // The last line's period and spots: the 24 hours before the clock, people's: two
   // on 20m SSB after 13:00, one out of the plan, one on 20m CW, one past midnight.
   const std::string written = dir.Read("page.html");
-  EXPECT_NE(written.find("From <time datetime=\"2026-12-23T12:00:00Z\">"), std::string::npos);
+  EXPECT_NE(written.find("From <time datetime='2026-12-23T12:00:00Z'>"), std::string::npos);
   EXPECT_NE(written.find("spots of people<"), std::string::npos);
-  EXPECT_NE(written.find("data-key=\"headline/spots\" data-value=\"5\""), std::string::npos);
+  EXPECT_NE(written.find("data-key='headline/spots' data-value='5'"), std::string::npos);
 }
 
 TEST_F(ReportCommandTest, AWrongCommandLineIsStatusTwoAndAFailureOne) {

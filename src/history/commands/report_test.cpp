@@ -30,12 +30,12 @@ struct ReportTest : ::testing::Test {
 TEST_F(ReportTest, ThePageOfTheStoreWithItsContinentsOrWhyThereAreNone) {
   RunReport(options, Utc("2026-12-25T00:05"));
   const std::string page = dir.Read("www/page.html");
-  EXPECT_NE(page.find("data-key=\"headline/spots\" data-value=\"12\""), std::string::npos);
-  EXPECT_NE(page.find("data-key=\"days/2026-12-23/20m\" data-value=\"5\""), std::string::npos);
-  EXPECT_NE(page.find("data-key=\"spotters/DL1AA/spots\" data-value=\"6\""), std::string::npos);
-  EXPECT_NE(page.find("data-key=\"continents/dx/AS/80m\" data-value=\"1\""), std::string::npos);
-  EXPECT_NE(page.find("data-key=\"entities/K/spots\""), std::string::npos);
-  EXPECT_NE(page.find("Made <time datetime=\"2026-12-25T00:05:00Z\">"), std::string::npos);
+  EXPECT_NE(page.find("data-key='headline/spots' data-value='12'"), std::string::npos);
+  EXPECT_NE(page.find("data-key='days/2026-12-23/20m' data-value='5'"), std::string::npos);
+  EXPECT_NE(page.find("data-key='spotters/DL1AA/spots' data-value='6'"), std::string::npos);
+  EXPECT_NE(page.find("data-key='continents/dx/AS/80m' data-value='1'"), std::string::npos);
+  EXPECT_NE(page.find("data-key='entities/K/spots'"), std::string::npos);
+  EXPECT_NE(page.find("Made <time datetime='2026-12-25T00:05:00Z'>"), std::string::npos);
 
   // Without the default country file the page says why; the other views
   // stand as before.
@@ -47,7 +47,7 @@ TEST_F(ReportTest, ThePageOfTheStoreWithItsContinentsOrWhyThereAreNone) {
                          ": No such file or directory (install hamradio-files, or give --cty FILE)"),
             std::string::npos);
   EXPECT_EQ(without.find("continents/"), std::string::npos);
-  EXPECT_NE(without.find("data-key=\"headline/spots\" data-value=\"12\""), std::string::npos);
+  EXPECT_NE(without.find("data-key='headline/spots' data-value='12'"), std::string::npos);
 }
 
 TEST_F(ReportTest, AFailureLeavesThePageAsItWas) {

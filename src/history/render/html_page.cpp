@@ -21,7 +21,7 @@ constexpr std::size_t kDaysForLines = 2;
 
 std::string Time(std::int64_t seconds) {
   const std::string iso = views::FormatUtcTime(seconds);
-  return "<time datetime=\"" + iso + "\">" + iso + "</time>";
+  return "<time datetime='" + iso + "'>" + iso + "</time>";
 }
 
 std::string_view WhoText(views::Who who) {
@@ -34,26 +34,26 @@ std::string_view WhoText(views::Who who) {
 }
 
 std::string HeadlineItem(std::string_view label, std::uint64_t count, std::string_view key) {
-  return "<div><dt>" + EscapeHtml(label) + "</dt><dd data-key=\"headline/" + std::string(key) + "\" data-value=\"" +
-         std::to_string(count) + "\">" + GroupedCount(count) + "</dd></div>";
+  return "<div><dt>" + EscapeHtml(label) + "</dt><dd data-key='headline/" + std::string(key) + "' data-value='" +
+         std::to_string(count) + "'>" + GroupedCount(count) + "</dd></div>";
 }
 
 std::string HeadlineSection(const PageFigures& figures) {
   const std::uint64_t spots = figures.bands.context.spots;
   const std::uint64_t before = figures.bands.totalChange.before;
-  std::string html = "<section><h2>The period in figures</h2><dl class=\"headline\">";
+  std::string html = "<section><h2>The period in figures</h2><dl class='headline'>";
   html += HeadlineItem("spots", spots, "spots");
   html += HeadlineItem("by people", figures.bands.people, "people");
   html += HeadlineItem("by skimmers", figures.bands.skimmers, "skimmers");
   html += HeadlineItem("spotters", figures.spotters.spotters, "spotters");
   html += HeadlineItem("DX calls", figures.dx.calls, "dx");
   html += HeadlineItem("spots the period before", before, "before");
-  html += "<div><dt>change</dt><dd data-key=\"headline/change\" data-value=\"" +
-          std::to_string(figures.bands.totalChange.delta) + "\">" + EscapeHtml(ChangeText(spots, before)) +
+  html += "<div><dt>change</dt><dd data-key='headline/change' data-value='" +
+          std::to_string(figures.bands.totalChange.delta) + "'>" + EscapeHtml(ChangeText(spots, before)) +
           "</dd></div>";
-  html += "</dl><p class=\"meta\">The period before: " + Time(figures.bands.before.since) + " to " +
+  html += "</dl><p class='meta'>The period before: " + Time(figures.bands.before.since) + " to " +
           Time(figures.bands.before.until) + ".</p>";
-  if (spots == 0) html += "<p class=\"note\">No spots in this period.</p>";
+  if (spots == 0) html += "<p class='note'>No spots in this period.</p>";
   return html + "</section>";
 }
 
@@ -82,7 +82,7 @@ std::string BandsSection(const views::BandsView& view) {
     return row.total > counted;
   });
   if (someOfNoMode) {
-    legend.insert(legend.size() - 5, "<li><span class=\"swatch rest\"></span>no mode (out of the plan)</li>");
+    legend.insert(legend.size() - 5, "<li><span class='swatch rest'></span>no mode (out of the plan)</li>");
   }
   return "<section><h2>Bands and modes</h2>" +
          Figure(title, StackedBarsSvg(chart, title, "band", "spots"), legend,
@@ -113,7 +113,7 @@ std::string DaysSection(const views::DaysView& view) {
 }
 
 std::string CallsSection(const PageFigures& figures) {
-  return "<section><h2>Spotters and DX</h2><div class=\"columns\">" + SpottersTable(figures.spotters) +
+  return "<section><h2>Spotters and DX</h2><div class='columns'>" + SpottersTable(figures.spotters) +
          DxTable(figures.dx) + "</div></section>";
 }
 
@@ -127,9 +127,9 @@ std::string ContinentFigure(const views::Grid& grid, std::string_view whose, std
 std::string ContinentsSection(const views::ContinentsView& view) {
   std::string html = "<section><h2>Continents</h2>";
   if (view.ctyError) {
-    return html + "<p class=\"note\">No continents: " + EscapeHtml(*view.ctyError) + "</p></section>";
+    return html + "<p class='note'>No continents: " + EscapeHtml(*view.ctyError) + "</p></section>";
   }
-  html += "<p class=\"meta\">Calls placed by " + EscapeHtml(view.ctyPath);
+  html += "<p class='meta'>Calls placed by " + EscapeHtml(view.ctyPath);
   if (!view.ctyVersion.empty()) html += " (" + EscapeHtml(view.ctyVersion) + ")";
   html += "; ? is a call it does not place.</p>";
   html += ContinentFigure(view.spotters, "spotter's", "continents/spotter");
@@ -146,14 +146,14 @@ std::string RenderHtmlPage(const PageFigures& figures) {
   const std::string since = views::FormatUtcTime(context.period.since);
   const std::string until = views::FormatUtcTime(context.period.until);
   std::string html =
-      "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
-      "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
-      "<meta http-equiv=\"Content-Security-Policy\" content=\"" +
-      std::string(kPagePolicy) + "\"><title>dxtally: spots " + since + " to " + until + "</title><style>" +
+      "<!DOCTYPE html>\n<html lang='en'><head><meta charset='utf-8'>"
+      "<meta name='viewport' content='width=device-width, initial-scale=1'>"
+      R"(<meta http-equiv="Content-Security-Policy" content=")" +
+      std::string(kPagePolicy) + R"("><title>dxtally: spots )" + since + " to " + until + "</title><style>" +
       std::string(PageStyle()) +
-      "</style></head>\n<body><main><header><h1>Spots of the node</h1><p class=\"meta\">From " +
+      "</style></head>\n<body><main><header><h1>Spots of the node</h1><p class='meta'>From " +
       Time(context.period.since) + " to " + Time(context.period.until) + " (UTC, the end not included) · plan " + plan +
-      " · spots of " + std::string(WhoText(context.who)) + "</p><p class=\"meta\">Made " + Time(figures.madeAt) +
+      " · spots of " + std::string(WhoText(context.who)) + "</p><p class='meta'>Made " + Time(figures.madeAt) +
       "</p></header>\n";
   html += HeadlineSection(figures) + "\n";
   html += BandsSection(figures.bands) + "\n";

@@ -44,6 +44,7 @@ PageFigures SmallFigures(std::size_t days) {
   figures.bands.people = 3;
   figures.bands.skimmers = 5;
   std::vector<std::pair<std::string, std::vector<std::uint64_t>>> hours;
+  hours.reserve(24);
   for (int hour = 0; hour < 24; ++hour) {
     hours.push_back({(hour < 10 ? "0" : "") + std::to_string(hour), {hour == 5 ? 3u : 0u, hour == 17 ? 4u : 0u, 0}});
   }
@@ -68,7 +69,7 @@ PageFigures SmallFigures(std::size_t days) {
 
 // data-key to data-value of every element that has both.
 std::map<std::string, std::string> Figures(const std::string& page) {
-  static const std::regex kFigure("data-key=\"([^\"]*)\" data-value=\"([^\"]*)\"");
+  static const std::regex kFigure("data-key='([^']*)' data-value='([^']*)'");
   std::map<std::string, std::string> figures;
   for (auto it = std::sregex_iterator(page.begin(), page.end(), kFigure); it != std::sregex_iterator(); ++it) {
     EXPECT_TRUE(figures.emplace((*it)[1], (*it)[2]).second) << "key twice: " << (*it)[1];
@@ -123,23 +124,23 @@ TEST(HtmlPage, EveryFigureStandsWithItsKeyAsTheViewsCountedIt) {
   EXPECT_NE(page.find("+3 (+60.0 %)"), std::string::npos);
   EXPECT_NE(page.find(">new<"), std::string::npos);
   // The spot out of the plan is a part of its bar of its own, and said in the legend.
-  EXPECT_EQ(Occurrences(page, "<rect class=\"rest\"[^>]*data-value=\"1\""), 1);
+  EXPECT_EQ(Occurrences(page, "<rect class='rest'[^>]*data-value='1'"), 1);
   EXPECT_NE(page.find("no mode (out of the plan)"), std::string::npos);
 }
 
 TEST(HtmlPage, NeedsNothingElseAndEscapesWhatItQuotes) {
   const std::string page = RenderHtmlPage(SmallFigures(3));
-  EXPECT_NE(page.find("<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
-                      "style-src 'unsafe-inline'; img-src data:\">"),
+  EXPECT_NE(page.find(R"(<meta http-equiv="Content-Security-Policy" content="default-src 'none'; )"
+                      R"(style-src 'unsafe-inline'; img-src data:">)"),
             std::string::npos);
   EXPECT_EQ(page.rfind("<!DOCTYPE html>\n", 0), 0u);
-  for (const char* forbidden : {"<script", "<img", "<link", "<iframe", "src=\"", "href=", "url(", "@import"}) {
+  for (const char* forbidden : {"<script", "<img", "<link", "<iframe", "src='", "src=\"", "href=", "url(", "@import"}) {
     EXPECT_EQ(page.find(forbidden), std::string::npos) << forbidden;
   }
   EXPECT_NE(page.find("&lt;img src=x onerror=alert(1)&gt;"), std::string::npos);
-  EXPECT_NE(page.find("From <time datetime=\"2026-12-20T00:00:00Z\">"), std::string::npos);
-  EXPECT_NE(page.find("to <time datetime=\"2026-12-23T00:00:00Z\">"), std::string::npos);
-  EXPECT_NE(page.find("Made <time datetime=\"2026-12-23T00:05:00Z\">"), std::string::npos);
+  EXPECT_NE(page.find("From <time datetime='2026-12-20T00:00:00Z'>"), std::string::npos);
+  EXPECT_NE(page.find("to <time datetime='2026-12-23T00:00:00Z'>"), std::string::npos);
+  EXPECT_NE(page.find("Made <time datetime='2026-12-23T00:05:00Z'>"), std::string::npos);
   EXPECT_NE(page.find("plan 2026 (version 3)"), std::string::npos);
 }
 
@@ -184,7 +185,7 @@ TEST(HtmlPage, AnEmptyPeriodStillMakesAWholePage) {
   figures.spotters.rows.clear();
   figures.dx.rows.clear();
   const std::string page = RenderHtmlPage(figures);
-  EXPECT_NE(page.find("data-key=\"bands/total/total\" data-value=\"0\""), std::string::npos);
+  EXPECT_NE(page.find("data-key='bands/total/total' data-value='0'"), std::string::npos);
   EXPECT_NE(page.find("No spots in this period."), std::string::npos);
   EXPECT_EQ(Occurrences(page, ">no spots<"), 2);
   EXPECT_EQ(page.find("nan"), std::string::npos);

@@ -25,7 +25,7 @@ std::string SeriesClass(std::size_t series) {
 }
 
 std::string SvgText(double x, double y, std::string_view attributes, std::string_view content) {
-  std::string text = "<text x=\"" + SvgNumber(x) + "\" y=\"" + SvgNumber(y) + "\"";
+  std::string text = "<text x='" + SvgNumber(x) + "' y='" + SvgNumber(y) + "'";
   if (!attributes.empty()) {
     text += ' ';
     text += attributes;
@@ -33,9 +33,14 @@ std::string SvgText(double x, double y, std::string_view attributes, std::string
   return text + ">" + EscapeHtml(content) + "</text>";
 }
 
+std::string SvgLine(std::string_view classes, double x1, double y1, double x2, double y2) {
+  return "<line class='" + std::string(classes) + "' x1='" + SvgNumber(x1) + "' y1='" + SvgNumber(y1) + "' x2='" +
+         SvgNumber(x2) + "' y2='" + SvgNumber(y2) + "'/>";
+}
+
 std::string SvgOpen(double width, double height, std::string_view label) {
-  return "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " + SvgNumber(width) + " " + SvgNumber(height) +
-         "\" role=\"img\" aria-label=\"" + EscapeHtml(label) + "\">";
+  return "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 " + SvgNumber(width) + " " + SvgNumber(height) +
+         "' role='img' aria-label='" + EscapeHtml(label) + "'>";
 }
 
 }  // namespace dxtally::history::render

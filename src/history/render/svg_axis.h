@@ -29,6 +29,9 @@ std::string SeriesClass(std::size_t series);
 // its content escaped.
 std::string SvgText(double x, double y, std::string_view attributes, std::string_view content);
 
+// An SVG <line> of the given class from (x1, y1) to (x2, y2).
+std::string SvgLine(std::string_view classes, double x1, double y1, double x2, double y2);
+
 // The opening tag of an inline SVG of the given size in user units, which
 // scales to the width of its box; label is its accessible name.
 std::string SvgOpen(double width, double height, std::string_view label);

@@ -48,27 +48,26 @@ std::string HeatmapSvg(const views::Grid& grid, std::string_view label, std::str
   std::string svg = SvgOpen(kWidth, height, label);
   for (std::size_t r = 0; r < rows; ++r) {
     const double y = kTop + kCellHeight * static_cast<double>(r);
-    svg += SvgText(kLeft - 6, y + kCellHeight - 5, "text-anchor=\"end\"", grid.columns[r]);
+    svg += SvgText(kLeft - 6, y + kCellHeight - 5, "text-anchor='end'", grid.columns[r]);
     for (std::size_t c = 0; c < columns; ++c) {
       const std::uint64_t count = r < grid.rows[c].counts.size() ? grid.rows[c].counts[r] : 0;
-      svg += "<rect class=\"h" + std::to_string(HeatShade(count, largest)) + "\" x=\"" +
-             SvgNumber(kLeft + cellWidth * static_cast<double>(c)) + "\" y=\"" + SvgNumber(y) + "\" width=\"" +
-             SvgNumber(cellWidth) + "\" height=\"" + SvgNumber(kCellHeight) + "\" data-value=\"" +
-             std::to_string(count) + "\"><title>" +
-             EscapeHtml(grid.rows[c].label + " " + grid.columns[r] + ": " + std::to_string(count)) + "</title></rect>";
+      svg += "<rect class='h" + std::to_string(HeatShade(count, largest)) + "' x='" +
+             SvgNumber(kLeft + cellWidth * static_cast<double>(c)) + "' y='" + SvgNumber(y) + "' width='" +
+             SvgNumber(cellWidth) + "' height='" + SvgNumber(kCellHeight) + "' data-value='" + std::to_string(count) +
+             "'><title>" + EscapeHtml(grid.rows[c].label + " " + grid.columns[r] + ": " + std::to_string(count)) +
+             "</title></rect>";
     }
   }
   const std::size_t labelEvery = columns > kMostColumnLabels ? 3 : 1;
   for (std::size_t c = 0; c < columns; c += labelEvery) {
-    svg += SvgText(kLeft + cellWidth * (static_cast<double>(c) + 0.5), plotBottom + 14, "text-anchor=\"middle\"",
+    svg += SvgText(kLeft + cellWidth * (static_cast<double>(c) + 0.5), plotBottom + 14, "text-anchor='middle'",
                    grid.rows[c].label);
   }
-  svg +=
-      SvgText(kLeft + (kWidth - kLeft - kRight) / 2, height - 6, "class=\"title\" text-anchor=\"middle\"", columnAxis);
-  svg += SvgText(14, kTop + (plotBottom - kTop) / 2,
-                 "class=\"title\" text-anchor=\"middle\" transform=\"rotate(-90 14 " +
-                     SvgNumber(kTop + (plotBottom - kTop) / 2) + ")\"",
-                 rowAxis);
+  svg += SvgText(kLeft + (kWidth - kLeft - kRight) / 2, height - 6, "class='title' text-anchor='middle'", columnAxis);
+  svg += SvgText(
+      14, kTop + (plotBottom - kTop) / 2,
+      "class='title' text-anchor='middle' transform='rotate(-90 14 " + SvgNumber(kTop + (plotBottom - kTop) / 2) + ")'",
+      rowAxis);
   return svg + "</svg>";
 }
 

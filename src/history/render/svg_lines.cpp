@@ -23,6 +23,12 @@ std::string ShortLabel(const std::string& label) {
   return isDate ? label.substr(5) : label;
 }
 
+// A point of a line, its count in data-value and in its tooltip.
+std::string Point(const std::string& series, double x, double y, std::uint64_t count, const std::string& title) {
+  return "<circle class='" + series + "' cx='" + SvgNumber(x) + "' cy='" + SvgNumber(y) + "' r='2.5' data-value='" +
+         std::to_string(count) + "'><title>" + EscapeHtml(title + ": " + std::to_string(count)) + "</title></circle>";
+}
+
 }  // namespace
 
 std::string LinesSvg(const views::Grid& grid, std::string_view label, std::string_view rowAxis,
@@ -46,14 +52,12 @@ std::string LinesSvg(const views::Grid& grid, std::string_view label, std::strin
 
   std::string svg = SvgOpen(kWidth, height, label);
   for (std::uint64_t tick = 0; tick <= axis.top; tick += axis.step) {
-    const std::string y = SvgNumber(yOf(tick));
-    svg += "<line class=\"grid\" x1=\"" + SvgNumber(kLeft) + "\" y1=\"" + y + "\" x2=\"" +
-           SvgNumber(kLeft + plotWidth) + "\" y2=\"" + y + "\"/>";
-    svg += SvgText(kLeft - 6, yOf(tick) + 4, "text-anchor=\"end\"", GroupedCount(tick));
+    svg += SvgLine("grid", kLeft, yOf(tick), kLeft + plotWidth, yOf(tick));
+    svg += SvgText(kLeft - 6, yOf(tick) + 4, "text-anchor='end'", GroupedCount(tick));
   }
   const std::size_t labelEvery = points <= kMostRowLabels ? 1 : (points + kMostRowLabels - 1) / kMostRowLabels;
   for (std::size_t r = 0; r < points; r += labelEvery) {
-    svg += SvgText(xOf(r), plotBottom + 14, "text-anchor=\"middle\"", ShortLabel(grid.rows[r].label));
+    svg += SvgText(xOf(r), plotBottom + 14, "text-anchor='middle'", ShortLabel(grid.rows[r].label));
   }
   for (std::size_t c = 0; c < grid.columns.size(); ++c) {
     const std::string series = SeriesClass(c);
@@ -61,23 +65,27 @@ std::string LinesSvg(const views::Grid& grid, std::string_view label, std::strin
     std::string dots;
     for (std::size_t r = 0; r < points; ++r) {
       const std::uint64_t count = c < grid.rows[r].counts.size() ? grid.rows[r].counts[c] : 0;
-      const std::string x = SvgNumber(xOf(r));
-      const std::string y = SvgNumber(yOf(count));
-      line += (r == 0 ? "" : " ") + x + "," + y;
-      dots += "<circle class=\"" + series + "\" cx=\"" + x + "\" cy=\"" + y + "\" r=\"2.5\" data-value=\"" +
-              std::to_string(count) + "\"><title>" +
-              EscapeHtml(grid.rows[r].label + " " + grid.columns[c] + ": " + std::to_string(count)) +
-              "</title></circle>";
+      if (r > 0) line += ' ';
+      line += SvgNumber(xOf(r));
+      line += ',';
+      line += SvgNumber(yOf(count));
+      dots += Point(series, xOf(r), yOf(count), count, grid.rows[r].label + " " + grid.columns[c]);
     }
-    svg += "<g class=\"" + series + "\"><polyline points=\"" + line + "\"/>" + dots + "</g>";
+    svg += "<g class='";
+    svg += series;
+    svg += "'><polyline points='";
+    svg += line;
+    svg += "'/>";
+    svg += dots;
+    svg += "</g>";
   }
-  svg += "<line class=\"axis\" x1=\"" + SvgNumber(kLeft) + "\" y1=\"" + SvgNumber(plotBottom) + "\" x2=\"" +
-         SvgNumber(kLeft + plotWidth) + "\" y2=\"" + SvgNumber(plotBottom) + "\"/>";
-  svg += SvgText(kLeft + plotWidth / 2, height - 6, "class=\"title\" text-anchor=\"middle\"", rowAxis);
-  svg += SvgText(
-      14, kTop + kPlotHeight / 2,
-      "class=\"title\" text-anchor=\"middle\" transform=\"rotate(-90 14 " + SvgNumber(kTop + kPlotHeight / 2) + ")\"",
-      countAxis);
+  svg += "<line class='axis' x1='" + SvgNumber(kLeft) + "' y1='" + SvgNumber(plotBottom) + "' x2='" +
+         SvgNumber(kLeft + plotWidth) + "' y2='" + SvgNumber(plotBottom) + "'/>";
+  svg += SvgText(kLeft + plotWidth / 2, height - 6, "class='title' text-anchor='middle'", rowAxis);
+  svg +=
+      SvgText(14, kTop + kPlotHeight / 2,
+              "class='title' text-anchor='middle' transform='rotate(-90 14 " + SvgNumber(kTop + kPlotHeight / 2) + ")'",
+              countAxis);
   return svg + "</svg>";
 }
 
