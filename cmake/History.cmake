@@ -20,6 +20,7 @@ dxtally_embed_text(bandplan_2026_text.h kBandPlan2026Text data/bandplan-2026.txt
 dxtally_embed_text(spots_usage_text.h kSpotsUsageText doc/spots.txt)
 dxtally_embed_text(show_usage_text.h kShowUsageText doc/show.txt)
 dxtally_embed_text(export_usage_text.h kExportUsageText doc/export.txt)
+dxtally_embed_text(import_usage_text.h kImportUsageText doc/import.txt)
 dxtally_embed_text(report_usage_text.h kReportUsageText doc/report.txt)
 
 # Until the node wing's shared parts move below both wings, the layers that

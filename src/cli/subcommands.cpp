@@ -7,9 +7,11 @@
 
 #ifdef DXTALLY_HISTORY
 #include "export_usage_text.h"
+#include "history/commands/import_command.h"
 #include "history/commands/report_command.h"
 #include "history/commands/show_command.h"
 #include "history/commands/spots_command.h"
+#include "import_usage_text.h"
 #include "report_usage_text.h"
 #include "show_usage_text.h"
 #include "spots_usage_text.h"
@@ -23,6 +25,7 @@ namespace {
 constexpr auto kSubcommands = std::to_array<Subcommand>({
 #ifdef DXTALLY_HISTORY
     {"spots", history::commands::RunSpotsCommand, kSpotsUsageText},
+    {"import", history::commands::RunImportCommand, kImportUsageText},
     {"show", history::commands::RunShowCommand, kShowUsageText},
     {"export", history::commands::RunExportCommand, kExportUsageText},
     {"report", history::commands::RunReportCommand, kReportUsageText},

@@ -12,34 +12,25 @@
 #include <filesystem>
 #include <thread>
 
-#include "history/simple_reader.h"
+#include "history/commands/command_error.h"
+#include "history/spot_text.h"
 #include "history/store/open_store.h"
 #include "history/store_fixture.h"
 
 namespace dxtally::history {
 namespace {
 
-using testing::ClassifyAll;
 using testing::kDay0;
-using testing::Line;
+using testing::SpotFile;
 using testing::TempDir;
-using testing::TestReader;
-
-// A file of `count` distinct spots, a few a minute.
-std::string SpotFile(int count, int first = 0) {
-  std::string text;
-  for (int i = first; i < first + count; ++i) text += Line(i / 4, "K" + std::to_string(i) + "A");
-  return text;
-}
 
 // Imports `files` into the store at `path` to their end, as one import.
 void ImportAll(const std::string& path, const std::vector<std::string>& files) {
   const store::Database db = store::OpenStore(path, store::Access::kWrite);
   store::Import import = store::BeginImport(db, 1, kDay0);
-  TestReader reader;
   for (const std::string& file : files) {
-    commands::ImportSource(db, import, {file, file, SourceFormat::kDxSpider, false, kDay0}, reader.Parse(),
-                           ClassifyAll);
+    commands::ImportSource(db, import, {file, std::nullopt, kDay0 + 30 * 86400, kNoTime},
+                           testing::ClassifyByBuiltInPlans());
   }
   store::FinishImport(db, import, kDay0 + 1);
 }
@@ -52,6 +43,9 @@ pid_t ImportInChild(const std::string& path, const std::vector<std::string>& fil
       ImportAll(path, files);
     } catch (const std::exception& error) {
       std::fprintf(stderr, "import in a child: %s\n", error.what());
+      _exit(1);
+    } catch (const commands::CommandError& error) {
+      std::fprintf(stderr, "import in a child: %s: %s\n", error.path.c_str(), error.reason.c_str());
       _exit(1);
     }
     _exit(0);

@@ -7,34 +7,39 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "history/spot/spot.h"
 #include "history/store/database.h"
+#include "history/store/source_state.h"
 #include "history/store/writer.h"
 
 namespace dxtally::history::commands {
 
 inline constexpr std::size_t kBatchSpots = 10000;
 
-// What a reader made of one line or record.
-struct LineOutcome {
-  enum Kind : std::uint8_t { kSpot, kRejected, kSkipped };
-  Kind kind = kSkipped;
-  std::string reason;  // for kRejected
-};
-
-// Parses one line (without its line end) or one dx.dat record into `spot`.
-using ParseLine = std::function<LineOutcome(std::string_view line, Spot& spot)>;
-
-// Gives a parsed spot its class under both plans.
+// Gives a read spot its class under both plans.
 using ClassifySpot = std::function<store::StoredSpot(const Spot& spot)>;
+
+struct SourceInput {
+  // As given ("-" for standard input); what the store and messages name.
+  std::string path;
+  // nullopt: found from the first lines (or, for a source read before, as
+  // noted then).
+  std::optional<SourceFormat> format;
+  // UTC seconds: the clock, and the time given to dx.dat records.
+  std::int64_t now = 0;
+  // --date as its UTC midnight, or kNoTime.
+  std::int64_t firstLineDay = kNoTime;
+};
 
 struct SourceReport {
   std::string path;
   store::Start start = store::Start::kNew;
+  // A dx.dat noted again at its end because it shrank or was rewritten.
+  bool notedAgain = false;
   std::int64_t linesRead = 0;
   std::int64_t spotsAdded = 0;
   std::int64_t duplicates = 0;
@@ -44,17 +49,10 @@ struct SourceReport {
   std::vector<std::string> firstRejects;
 };
 
-struct SourceInput {
-  std::string path;    // as the store notes it
-  std::string opened;  // where to open it; "-" is standard input
-  SourceFormat format = SourceFormat::kDxSpider;
-  bool stream = false;   // standard input: read to its end, committed every second
-  std::int64_t now = 0;  // UTC seconds: the time given to dx.dat records
-};
-
-// Imports one source. Throws store::StoreError for a source that cannot be
-// read (naming it) or a store that fails (the batch in hand rolled back).
+// Imports one source. Throws CommandError for a source that cannot be read
+// and store::StoreError for a store that fails (the batch in hand rolled
+// back; what was committed stays).
 SourceReport ImportSource(const store::Database& db, store::Import& import, const SourceInput& input,
-                          const ParseLine& parse, const ClassifySpot& classify);
+                          const ClassifySpot& classify);
 
 }  // namespace dxtally::history::commands

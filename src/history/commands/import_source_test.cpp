@@ -2,57 +2,56 @@
 
 #include <gtest/gtest.h>
 
-#include "history/simple_reader.h"
+#include "history/commands/command_error.h"
+#include "history/spot_text.h"
 #include "history/store_fixture.h"
 
 namespace dxtally::history::commands {
 namespace {
 
-using testing::ClassifyAll;
+using testing::ClassifyByBuiltInPlans;
 using testing::Count;
 using testing::kDay0;
 using testing::Line;
 using testing::StoreFixture;
-using testing::TestReader;
+
+constexpr std::int64_t kNow = kDay0 + 30 * 86400;
 
 struct ImportFixture : StoreFixture {
-  TestReader reader;
   store::Import import = store::BeginImport(db, 1, kDay0);
 
-  SourceReport Run(const std::string& name, SourceFormat format = SourceFormat::kDxSpider) {
-    reader.parsed = 0;
-    SourceInput input{dir.Path(name), dir.Path(name), format, false, kDay0 + 999};
-    return ImportSource(db, import, input, reader.Parse(), ClassifyAll);
+  SourceReport Run(const std::string& name, std::optional<SourceFormat> format = std::nullopt,
+                   std::int64_t now = kNow) {
+    return ImportSource(db, import, SourceInput{dir.Path(name), format, now, kNoTime}, ClassifyByBuiltInPlans());
   }
 };
 
 TEST(ImportSource, ASecondImportParsesNothingAndAGrownFileOnlyItsNewCompleteLines) {
   ImportFixture f;
-  std::string text = Line(1, "K1A") + Line(2, "K2A") + Line(3, "K3");
+  std::string text = Line(1, "K1A") + Line(2, "K2A") + Line(3, "K3A");
   text.pop_back();  // the last line is not complete
   f.dir.Write("349.dat", text);
-  SourceReport first = f.Run("349.dat");
+  const SourceReport first = f.Run("349.dat");
   EXPECT_EQ(first.start, store::Start::kNew);
   EXPECT_EQ(first.spotsAdded, 2);
   EXPECT_EQ(first.linesRead, 2);
 
   const SourceReport again = f.Run("349.dat");
   EXPECT_EQ(again.start, store::Start::kUnchanged);
-  EXPECT_EQ(f.reader.parsed, 0);
-  EXPECT_EQ(again.spotsAdded, 0);
+  EXPECT_EQ(again.linesRead, 0);
 
-  f.dir.Append("349.dat", "A\nbad\n" + Line(4, "K4A"));  // completes the third line, then a bad line
+  f.dir.Append("349.dat", "\nbad\n" + Line(4, "K4A"));  // completes the third line, then a bad line
   const SourceReport grown = f.Run("349.dat");
   EXPECT_EQ(grown.start, store::Start::kGrown);
-  EXPECT_EQ(f.reader.parsed, 3);
+  EXPECT_EQ(grown.linesRead, 3);
   EXPECT_EQ(grown.spotsAdded, 2);
   EXPECT_EQ(grown.rejected, 1);
   ASSERT_EQ(grown.firstRejects.size(), 1u);
-  EXPECT_EQ(grown.firstRejects[0], f.dir.Path("349.dat") + ":4: a field is missing");  // line numbers go on
-  EXPECT_EQ(Count(f.db, "SELECT position FROM spot WHERE spotter = 'DL1XYZA'"), 3);
+  EXPECT_EQ(grown.firstRejects[0], f.dir.Path("349.dat") + ":4: missing field");  // line numbers go on
+  EXPECT_EQ(Count(f.db, "SELECT position FROM spot WHERE dx = 'K3A'"), 3);
   EXPECT_EQ(Count(f.db, "SELECT position FROM spot WHERE dx = 'K4A'"), 5);
   EXPECT_EQ(Count(f.db, "SELECT count(*) FROM spot"), 4);
-  EXPECT_EQ(Count(f.db, "SELECT sum(spots) FROM hour_counts"), 4);
+  EXPECT_EQ(Count(f.db, "SELECT sum(spots) FROM hour_counts WHERE band = '20m' AND mode = 'CW'"), 4);
 }
 
 TEST(ImportSource, ReadsARotatedFileUnderTheSameNameFromItsStart) {
@@ -68,65 +67,69 @@ TEST(ImportSource, ReadsARotatedFileUnderTheSameNameFromItsStart) {
   EXPECT_EQ(Count(f.db, "SELECT count(*) FROM spot"), 7);
 }
 
-TEST(ImportSource, CountsRejectedAndSkippedLinesAndNamesTheFirstTen) {
+TEST(ImportSource, GoesOnWithATelnetCapturesDatingAndCountsSkippedAndRejectedLines) {
   ImportFixture f;
-  std::string text = "# header\n";
-  for (int i = 0; i < 12; ++i) text += "bad\r\n";
-  text += Line(1, "K1A");
-  f.dir.Write("x.dat", text);
-  const SourceReport report = f.Run("x.dat");
-  EXPECT_EQ(report.linesRead, 14);
-  EXPECT_EQ(report.rejected, 12);
-  EXPECT_EQ(report.skipped, 1);
-  ASSERT_EQ(report.firstRejects.size(), 10u);
-  EXPECT_EQ(report.firstRejects[0], f.dir.Path("x.dat") + ":2: a field is missing");
-  EXPECT_EQ(Count(f.db, "SELECT rejected FROM import"), 12);
-  EXPECT_EQ(Count(f.db, "SELECT lines_read FROM import"), 14);
+  const std::string first =
+      "login: DL1XYZ\n"
+      "2025-12-15T23:58:00Z DX de W3LPL-#:  14025.0  K1ABC        CW 12 dB 22 WPM CQ    2358Z\n";
+  f.dir.Write("capture.log", first);
+  const SourceReport one = f.Run("capture.log");
+  EXPECT_EQ(one.spotsAdded, 1);
+  EXPECT_EQ(one.skipped, 1);
+  // Past midnight and without a stamp: dated by the line before, kept from
+  // the first import.
+  f.dir.Append("capture.log", "DX de DL1XYZ:     7025.0  K2ABC        hello                 0001Z\nDX de x\n");
+  const SourceReport two = f.Run("capture.log", std::nullopt, kNow + 86400);
+  EXPECT_EQ(two.start, store::Start::kGrown);
+  EXPECT_EQ(two.spotsAdded, 1);
+  EXPECT_EQ(two.linesRead, 2);
+  EXPECT_EQ(Count(f.db, "SELECT time FROM spot WHERE dx = 'K2ABC'"), kDay0 + 86400 + 60);
+  EXPECT_EQ(Count(f.db, "SELECT skimmer FROM spot WHERE dx = 'K1ABC'"), 1);
+  EXPECT_EQ(Count(f.db, "SELECT format FROM source"), static_cast<int>(SourceFormat::kTelnet));
+  EXPECT_EQ(Count(f.db, "SELECT lines_read FROM import"), 4);
 }
 
 TEST(ImportSource, NotesANodeDatabaseAtItsEndThenDatesOnlyWhatIsAppended) {
   ImportFixture f;
-  const std::string record(86, 'r');
+  std::string record = "14025.0 K1ABC";
+  record.resize(72, ' ');
+  record += "DL1XYZ";
+  record.resize(86, '\0');
   f.dir.Write("dx.dat", record + record + record);
-  TestReader& reader = f.reader;
-  const ParseLine node = [&reader](std::string_view bytes, Spot& spot) {
-    ++reader.parsed;
-    spot.frequency = 14025.0;
-    spot.spotter = std::string(bytes.substr(0, 3));
-    return LineOutcome{LineOutcome::kSpot, {}};
-  };
-  SourceInput input{f.dir.Path("dx.dat"), f.dir.Path("dx.dat"), SourceFormat::kNodeDatabase, false, kDay0 + 100};
-  EXPECT_EQ(ImportSource(f.db, f.import, input, node, ClassifyAll).start, store::Start::kNoted);
+  EXPECT_EQ(f.Run("dx.dat", SourceFormat::kNodeDatabase).start, store::Start::kNoted);
   EXPECT_EQ(Count(f.db, "SELECT count(*) FROM spot"), 0);
-  EXPECT_EQ(f.reader.parsed, 0);
 
   f.dir.Append("dx.dat", record + record + "partial");
-  input.now = kDay0 + 700;
-  const SourceReport grown = ImportSource(f.db, f.import, input, node, ClassifyAll);
+  const SourceReport grown = f.Run("dx.dat", SourceFormat::kNodeDatabase, kNow + 700);
   EXPECT_EQ(grown.spotsAdded, 2);
-  EXPECT_EQ(Count(f.db, "SELECT count(*) FROM spot WHERE time = " + std::to_string(kDay0 + 700)), 2);
+  EXPECT_EQ(Count(f.db, "SELECT count(*) FROM spot WHERE spotter = 'DL1XYZ' AND time = " + std::to_string(kNow + 700)),
+            2);
   EXPECT_EQ(Count(f.db, "SELECT min(position) FROM spot"), 3 * 86);
 
   f.dir.Write("dx.dat", record);
-  EXPECT_EQ(ImportSource(f.db, f.import, input, node, ClassifyAll).start, store::Start::kNoted);
+  const SourceReport shrunk = f.Run("dx.dat", SourceFormat::kNodeDatabase);
+  EXPECT_EQ(shrunk.start, store::Start::kNoted);
+  EXPECT_TRUE(shrunk.notedAgain);
   EXPECT_EQ(Count(f.db, "SELECT position FROM source"), 86);
   EXPECT_EQ(Count(f.db, "SELECT count(*) FROM spot"), 2);
 }
 
 TEST(ImportSource, CommitsALargeFileInBatchesAndNamesAFileThatCannotBeRead) {
   ImportFixture f;
-  std::string text;
-  for (int i = 0; i < 25000; ++i) text += Line(i, ("K" + std::to_string(i)).c_str());
+  const std::string text = testing::SpotFile(25000);
   f.dir.Write("big.dat", text);
   EXPECT_EQ(f.Run("big.dat").spotsAdded, 25000);
   EXPECT_EQ(Count(f.db, "SELECT position FROM source"), static_cast<std::int64_t>(text.size()));
+  EXPECT_EQ(Count(f.db, "SELECT sum(spots) FROM day_spotter_counts"), 25000);
   try {
     f.Run("absent.dat");
     ADD_FAILURE() << "read";
-  } catch (const store::StoreError& error) {
+  } catch (const CommandError& error) {
     EXPECT_EQ(error.path, f.dir.Path("absent.dat"));
-    EXPECT_STREQ(error.what(), "No such file or directory");
+    EXPECT_EQ(error.reason, "No such file or directory");
   }
+  f.dir.Write("other.txt", "nothing here\n");
+  EXPECT_THROW(f.Run("other.txt"), CommandError);
 }
 
 }  // namespace

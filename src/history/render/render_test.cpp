@@ -55,38 +55,39 @@ TEST_F(RenderTest, EachViewAsText) {
        "Spots by band and mode\n"
        "2026-12-23T00:00:00Z to 2026-12-24T00:00:00Z, plan 2026, people and skimmers\n"
        "\n"
-       "band   CW  SSB  FT8  total  before  change      %\n"
-       "-----  --  ---  ---  -----  ------  ------  -----\n"
-       "80m     0    0    0      0       1      -1  -100%\n"
-       "40m     2    0    0      2       0      +2    new\n"
-       "20m     1    2    2      5       2      +3  +150%\n"
-       "out     0    0    0      1       0      +1    new\n"
-       "total   3    2    2      8       3      +5  +167%\n"
+       "band  CW SSB FT8 total before change     %\n"
+       "----- -- --- --- ----- ------ ------ -----\n"
+       "80m    0   0   0     0      1     -1 -100%\n"
+       "40m    2   0   0     2      0     +2   new\n"
+       "20m    1   2   2     5      2     +3 +150%\n"
+       "out    0   0   0     1      0     +1   new\n"
+       "total  3   2   2     8      3     +5 +167%\n"
        "\n"
-       "people 5, skimmers 3; before: 2026-12-22T00:00:00Z to 2026-12-23T00:00:00Z\n"},
+       "people 5, skimmers 3\n"
+       "before: 2026-12-22T00:00:00Z to 2026-12-23T00:00:00Z\n"},
       {"spotters --band 20m", SpottersText(views::ComputeSpotters(db, spotters20m)),
        "Top spotters on 20m\n"
        "2026-12-23T00:00:00Z to 2026-12-24T00:00:00Z, plan 2026, people and skimmers\n"
        "\n"
-       "#  spotter  spots  share  kind\n"
-       "-  -------  -----  -----  -------\n"
-       "1  DL1AA        2  40.0%  person\n"
-       "2  AA1AA        1  20.0%  person\n"
-       "3  OH2BH        1  20.0%  person\n"
-       "4  W3LPL-#      1  20.0%  skimmer\n"
+       "# spotter spots share kind\n"
+       "- ------- ----- ----- -------\n"
+       "1 DL1AA       2 40.0% person\n"
+       "2 AA1AA       1 20.0% person\n"
+       "3 OH2BH       1 20.0% person\n"
+       "4 W3LPL-#     1 20.0% skimmer\n"
        "\n"
        "4 spotters, 5 spots\n"},
       {"dx", DxText(views::ComputeDx(db, request)),
        "Most spotted DX\n"
        "2026-12-23T00:00:00Z to 2026-12-24T00:00:00Z, plan 2026, people and skimmers\n"
        "\n"
-       "#  dx          spots  share  bands    modes\n"
-       "-  ----------  -----  -----  -------  ------\n"
-       "1  K1ABC           3  37.5%  40m 20m  CW FT8\n"
-       "2  JA1XX           2  25.0%  20m      SSB\n"
-       "3  DL1XYZ          1  12.5%  out      none\n"
-       "4  EA8/DL1XYZ      1  12.5%  40m      CW\n"
-       "5  KH6ABC          1  12.5%  20m      CW\n"
+       "# dx         spots share bands   modes\n"
+       "- ---------- ----- ----- ------- ------\n"
+       "1 K1ABC          3 37.5% 40m,20m CW,FT8\n"
+       "2 JA1XX          2 25.0% 20m     SSB\n"
+       "3 DL1XYZ         1 12.5% out     none\n"
+       "4 EA8/DL1XYZ     1 12.5% 40m     CW\n"
+       "5 KH6ABC         1 12.5% 20m     CW\n"
        "\n"
        "5 DX calls, 8 spots\n"},
       {"continents", ContinentsText(Continents()),
@@ -94,31 +95,31 @@ TEST_F(RenderTest, EachViewAsText) {
        "2026-12-23T00:00:00Z to 2026-12-24T00:00:00Z, plan 2026, people and skimmers\n"
        "\n"
        "Spotter's continent by band\n"
-       "cont   40m  20m  out  total\n"
-       "-----  ---  ---  ---  -----\n"
-       "AF       0    0    1      1\n"
-       "EU       0    3    0      3\n"
-       "NA       2    2    0      4\n"
-       "total    2    5    1      8\n"
+       "cont  40m 20m out total\n"
+       "----- --- --- --- -----\n"
+       "AF      0   0   1     1\n"
+       "EU      0   3   0     3\n"
+       "NA      2   2   0     4\n"
+       "total   2   5   1     8\n"
        "\n"
        "DX's continent by band\n"
-       "cont   40m  20m  out  total\n"
-       "-----  ---  ---  ---  -----\n"
-       "AF       1    0    0      1\n"
-       "AS       0    2    0      2\n"
-       "EU       0    0    1      1\n"
-       "NA       1    2    0      3\n"
-       "OC       0    1    0      1\n"
-       "total    2    5    1      8\n"
+       "cont  40m 20m out total\n"
+       "----- --- --- --- -----\n"
+       "AF      1   0   0     1\n"
+       "AS      0   2   0     2\n"
+       "EU      0   0   1     1\n"
+       "NA      1   2   0     3\n"
+       "OC      0   1   0     1\n"
+       "total   2   5   1     8\n"
        "\n"
        "Most spotted entities\n"
-       "#  entity                prefix  cont  spots\n"
-       "-  --------------------  ------  ----  -----\n"
-       "1  United States         K       NA        3\n"
-       "2  Japan                 JA      AS        2\n"
-       "3  Canary Islands        EA8     AF        1\n"
-       "4  Fed. Rep. of Germany  DL      EU        1\n"
-       "5  Hawaii                KH6     OC        1\n"
+       "# entity               prefix cont spots\n"
+       "- -------------------- ------ ---- -----\n"
+       "1 United States        K      NA       3\n"
+       "2 Japan                JA     AS       2\n"
+       "3 Canary Islands       EA8    AF       1\n"
+       "4 Fed. Rep. of Germany DL     EU       1\n"
+       "5 Hawaii               KH6    OC       1\n"
        "\n"
        "cty.dat: cty.dat\n"},
   };
@@ -136,19 +137,19 @@ TEST_F(RenderTest, GridsAsTextKeepToTheirColumns) {
   const std::string days = DaysText(views::ComputeDays(db, twoDays));
   ExpectNarrow(hours);
   ExpectNarrow(days);
-  EXPECT_NE(hours.find("hour   40m  20m  out  total\n"), std::string::npos) << hours;
-  EXPECT_NE(hours.find("\n00       2    2    0      4\n"), std::string::npos) << hours;
-  EXPECT_NE(hours.find("\n12       0    0    0      0\n"), std::string::npos) << hours;
-  EXPECT_NE(hours.find("\ntotal    2    5    1      8\n"), std::string::npos) << hours;
-  EXPECT_NE(days.find("day         80m  40m  20m  out  total\n"), std::string::npos) << days;
-  EXPECT_NE(days.find("\n2026-12-22    1    0    2    0      3\n"), std::string::npos) << days;
-  EXPECT_NE(days.find("\n2026-12-23    0    2    5    1      8\n"), std::string::npos) << days;
+  EXPECT_NE(hours.find("hour  40m 20m out total\n"), std::string::npos) << hours;
+  EXPECT_NE(hours.find("\n00      2   2   0     4\n"), std::string::npos) << hours;
+  EXPECT_NE(hours.find("\n12      0   0   0     0\n"), std::string::npos) << hours;
+  EXPECT_NE(hours.find("\ntotal   2   5   1     8\n"), std::string::npos) << hours;
+  EXPECT_NE(days.find("day        80m 40m 20m out total\n"), std::string::npos) << days;
+  EXPECT_NE(days.find("\n2026-12-22   1   0   2   0     3\n"), std::string::npos) << days;
+  EXPECT_NE(days.find("\n2026-12-23   0   2   5   1     8\n"), std::string::npos) << days;
 
   auto empty = request;
   empty.period = {Utc("2025-01-01"), Utc("2025-01-02")};
   const std::string none = BandsText(views::ComputeBands(db, empty));
   EXPECT_NE(none.find("\nNo spots in this period.\n"), std::string::npos) << none;
-  EXPECT_NE(none.find("\ntotal      0       0       0\n"), std::string::npos) << none;
+  EXPECT_NE(none.find("\ntotal     0      0      0\n"), std::string::npos) << none;
 
   const std::string noCty = ContinentsText(
       views::ComputeContinents(db, request, nullptr, "/x/cty.dat", "/x/cty.dat: No such file or directory"));

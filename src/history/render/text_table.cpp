@@ -11,8 +11,9 @@ std::size_t Width(const std::string& text) {
       std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0u) != 0x80; }));
 }
 
+// A count, a signed change, a share or a per cent: "12", "+3", "-4.5%".
 bool IsNumber(const std::string& cell) {
-  return !cell.empty() && ((cell[0] >= '0' && cell[0] <= '9') || cell[0] == '+' || cell[0] == '-');
+  return !cell.empty() && cell.find_first_not_of("0123456789+-.%") == std::string::npos;
 }
 
 }  // namespace
@@ -35,7 +36,7 @@ std::string TextTable(const TextRow& header, const std::vector<TextRow>& rows) {
     for (std::size_t i = 0; i < widths.size(); ++i) {
       const std::string cell = i < row.size() ? row[i] : "";
       const std::string pad(widths[i] - Width(cell), ' ');
-      if (i > 0) text += "  ";
+      if (i > 0) text += ' ';
       text += right[i] ? pad + cell : cell + pad;
     }
     while (!text.empty() && text.back() == ' ') text.pop_back();

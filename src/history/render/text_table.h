@@ -1,7 +1,7 @@
 #pragma once
 
 // Aligned text tables: columns of numbers right-aligned, the first column and
-// columns of words left-aligned, two blanks between columns, widths counted in
+// columns of words left-aligned, a blank between columns, widths counted in
 // characters of UTF-8 text.
 
 #include <string>

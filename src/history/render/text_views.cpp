@@ -66,7 +66,7 @@ std::string BandsText(const views::BandsView& view) {
   add(view.grid.totals, view.totalChange);
   out += TextTable(header, rows);
   out += "\npeople " + Count(view.people) + ", skimmers " + Count(view.skimmers) +
-         "; before: " + views::FormatUtcTime(view.before.since) + " to " + views::FormatUtcTime(view.before.until) +
+         "\nbefore: " + views::FormatUtcTime(view.before.since) + " to " + views::FormatUtcTime(view.before.until) +
          "\n";
   return out;
 }
@@ -97,7 +97,7 @@ std::string DxText(const views::DxView& view) {
   std::vector<TextRow> rows;
   auto join = [](const std::vector<std::string>& labels) {
     std::string text;
-    for (const auto& label : labels) text += (text.empty() ? "" : " ") + label;
+    for (const auto& label : labels) text += (text.empty() ? "" : ",") + label;
     return text;
   };
   for (const auto& row : view.rows)

@@ -8,7 +8,7 @@ namespace {
 
 // Version 1. Calls are ASCII upper case; band labels and mode names are as the
 // plans print them ("20m", "out", "FT8"; a spot in no band has the mode
-// "none"). Times are UTC seconds since 1970; an hour or a day is the UTC
+// "-"). Times are UTC seconds since 1970; an hour or a day is the UTC
 // second at its start.
 //
 // Each kept spot and each count row holds its class under both built-in plans

@@ -23,6 +23,7 @@ inline constexpr std::uint64_t kNodeRecordSize = 86;
 // What the store noted of a source at the end of its last committed read.
 struct SourceRecord {
   std::int64_t id = 0;
+  SourceFormat format = SourceFormat::kDxSpider;
   std::string fingerprint;
   std::uint64_t size = 0;
   std::uint64_t position = 0;
@@ -52,8 +53,9 @@ std::string_view Fingerprint(std::string_view firstBytes);
 // and size are given. A dx.dat read for the first time, rewritten or shrunk
 // below its noted end is noted at its end (kNoted, position = its last whole
 // record's end): its records hold no time, and a backlog dated now would be
-// false.
+// false. A compressed file's position counts decompressed bytes, so its size
+// says nothing about it.
 ReadPlan PlanRead(const std::optional<SourceRecord>& known, SourceFormat format, std::string_view firstBytes,
-                  std::uint64_t size);
+                  std::uint64_t size, bool compressed = false);
 
 }  // namespace dxtally::history::store

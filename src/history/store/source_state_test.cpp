@@ -6,7 +6,7 @@ namespace dxtally::history::store {
 namespace {
 
 TEST(PlanRead, TellsNewGrownUnchangedAndRewrittenFilesApart) {
-  const SourceRecord noted{1, "14074.0^K1ABC", 500, 480, 12, "state"};
+  const SourceRecord noted{1, SourceFormat::kDxSpider, "14074.0^K1ABC", 500, 480, 12, "state"};
   struct Case {
     const char* name;
     bool known;
@@ -40,7 +40,7 @@ TEST(PlanRead, NotesANodeDatabaseAtItsLastWholeRecordInsteadOfReadingItsBacklog)
   const std::string first(86, 'r');
   EXPECT_EQ(PlanRead(std::nullopt, SourceFormat::kNodeDatabase, first, 86 * 40 + 10).start, Start::kNoted);
   EXPECT_EQ(PlanRead(std::nullopt, SourceFormat::kNodeDatabase, first, 86 * 40 + 10).position, 86u * 40);
-  const SourceRecord noted{1, first, 86 * 40, 86 * 40, 0, {}};
+  const SourceRecord noted{1, SourceFormat::kNodeDatabase, first, 86 * 40, 86 * 40, 0, {}};
   const ReadPlan grown = PlanRead(noted, SourceFormat::kNodeDatabase, first, 86 * 42);
   EXPECT_EQ(grown.start, Start::kGrown);
   EXPECT_EQ(grown.position, 86u * 40);

@@ -131,7 +131,8 @@ void Rollback(const Database& db) { sqlite3_exec(db.handle.get(), "ROLLBACK", nu
 }  // namespace
 
 std::optional<SourceRecord> FindSource(const Database& db, const std::string& path) {
-  const Statement find = Prepare(db, "SELECT id, fingerprint, size, position, line, state FROM source WHERE path = ?1");
+  const Statement find =
+      Prepare(db, "SELECT id, fingerprint, size, position, line, state, format FROM source WHERE path = ?1");
   BindText(db, find.get(), 1, path);
   if (!Step(db, find.get())) return std::nullopt;
   SourceRecord record;
@@ -141,6 +142,7 @@ std::optional<SourceRecord> FindSource(const Database& db, const std::string& pa
   record.position = static_cast<std::uint64_t>(sqlite3_column_int64(find.get(), 3));
   record.line = static_cast<std::uint64_t>(sqlite3_column_int64(find.get(), 4));
   record.state = ColumnBlob(find.get(), 5);
+  record.format = static_cast<SourceFormat>(sqlite3_column_int(find.get(), 6));
   sqlite3_reset(find.get());
   return record;
 }

@@ -29,7 +29,7 @@ struct StoredSpot {
   SourceFormat format = SourceFormat::kDxSpider;
   std::uint64_t position = 0;
   bool skimmer = false;
-  // As the plans print them: "20m", "out"; "FT8", "none".
+  // As the plans print them: "20m", "out"; "FT8", "-" (a spot in no band).
   std::string band;
   std::string mode;
   std::string legacyBand;

@@ -1,0 +1,20 @@
+#pragma once
+
+// A read spot as the store keeps it: classified under the 2026 plan and the
+// legacy plan at once.
+
+#include "history/plan/plan.h"
+#include "history/spot/spot.h"
+#include "history/store/writer.h"
+
+namespace dxtally::history::commands {
+
+// `current` gives band, mode and the skimmer rule; `legacy` legacy_band and
+// legacy_mode.
+store::StoredSpot StoredSpotOf(const Spot& spot, const plan::Plan& current, const plan::Plan& legacy);
+
+// The spot a stored one was made from, so that a new plan version can
+// classify it again.
+Spot SpotOf(const store::StoredSpot& stored);
+
+}  // namespace dxtally::history::commands
