@@ -44,15 +44,21 @@ TEST(SeriesClass, ColoursRepeatDashedPastThePalette) {
   EXPECT_EQ(SeriesClass(10), "s2 d");
 }
 
-TEST(HeatShade, EqualPartsOfTheRangeAndTheirFloorsAgree) {
+TEST(HeatShade, EqualPartsOfTheRootOfTheRangeAndTheirFloorsAgree) {
   EXPECT_EQ(HeatShade(0, 100), 0u);
   EXPECT_EQ(HeatShade(5, 0), 0u);
+  // The shades end at 4, 16, 36, 64 and 100 of 100.
   EXPECT_EQ(HeatShade(1, 100), 1u);
-  EXPECT_EQ(HeatShade(20, 100), 1u);
-  EXPECT_EQ(HeatShade(21, 100), 2u);
+  EXPECT_EQ(HeatShade(4, 100), 1u);
+  EXPECT_EQ(HeatShade(5, 100), 2u);
+  EXPECT_EQ(HeatShade(36, 100), 3u);
+  EXPECT_EQ(HeatShade(37, 100), 4u);
+  EXPECT_EQ(HeatShade(65, 100), 5u);
   EXPECT_EQ(HeatShade(100, 100), 5u);
+  EXPECT_EQ(HeatShadeFloor(2, 100), 5u);
+  EXPECT_EQ(HeatShadeFloor(5, 100), 65u);
   EXPECT_EQ(HeatShade(1, 1), 5u);
-  const std::uint64_t big = std::numeric_limits<std::uint64_t>::max() / 8;
+  const std::uint64_t big = std::numeric_limits<std::uint64_t>::max();
   EXPECT_EQ(HeatShade(big, big), 5u);
   EXPECT_EQ(HeatShade(1, big), 1u);
   // Every count's shade is the one whose floor it reaches and whose next

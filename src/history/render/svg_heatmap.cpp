@@ -22,15 +22,23 @@ constexpr std::size_t kMostColumnLabels = 12;
 
 std::uint64_t HeatShade(std::uint64_t count, std::uint64_t largest) {
   if (count == 0 || largest == 0) return 0;
-  // ceil(shades * count / largest) without overflow for any count.
-  const std::uint64_t shade = count / largest * kHeatShades + ((count % largest) * kHeatShades + largest - 1) / largest;
-  return std::clamp<std::uint64_t>(shade, 1, kHeatShades);
+  // The least shade s with sqrt(count / largest) <= s / shades, in whole
+  // numbers: count * shades^2 <= largest * s^2 (in long double, as a count
+  // near 2^64 would overflow).
+  const auto ratio = static_cast<long double>(count) * kHeatShades * kHeatShades;
+  for (std::uint64_t shade = 1; shade < kHeatShades; ++shade) {
+    if (ratio <= static_cast<long double>(largest) * static_cast<long double>(shade * shade)) return shade;
+  }
+  return kHeatShades;
 }
 
 std::uint64_t HeatShadeFloor(std::uint64_t shade, std::uint64_t largest) {
   if (shade <= 1) return 1;
-  // The least count whose shade is shade: just past (shade - 1) / shades of largest.
-  return largest / kHeatShades * (shade - 1) + (largest % kHeatShades) * (shade - 1) / kHeatShades + 1;
+  // Just past largest * ((shade - 1) / shades)^2.
+  const std::uint64_t below = shade - 1;
+  return static_cast<std::uint64_t>(static_cast<long double>(largest) * static_cast<long double>(below * below) /
+                                    (kHeatShades * kHeatShades)) +
+         1;
 }
 
 std::string HeatmapSvg(const views::Grid& grid, std::string_view label, std::string_view columnAxis,

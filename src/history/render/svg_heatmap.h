@@ -14,7 +14,8 @@ namespace dxtally::history::render {
 inline constexpr std::uint64_t kHeatShades = 5;
 
 // The shade of count on a scale whose darkest shade holds largest: 0 for no
-// spot, else 1 to kHeatShades, each shade an equal part of the range.
+// spot, else 1 to kHeatShades, by equal parts of the square root of the
+// range, so that one busy band or continent leaves the others told apart.
 std::uint64_t HeatShade(std::uint64_t count, std::uint64_t largest);
 
 // The least count of shade (1 to kHeatShades) on that scale.
