@@ -75,15 +75,12 @@ std::string Figure(std::string_view title, const std::string& svg, const std::st
 std::string BandsSection(const views::BandsView& view) {
   const std::string title = "Spots by band and mode";
   const views::Grid chart = WithoutEmpty(view.grid, true);
-  std::string legend = SeriesLegend(chart.columns);
   const bool someOfNoMode = std::any_of(chart.rows.begin(), chart.rows.end(), [](const views::GridRow& row) {
     std::uint64_t counted = 0;
     for (const std::uint64_t count : row.counts) counted += count;
     return row.total > counted;
   });
-  if (someOfNoMode) {
-    legend.insert(legend.size() - 5, "<li><span class='swatch rest'></span>no mode (out of the plan)</li>");
-  }
+  const std::string legend = SeriesLegend(chart.columns, someOfNoMode ? "no mode (out of the plan)" : "");
   return "<section><h2>Bands and modes</h2>" +
          Figure(title, StackedBarsSvg(chart, title, "band", "spots"), legend,
                 GridTable(view.grid, title, "band", "bands", &view.changes)) +

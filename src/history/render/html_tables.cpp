@@ -112,11 +112,12 @@ std::string EntitiesTable(const views::ContinentsView& view) {
   return html + "</tbody></table></div>";
 }
 
-std::string SeriesLegend(const std::vector<std::string>& labels) {
+std::string SeriesLegend(const std::vector<std::string>& labels, std::string_view restLabel) {
   std::string html = "<ul class='legend'>";
   for (std::size_t i = 0; i < labels.size(); ++i) {
     html += "<li><span class='swatch " + SeriesClass(i) + "'></span>" + EscapeHtml(labels[i]) + "</li>";
   }
+  if (!restLabel.empty()) html += "<li><span class='swatch rest'></span>" + EscapeHtml(restLabel) + "</li>";
   return html + "</ul>";
 }
 

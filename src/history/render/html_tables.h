@@ -32,8 +32,9 @@ std::string DxTable(const views::DxView& view);
 // continent, spots. Keys are entities/PREFIX/spots.
 std::string EntitiesTable(const views::ContinentsView& view);
 
-// The legend of series: one swatch of each series colour with its label.
-std::string SeriesLegend(const std::vector<std::string>& labels);
+// The legend of series: one swatch of each series colour with its label, and
+// a last one of the neutral colour where restLabel names what it stands for.
+std::string SeriesLegend(const std::vector<std::string>& labels, std::string_view restLabel = {});
 
 // The legend of a heatmap whose darkest shade holds largest: the range of
 // counts of each shade.
