@@ -44,7 +44,13 @@ dxtally_add_layer(dxtally_history_commands FOLDER history/commands INCLUDE_AS hi
 target_include_directories(dxtally_history_commands PRIVATE ${PROJECT_BINARY_DIR}/generated)
 target_link_libraries(dxtally_history_commands PRIVATE LibArchive::LibArchive)
 
-set(DXTALLY_REALDATA ${PROJECT_SOURCE_DIR}/../shared/realdata CACHE PATH
+# Beside the source tree; for a git worktree kept one folder further down
+# (wt/NAME), beside that folder.
+set(DXTALLY_DEFAULT_REALDATA ${PROJECT_SOURCE_DIR}/../shared/realdata)
+if(NOT EXISTS ${DXTALLY_DEFAULT_REALDATA} AND EXISTS ${PROJECT_SOURCE_DIR}/../../shared/realdata)
+  get_filename_component(DXTALLY_DEFAULT_REALDATA ${PROJECT_SOURCE_DIR}/../../shared/realdata ABSOLUTE)
+endif()
+set(DXTALLY_REALDATA ${DXTALLY_DEFAULT_REALDATA} CACHE PATH
   "Real files from other nodes that the history's tests read (they skip where it is absent)")
 
 if(DXTALLY_TESTS)
@@ -60,7 +66,7 @@ if(DXTALLY_TESTS)
   target_link_libraries(history_tests PRIVATE dxtally_history_commands dxtally_history_store dxtally_history_sources
     dxtally_history_plan dxtally_history_cty dxtally_history_views dxtally_history_render dxtally_history_spot
     dxtally_lib nlohmann_json::nlohmann_json dxtally_warnings dxtally_instrumentation GTest::gtest
-    GTest::gtest_main)
+    GTest::gtest_main LibArchive::LibArchive)
   include(GoogleTest)
   gtest_discover_tests(history_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 60)
 
@@ -72,4 +78,14 @@ if(DXTALLY_TESTS)
   add_test(NAME HistoryPageInChromium COMMAND bash ${PROJECT_SOURCE_DIR}/tests/browser/page_test.sh
     $<TARGET_FILE:dxtally> $<TARGET_FILE:make_page_store>)
   set_tests_properties(HistoryPageInChromium PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
+endif()
+
+if(DXTALLY_BENCHMARKS)
+  # The readers' benchmark (bench/history-sources.sh): the generator and the
+  # reading side.
+  add_executable(make_spot_files bench/make_spot_files.cpp)
+  target_link_libraries(make_spot_files PRIVATE dxtally_warnings)
+  add_executable(read_spots bench/read_spots.cpp)
+  target_link_libraries(read_spots PRIVATE dxtally_history_commands dxtally_history_sources dxtally_history_plan
+    dxtally_warnings dxtally_instrumentation)
 endif()

@@ -287,7 +287,13 @@ int main(int argc, char** argv) {
       for (int i = 0; i < inHour; ++i) {
         Spot spot;
         spot.time = day + hour * 3600 + static_cast<std::int64_t>(i) * 3600 / inHour;
-        int pick = random.Below(activityTotal);
+        // A DX station is on a few bands and modes a day, not on all: its
+        // activity comes from its own number and one of three choices.
+        const auto rank = static_cast<std::uint64_t>(std::pow(random.Unit(), 1.6) * kDxPerDay);
+        const std::uint64_t dxNumber = (dxBase + rank * 7) % kDxPool;
+        Random station{dxNumber * 31 + static_cast<std::uint64_t>(d) * 1000003 +
+                       static_cast<std::uint64_t>(random.Below(3))};
+        int pick = station.Below(activityTotal);
         const Activity* activity = kActivities.data();
         while (pick >= (contest ? activity->weekend : activity->weekday)) {
           pick -= contest ? activity->weekend : activity->weekday;
@@ -305,10 +311,9 @@ int main(int argc, char** argv) {
                                 : kSkimmers + static_cast<int>(std::pow(random.Unit(), 2.5) * (kSpotters - kSkimmers));
         spot.spotter = spotters[static_cast<std::size_t>(spotter)];
         // DX calls: a few much spotted, a long tail.
-        const auto rank = static_cast<std::uint64_t>(std::pow(random.Unit(), 1.6) * kDxPerDay);
         // Beacons: a few hundred of them, every day the same.
-        spot.dx = spot.kind == Kind::kBeacon ? Call(kDxPool + rank % 300, options.seed) + "/B"
-                                             : Call((dxBase + rank * 7) % kDxPool, options.seed);
+        spot.dx =
+            spot.kind == Kind::kBeacon ? Call(kDxPool + rank % 300, options.seed) + "/B" : Call(dxNumber, options.seed);
         spot.db = 3 + random.Below(35);
         spot.speed = spot.kind == Kind::kCw ? 18 + random.Below(20) : 0;
         if (spot.skimmer) {

@@ -23,14 +23,29 @@ void MakeHandStore(const std::string& path, const std::vector<HandSpot>& spots, 
   Execute(db,
           "INSERT INTO source (id, path, format, fingerprint, size, position, line, imported)"
           " VALUES (1, 'hand', 0, x'', 0, 0, 0, 0)");
+  // The calls and classes first, as an import names them by id.
+  auto addCall = history::store::Prepare(db, "INSERT OR IGNORE INTO call (call) VALUES (?1)");
+  auto addClass = history::store::Prepare(
+      db,
+      "INSERT OR IGNORE INTO class (band, mode, legacy_band, legacy_mode, skimmer, plan_version)"
+      " VALUES (?1, ?2, 'L' || ?1, ?2, ?3, 1)");
   auto insert = history::store::Prepare(
       db,
-      "INSERT INTO spot (time, frequency, dx, spotter, comment, source_mode, format, source, position, skimmer,"
-      " band, mode, legacy_band, legacy_mode, plan_version) VALUES (?1, ?2, ?3, ?4, x'', '', 0, 1, ?5, ?6, ?7, ?8,"
-      " 'L' || ?7, ?8, 1)");
+      "INSERT INTO spot_row (time, frequency, dx, spotter, comment, source_mode, format, source, position, class)"
+      " VALUES (?1, ?2, (SELECT id FROM call WHERE call = ?3), (SELECT id FROM call WHERE call = ?4), x'', '', 0, 1,"
+      " ?5, (SELECT id FROM class WHERE band = ?7 AND mode = ?8 AND legacy_band = 'L' || ?7 AND legacy_mode = ?8"
+      " AND skimmer = ?6 AND plan_version = 1))");
   std::int64_t position = 0;
   for (const HandSpot& spot : spots) {
     ++position;
+    for (auto call : {spot.dx, spot.spotter}) {
+      BindText(db, addCall.get(), 1, call);
+      history::store::Step(db, addCall.get());
+    }
+    BindText(db, addClass.get(), 1, spot.band);
+    BindText(db, addClass.get(), 2, spot.mode);
+    Bind(db, addClass.get(), 3, std::int64_t{spot.skimmer ? 1 : 0});
+    history::store::Step(db, addClass.get());
     Bind(db, insert.get(), 1, Utc(spot.time));
     Bind(db, insert.get(), 2, 14000.0 + static_cast<double>(position));
     BindText(db, insert.get(), 3, spot.dx);
@@ -41,15 +56,15 @@ void MakeHandStore(const std::string& path, const std::vector<HandSpot>& spots, 
     BindText(db, insert.get(), 8, spot.mode);
     history::store::Step(db, insert.get());
   }
-  constexpr std::string_view kColumns = "band, mode, legacy_band, legacy_mode, skimmer, plan_version";
-  Execute(db, "INSERT INTO hour_counts SELECT (time / 3600) * 3600, " + std::string(kColumns) +
-                  ", count(*) FROM spot GROUP BY 1, 2, 3, 4, 5, 6, 7");
-  Execute(db, "INSERT INTO day_spotter_counts SELECT (time / 86400) * 86400, spotter, " + std::string(kColumns) +
-                  ", count(*) FROM spot GROUP BY 1, 2, 3, 4, 5, 6, 7, 8");
-  Execute(db, "INSERT INTO day_dx_counts SELECT (time / 86400) * 86400, dx, " + std::string(kColumns) +
-                  ", count(*) FROM spot GROUP BY 1, 2, 3, 4, 5, 6, 7, 8");
+  Execute(db, "INSERT INTO hour_class_counts SELECT (time / 3600) * 3600, class, count(*) FROM spot_row GROUP BY 1, 2");
+  Execute(db,
+          "INSERT INTO day_spotter_class_counts SELECT (time / 86400) * 86400, spotter, class, count(*) FROM spot_row"
+          " GROUP BY 1, 2, 3");
+  Execute(db,
+          "INSERT INTO day_dx_class_counts SELECT (time / 86400) * 86400, dx, class, count(*) FROM spot_row"
+          " GROUP BY 1, 2, 3");
   Execute(db, "INSERT OR REPLACE INTO plan VALUES ('2026', 1)");
-  if (!keepFrom.empty()) Execute(db, "DELETE FROM spot WHERE time < " + std::to_string(Utc(keepFrom)));
+  if (!keepFrom.empty()) Execute(db, "DELETE FROM spot_row WHERE time < " + std::to_string(Utc(keepFrom)));
   Execute(db,
           "INSERT INTO import (started, finished, files, lines_read, spots_added, rejected)"
           " VALUES (1797984000, 1797984060, 1, 14, 12, 2)");
@@ -57,7 +72,7 @@ void MakeHandStore(const std::string& path, const std::vector<HandSpot>& spots, 
 }
 
 const std::vector<HandSpot>& SampleSpots() {
-  static const std::vector<HandSpot> spots = {
+  static const std::vector<HandSpot> kSpots = {
       {"2026-12-22T10:05", "DL1AA", "K1ABC", "20m", "FT8", false},
       {"2026-12-22T10:06", "DL1AA", "K1ABD", "20m", "FT8", false},
       {"2026-12-22T11:00", "DL1AA", "JA1XX", "80m", "CW", false},
@@ -71,7 +86,7 @@ const std::vector<HandSpot>& SampleSpots() {
       {"2026-12-23T23:55", "DL1AA", "KH6ABC", "20m", "CW", false},
       {"2026-12-24T00:05", "DL1AA", "K1ABC", "20m", "FT8", false},
   };
-  return spots;
+  return kSpots;
 }
 
 const std::string_view kSampleCty =

@@ -24,23 +24,25 @@ using testing::kDay0;
 using testing::SpotFile;
 using testing::TempDir;
 
-// Imports `files` into the store at `path` to their end, as one import.
-void ImportAll(const std::string& path, const std::vector<std::string>& files) {
+// Imports `files` into the store at `path` to their end, as one import, in
+// transactions of `batch` spots.
+void ImportAll(const std::string& path, const std::vector<std::string>& files,
+               std::size_t batch = commands::kFileBatchSpots) {
   const store::Database db = store::OpenStore(path, store::Access::kWrite);
   store::Import import = store::BeginImport(db, 1, kDay0);
   for (const std::string& file : files) {
-    commands::ImportSource(db, import, {file, std::nullopt, kDay0 + 30 * 86400, kNoTime},
+    commands::ImportSource(db, import, {file, std::nullopt, kDay0 + 30 * 86400, kNoTime, batch},
                            testing::ClassifyByBuiltInPlans());
   }
   store::FinishImport(db, import, kDay0 + 1);
 }
 
 // Runs ImportAll in a child process; returns its process id.
-pid_t ImportInChild(const std::string& path, const std::vector<std::string>& files) {
+pid_t ImportInChild(const std::string& path, const std::vector<std::string>& files, std::size_t batch) {
   const pid_t child = fork();
   if (child == 0) {
     try {
-      ImportAll(path, files);
+      ImportAll(path, files, batch);
     } catch (const std::exception& error) {
       std::fprintf(stderr, "import in a child: %s\n", error.what());
       _exit(1);
@@ -103,12 +105,14 @@ TEST(StoreSafety, AnImportKilledAtManyInstantsThenRunToTheEndCountsAsOneCleanImp
   dir.Write("a.dat", SpotFile(30000));
   dir.Write("b.dat", SpotFile(12000, 25000));  // overlaps a.dat by 5,000 spots
   const std::vector<std::string> files = {dir.Path("a.dat"), dir.Path("b.dat")};
+  // Small transactions, so that kills fall between many of them.
+  constexpr std::size_t kBatch = 2000;
   ImportAll(dir.Path("clean.sqlite"), files);
 
   const std::string killed = dir.Path("killed.sqlite");
   int interrupted = 0;
   for (int instant = 0; instant < 40; ++instant) {
-    const pid_t child = ImportInChild(killed, files);
+    const pid_t child = ImportInChild(killed, files, kBatch);
     ASSERT_GT(child, 0);
     std::this_thread::sleep_for(std::chrono::microseconds(500 + instant * 1500));
     kill(child, SIGKILL);
@@ -116,7 +120,7 @@ TEST(StoreSafety, AnImportKilledAtManyInstantsThenRunToTheEndCountsAsOneCleanImp
     if (WIFSIGNALED(status)) ++interrupted;
   }
   EXPECT_GT(interrupted, 10) << "too few imports were stopped midway to show anything";
-  ASSERT_EQ(Wait(ImportInChild(killed, files)), 0);
+  ASSERT_EQ(Wait(ImportInChild(killed, files, kBatch)), 0);
   const std::string clean = Contents(dir.Path("clean.sqlite"));
   const std::string afterKills = Contents(killed);
   // The import rows count each line once, however many imports read them.
@@ -131,8 +135,8 @@ TEST(StoreSafety, TwoImportsAtOnceTakeTurnsAndCountEachSpotOnce) {
   dir.Write("a.dat", SpotFile(40000));
   dir.Write("b.dat", SpotFile(40000, 20000));
   const std::string path = dir.Path("history.sqlite");
-  const pid_t first = ImportInChild(path, {dir.Path("a.dat"), dir.Path("b.dat")});
-  const pid_t second = ImportInChild(path, {dir.Path("b.dat"), dir.Path("a.dat")});
+  const pid_t first = ImportInChild(path, {dir.Path("a.dat"), dir.Path("b.dat")}, 5000);
+  const pid_t second = ImportInChild(path, {dir.Path("b.dat"), dir.Path("a.dat")}, 5000);
   EXPECT_EQ(Wait(first), 0);
   EXPECT_EQ(Wait(second), 0);
   const store::Database db = store::OpenStore(path, store::Access::kRead);
@@ -146,7 +150,8 @@ TEST(StoreSafety, QueriesWhileAnImportRunsSeeOnlyWholeTransactions) {
   dir.Write("a.dat", SpotFile(150000));
   const std::string path = dir.Path("history.sqlite");
   store::OpenStore(path, store::Access::kWrite);
-  const pid_t child = ImportInChild(path, {dir.Path("a.dat")});
+  constexpr std::size_t kBatch = 10000;
+  const pid_t child = ImportInChild(path, {dir.Path("a.dat")}, kBatch);
   const store::Database reader = store::OpenStore(path, store::Access::kRead);
   std::int64_t queries = 0;
   std::int64_t seen = 0;
@@ -159,7 +164,7 @@ TEST(StoreSafety, QueriesWhileAnImportRunsSeeOnlyWholeTransactions) {
     EXPECT_EQ(store::QueryInteger(reader, "SELECT coalesce(sum(spots), 0) FROM hour_counts"), spots);
     store::Execute(reader, "COMMIT");
     EXPECT_GE(spots, seen);
-    EXPECT_EQ(spots % 10000, spots == 150000 ? 0 : spots % 10000);
+    EXPECT_EQ(spots % static_cast<std::int64_t>(kBatch), 0);
     if (spots != seen) ++states;
     seen = spots;
     ++queries;
@@ -173,7 +178,7 @@ TEST(StoreSafety, QueriesWhileAnImportRunsSeeOnlyWholeTransactions) {
 // A small tmpfs of our own, where this process may mount one.
 struct SmallDisk {
   explicit SmallDisk(const std::string& at) : path(at) {
-    mounted = mount("dxtally-test", path.c_str(), "tmpfs", 0, "size=2m") == 0;
+    mounted = mount("dxtally-test", path.c_str(), "tmpfs", 0, "size=12m") == 0;
   }
   ~SmallDisk() {
     if (mounted) umount2(path.c_str(), MNT_DETACH);
@@ -189,7 +194,7 @@ TEST(StoreSafety, AFullDiskRollsBackTheBatchInHandAndKeepsWhatWasCommitted) {
   std::filesystem::create_directory(dir.Path("disk"));
   const SmallDisk disk(dir.Path("disk"));
   if (!disk.mounted) GTEST_SKIP() << "cannot mount a tmpfs here (needs root and CAP_SYS_ADMIN)";
-  dir.Write("a.dat", SpotFile(60000));
+  dir.Write("a.dat", SpotFile(400000));
   const std::string path = dir.Path("disk/history.sqlite");
   try {
     ImportAll(path, {dir.Path("a.dat")});
@@ -201,7 +206,7 @@ TEST(StoreSafety, AFullDiskRollsBackTheBatchInHandAndKeepsWhatWasCommitted) {
   const store::Database db = store::OpenStore(path, store::Access::kRead);
   const std::int64_t spots = store::QueryInteger(db, "SELECT count(*) FROM spot");
   EXPECT_GT(spots, 0);
-  EXPECT_EQ(spots % 10000, 0);
+  EXPECT_EQ(spots % static_cast<std::int64_t>(commands::kFileBatchSpots), 0);
   EXPECT_EQ(store::QueryInteger(db, "SELECT sum(spots) FROM hour_counts"), spots);
   EXPECT_EQ(store::QueryInteger(db, "SELECT line FROM source"), spots);
   EXPECT_EQ(store::QueryInteger(db, "SELECT spots_added FROM import"), spots);

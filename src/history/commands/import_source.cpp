@@ -98,7 +98,8 @@ struct Reading {
     spot.format = batch.format;
     if (spot.time == kNoTime) spot.time = input.now;
     batch.spots.push_back(classify(spot));
-    if (batch.spots.size() >= kBatchSpots || (stream && Clock::now() - lastCommit >= kStreamCommitEvery)) {
+    if (batch.spots.size() >= (stream ? kStreamBatchSpots : input.batchSpots) ||
+        (stream && Clock::now() - lastCommit >= kStreamCommitEvery)) {
       // Everything before offsetAfter is read and counted, nothing after it.
       batch.position = batch.size = offsetAfter;
       batch.line = reader->state.line;

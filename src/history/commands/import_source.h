@@ -1,7 +1,8 @@
 #pragma once
 
 // Reading one source into the store: from where its last import stopped, in
-// transactions of at most kBatchSpots spots that also note how far the read
+// transactions of at most kFileBatchSpots spots (kStreamBatchSpots for
+// standard input, which also commits every second) that also note how far the read
 // got, so a kill at any instant loses nothing that the next import will not
 // read again, and doubles nothing.
 
@@ -18,7 +19,11 @@
 
 namespace dxtally::history::commands {
 
-inline constexpr std::size_t kBatchSpots = 10000;
+// A file's batch is large because most of an import's writes are the count
+// rows, and a batch of a third of a busy day writes each DX call's row of
+// that day once instead of for every 10,000 spots.
+inline constexpr std::size_t kFileBatchSpots = 100000;
+inline constexpr std::size_t kStreamBatchSpots = 10000;
 
 // Gives a read spot its class under both plans.
 using ClassifySpot = std::function<store::StoredSpot(const Spot& spot)>;
@@ -33,6 +38,8 @@ struct SourceInput {
   std::int64_t now = 0;
   // --date as its UTC midnight, or kNoTime.
   std::int64_t firstLineDay = kNoTime;
+  // The spots of a file's transaction.
+  std::size_t batchSpots = kFileBatchSpots;
 };
 
 struct SourceReport {

@@ -10,7 +10,7 @@
 namespace dxtally::history::commands {
 namespace {
 
-constexpr std::size_t kBlockSize = 64 * 1024;
+constexpr std::size_t kBlockSize = std::size_t{64} * 1024;
 
 struct ArchiveCloser {
   void operator()(archive* handle) const { archive_read_free(handle); }

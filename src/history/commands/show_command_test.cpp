@@ -31,6 +31,7 @@ struct ShowTest : ::testing::Test {
   CommandResult Run(std::vector<std::string> args, bool exportCommand = false) {
     args.insert(args.begin(), exportCommand ? "export" : "show");
     std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     const int argc = static_cast<int>(args.size());

@@ -26,9 +26,9 @@ namespace {
 constexpr int kFailure = 1;
 constexpr int kUsageError = 2;
 constexpr std::uint64_t kRejectsShown = 10;
-constexpr std::size_t kOutputBlock = 64 * 1024;
+constexpr std::size_t kOutputBlock = std::size_t{64} * 1024;
 // Detection looks at the first 50 lines, or this many bytes of them.
-constexpr std::size_t kDetectionBytes = 64 * 1024;
+constexpr std::size_t kDetectionBytes = std::size_t{64} * 1024;
 
 struct Options {
   std::vector<std::string> sources;

@@ -36,13 +36,13 @@ Plan MakeLegacyPlan() {
 }  // namespace
 
 const Plan& DefaultPlan() {
-  static const Plan plan = ParsePlan(kBandPlan2026Text);
-  return plan;
+  static const Plan kPlan = ParsePlan(kBandPlan2026Text);
+  return kPlan;
 }
 
 const Plan& LegacyPlan() {
-  static const Plan plan = MakeLegacyPlan();
-  return plan;
+  static const Plan kPlan = MakeLegacyPlan();
+  return kPlan;
 }
 
 }  // namespace dxtally::history::plan

@@ -101,19 +101,18 @@ std::string ContinentsCsv(const views::ContinentsView& view) {
   header.insert(header.end(), view.dx.columns.begin(), view.dx.columns.end());
   header.emplace_back("spots");
   std::string out = CsvRecord(header);
-  for (auto [table, grid] : {std::pair{"spotter_continents", &view.spotters}, std::pair{"dx_continents", &view.dx}}) {
-    for (const auto* row : [&] {
-           std::vector<const views::GridRow*> all;
-           for (const auto& r : grid->rows) all.push_back(&r);
-           all.push_back(&grid->totals);
-           return all;
-         }()) {
-      std::vector<std::string> fields{table, "", "", "", row->label, ""};
-      for (auto n : row->counts) fields.push_back(Count(n));
-      fields.push_back(Count(row->total));
+  auto addGrid = [&](std::string_view table, const views::Grid& grid) {
+    auto add = [&](const views::GridRow& row) {
+      std::vector<std::string> fields{std::string(table), "", "", "", row.label, ""};
+      for (auto n : row.counts) fields.push_back(Count(n));
+      fields.push_back(Count(row.total));
       out += CsvRecord(fields);
-    }
-  }
+    };
+    for (const auto& row : grid.rows) add(row);
+    add(grid.totals);
+  };
+  addGrid("spotter_continents", view.spotters);
+  addGrid("dx_continents", view.dx);
   for (const auto& row : view.entities) {
     std::vector<std::string> fields{"entities",    std::to_string(row.rank), row.name, row.prefix,
                                     row.continent, row.dxcc ? "yes" : "no"};

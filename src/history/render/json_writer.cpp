@@ -153,6 +153,24 @@ void JsonNull(JsonWriter& w) {
   w.out += "null";
 }
 
+std::string AsUtf8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  while (!text.empty()) {
+    const std::size_t length = Utf8Length(text);
+    if (length == 0) {
+      const auto c = static_cast<unsigned char>(text[0]);
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+      text.remove_prefix(1);
+      continue;
+    }
+    out.append(text.substr(0, length));
+    text.remove_prefix(length);
+  }
+  return out;
+}
+
 std::string JsonQuote(std::string_view text) {
   std::string out;
   AppendEscaped(out, text);

@@ -295,8 +295,8 @@ TEST(Json, WriterEscapesAndTakesStrayBytesAsLatin1) {
   };
   const Case cases[] = {
       {"plain", "\"plain\""},
-      {"q\"b\\s/", "\"q\\\"b\\\\s/\""},
-      {"\n\r\t\x01\x7f", "\"\\n\\r\\t\\u0001\\u007f\""},
+      {R"(q"b\s/)", R"("q\"b\\s/")"},
+      {"\n\r\t\x01\x7f", R"("\n\r\t\u0001\u007f")"},
       {"US-1044\xa0Lake", "\"US-1044\xc2\xa0Lake\""},  // a Latin-1 no-break space
       {"\xc3\xa9t\xc3\xa9", "\"\xc3\xa9t\xc3\xa9\""},  // already UTF-8
       {"\xe2\x82\xac", "\"\xe2\x82\xac\""},
@@ -304,10 +304,14 @@ TEST(Json, WriterEscapesAndTakesStrayBytesAsLatin1) {
       {"\xc0\xaf", "\"\xc3\x80\xc2\xaf\""},              // an overlong form is two Latin-1 bytes
       {"\xed\xa0\x80", "\"\xc3\xad\xc2\xa0\xc2\x80\""},  // a surrogate is not UTF-8
       {"\xe2\x82", "\"\xc3\xa2\xc2\x82\""},              // cut short
-      {std::string_view("\0", 1), "\"\\u0000\""},
+      {std::string_view("\0", 1), R"("\u0000")"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(JsonQuote(c.in), c.out) << c.in;
+    // The same characters, unquoted, for the text tables.
+    if (c.in.find_first_of("\"\\\n\r\t\x01\x7f", 0) == std::string_view::npos && !c.in.starts_with('\0')) {
+      EXPECT_EQ("\"" + AsUtf8(c.in) + "\"", c.out) << c.in;
+    }
     EXPECT_TRUE(json::accept(JsonQuote(c.in))) << c.in;
   }
   JsonWriter w;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "history/render/json_writer.h"
+
 namespace dxtally::history::render {
 namespace {
 
@@ -18,7 +20,11 @@ bool IsNumber(const std::string& cell) {
 
 }  // namespace
 
-std::string TextTable(const TextRow& header, const std::vector<TextRow>& rows) {
+std::string TextTable(const TextRow& header, const std::vector<TextRow>& rawRows) {
+  // A name from a file (cty.dat's entities) may be Latin-1; the text is UTF-8.
+  std::vector<TextRow> rows = rawRows;
+  for (auto& row : rows)
+    for (auto& cell : row) cell = AsUtf8(cell);
   // A column of numbers (and of "new", which stands for one) is right-aligned;
   // the first column and any column of words is left-aligned.
   std::vector<bool> right(header.size(), true);

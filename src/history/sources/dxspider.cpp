@@ -49,7 +49,11 @@ LineResult ReadDxSpiderLine(std::string_view line, std::int64_t now, Spot& spot)
   if (TrimBlanks(line).empty()) return kSkippedLine;
   std::string_view rest = line;
   bool more = true;
-  std::string_view frequency, dx, time, comment, spotter;
+  std::string_view frequency;
+  std::string_view dx;
+  std::string_view time;
+  std::string_view comment;
+  std::string_view spotter;
   if (!NextField(rest, more, frequency) || !NextField(rest, more, dx) || !NextField(rest, more, time) ||
       !NextField(rest, more, comment) || !NextField(rest, more, spotter)) {
     return RejectedLine("missing field");

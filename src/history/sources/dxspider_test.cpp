@@ -40,7 +40,7 @@ TEST(DxSpiderLine, FifteenAndFourteenFieldLinesGiveTheirFiveFields) {
   for (const auto& c : cases) {
     Spot spot;
     const LineResult result = ReadDxSpiderLine(c.line, kNow, spot);
-    ASSERT_EQ(result.kind, LineKind::kSpot) << c.line << ": " << (result.reason ? result.reason : "");
+    ASSERT_EQ(result.kind, LineKind::kSpot) << c.line << ": " << (result.reason != nullptr ? result.reason : "");
     EXPECT_EQ(spot.frequency, c.frequency) << c.line;
     EXPECT_EQ(spot.dx, c.dx) << c.line;
     EXPECT_EQ(spot.time, c.time) << c.line;

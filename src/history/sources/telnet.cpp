@@ -8,6 +8,7 @@ namespace dxtally::history::sources {
 namespace {
 
 constexpr std::int64_t kSecondsPerHour = 3600;
+constexpr std::int64_t kSecondsPerMinute = 60;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
@@ -88,7 +89,7 @@ std::int64_t PromptTime(std::string_view line) {
     if (hour < 0 || minute < 0 || hour > 23 || minute > 59 || rest.empty() || (rest[0] != 'Z' && rest[0] != 'z')) {
       continue;
     }
-    return DayStart(year, month, static_cast<unsigned>(day)) + hour * kSecondsPerHour + minute * 60;
+    return DayStart(year, month, static_cast<unsigned>(day)) + hour * kSecondsPerHour + minute * kSecondsPerMinute;
   }
   return kNoTime;
 }
@@ -176,12 +177,12 @@ std::size_t ParseIsoStamp(std::string_view text, std::int64_t& time) {
       offsetMinutes = Digits(text, next, 2);
       next += 2;
     }
-    offset = (text[at] == '-' ? -1 : 1) * (offsetHours * kSecondsPerHour + offsetMinutes * 60);
+    offset = (text[at] == '-' ? -1 : 1) * (offsetHours * kSecondsPerHour + offsetMinutes * kSecondsPerMinute);
     at = next;
   }
   if (at < text.size() && !IsBlank(text[at])) return 0;
   time = DayStart(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) + hour * kSecondsPerHour +
-         minute * 60 + second - offset;
+         minute * kSecondsPerMinute + second - offset;
   return at;
 }
 

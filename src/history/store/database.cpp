@@ -6,7 +6,7 @@ void Check(const Database& db, int result) {
   if (result == SQLITE_OK || result == SQLITE_ROW || result == SQLITE_DONE) return;
   const int primary = result & 0xff;
   if (primary == SQLITE_FULL) throw StoreError(db.path, "the disk is full; the import in hand was rolled back");
-  if (primary == SQLITE_NOTADB) throw StoreError(db.path, "not a dxtally store");
+  if (primary == SQLITE_NOTADB) throw StoreError(db.path, "not a dxtally store; it was left as it is");
   const char* message = db.handle ? sqlite3_errmsg(db.handle.get()) : sqlite3_errstr(result);
   throw StoreError(db.path, message);
 }
@@ -51,6 +51,15 @@ void BindBlob(const Database& db, sqlite3_stmt* statement, int index, std::strin
   // A zero-length blob rather than NULL, so that NOT NULL columns take it.
   Check(db, sqlite3_bind_blob(statement, index, bytes.empty() ? "" : bytes.data(), static_cast<int>(bytes.size()),
                               SQLITE_TRANSIENT));
+}
+
+void BindTextInPlace(const Database& db, sqlite3_stmt* statement, int index, std::string_view text) {
+  Check(db, sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC));
+}
+
+void BindBlobInPlace(const Database& db, sqlite3_stmt* statement, int index, std::string_view bytes) {
+  Check(db, sqlite3_bind_blob(statement, index, bytes.empty() ? "" : bytes.data(), static_cast<int>(bytes.size()),
+                              SQLITE_STATIC));
 }
 
 std::string ColumnText(sqlite3_stmt* statement, int column) {

@@ -49,6 +49,10 @@ void Bind(const Database& db, sqlite3_stmt* statement, int index, std::int64_t v
 void Bind(const Database& db, sqlite3_stmt* statement, int index, double value);
 void BindText(const Database& db, sqlite3_stmt* statement, int index, std::string_view text);
 void BindBlob(const Database& db, sqlite3_stmt* statement, int index, std::string_view bytes);
+// The same without a copy: the bytes must stay as they are until the
+// statement is stepped.
+void BindTextInPlace(const Database& db, sqlite3_stmt* statement, int index, std::string_view text);
+void BindBlobInPlace(const Database& db, sqlite3_stmt* statement, int index, std::string_view bytes);
 
 std::string ColumnText(sqlite3_stmt* statement, int column);
 std::string ColumnBlob(sqlite3_stmt* statement, int column);

@@ -99,6 +99,8 @@ Database OpenStore(const std::string& path, Access access) {
   // committed when a process is killed, only when the machine stops.
   UseWal(db);
   Execute(db, "PRAGMA synchronous = NORMAL");
+  // The pages an import's index inserts go back to, within its memory.
+  Execute(db, "PRAGMA cache_size = -16384");
   Migrate(db);
   return db;
 }

@@ -5,6 +5,8 @@
 #include <filesystem>
 
 #include "history/store/schema.h"
+#include "history/store/writer.h"
+#include "history/store_fixture.h"
 #include "history/temp_dir.h"
 
 namespace dxtally::history::store {
@@ -80,6 +82,54 @@ TEST(OpenStore, RefusesForeignAndNewerFilesAndLeavesTheirBytesAlone) {
     EXPECT_EQ(dir.Read("history.sqlite"), before);
     EXPECT_FALSE(std::filesystem::exists(path + "-wal"));
   }
+}
+
+TEST(OpenStore, BringsAStoreOfTheFirstSchemaForwardWithEverySpotAndCount) {
+  const TempDir dir;
+  const std::string path = dir.Path("history.sqlite");
+  const std::string day = std::to_string(testing::kDay0);
+  MakeSqliteFile(path, std::string(Migrations()[0]) +
+                           "PRAGMA user_version = 1; PRAGMA application_id = " + std::to_string(kApplicationId) +
+                           ";"
+                           "INSERT INTO source VALUES (1, '/spots/349.dat', 0, x'31', 100, 100, 2, x'', 1);"
+                           "INSERT INTO spot VALUES (1, " +
+                           day +
+                           " + 60, 14025.0, 'K1ABC', 'DL1XYZ', x'4355', '', 0, 1, 1, "
+                           "0, '20m', 'CW', '20m', 'CW', 1);"
+                           "INSERT INTO spot VALUES (2, " +
+                           day +
+                           " + 60, 14074.0, 'K1ABC', 'W3LPL-#', x'', 'FT8', 0, 1, 2, "
+                           "1, '20m', 'FT8', '20m', 'DIGI', 1);"
+                           "INSERT INTO hour_counts VALUES (" +
+                           day + ", '20m', 'CW', '20m', 'CW', 0, 1, 1), (" + day +
+                           ", '20m', 'FT8', '20m', 'DIGI', 1, 1, 1), (" + day +
+                           " - 86400, '40m', 'CW', '40m', 'CW', 0, 1, 7);"
+                           "INSERT INTO day_spotter_counts VALUES (" +
+                           day + ", 'DL1XYZ', '20m', 'CW', '20m', 'CW', 0, 1, 1), (" + day +
+                           ", 'W3LPL-#', '20m', 'FT8', '20m', 'DIGI', 1, 1, 1);"
+                           "INSERT INTO day_dx_counts VALUES (" +
+                           day + ", 'K1ABC', '20m', 'CW', '20m', 'CW', 0, 1, 1), (" + day +
+                           ", 'K1ABC', '20m', 'FT8', '20m', 'DIGI', 1, 1, 1), (" + day +
+                           " - 86400, 'OLD', '40m', 'CW', '40m', 'CW', 0, 1, 7);");
+  const Database db = OpenStore(path, Access::kWrite);
+  EXPECT_EQ(QueryInteger(db, "PRAGMA user_version"), SchemaVersion());
+  EXPECT_EQ(QueryInteger(db, "SELECT count(*) FROM spot WHERE dx = 'K1ABC' AND comment = x'4355' AND band = '20m'"), 1);
+  EXPECT_EQ(QueryInteger(db, "SELECT skimmer FROM spot WHERE mode = 'FT8' AND legacy_mode = 'DIGI'"), 1);
+  EXPECT_EQ(QueryInteger(db, "SELECT sum(spots) FROM hour_counts"), 9);
+  EXPECT_EQ(QueryInteger(db, "SELECT spots FROM hour_counts WHERE band = '40m'"), 7);
+  EXPECT_EQ(QueryInteger(db, "SELECT spots FROM day_spotter_counts WHERE spotter = 'W3LPL-#' AND skimmer = 1"), 1);
+  EXPECT_EQ(QueryInteger(db, "SELECT sum(spots) FROM day_dx_counts WHERE dx = 'OLD'"), 7);
+  EXPECT_EQ(QueryInteger(db, "SELECT count(*) FROM class"), 3);
+  // The migrated store goes on as any other: the same spot again is a
+  // duplicate, a new one counts.
+  Import import = BeginImport(db, 1, testing::kDay0);
+  Batch batch =
+      testing::MakeBatch("/telnet.log", {testing::MakeSpot(testing::kDay0 + 70, 14025.0, "K1ABC", "DL1XYZ"),
+                                         testing::MakeSpot(testing::kDay0 + 70, 7025.0, "K2ABC", "DL1XYZ", "40m")});
+  Commit(db, import, batch);
+  EXPECT_EQ(import.totals.duplicates, 1);
+  EXPECT_EQ(QueryInteger(db, "SELECT sum(spots) FROM day_spotter_counts WHERE spotter = 'DL1XYZ'"), 2);
+  EXPECT_EQ(QueryInteger(db, "SELECT sum(spots) FROM hour_counts WHERE band = '40m'"), 8);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "history/store/reclassify.h"
 
+#include "history/store/class_ids.h"
+
 namespace dxtally::history::store {
 
 namespace {
@@ -19,8 +21,8 @@ std::int64_t ClassifyKeptSpots(const Database& db, std::int32_t version, const C
       Prepare(db,
               "SELECT id, time, frequency, dx, spotter, comment, source_mode, format, position, skimmer, band, "
               "mode, legacy_band, legacy_mode FROM spot");
-  const Statement update =
-      Prepare(db, "UPDATE spot SET band = ?2, mode = ?3, skimmer = ?4, plan_version = ?5 WHERE id = ?1");
+  const Statement update = Prepare(db, "UPDATE spot_row SET class = ?2 WHERE id = ?1");
+  IdCache ids;
   sqlite3_stmt* r = read.get();
   std::int64_t classified = 0;
   StoredSpot spot;
@@ -40,10 +42,8 @@ std::int64_t ClassifyKeptSpots(const Database& db, std::int32_t version, const C
     spot.legacyMode = ColumnText(r, 13);
     const PlanClass now = classify(spot);
     Bind(db, update.get(), 1, std::int64_t{sqlite3_column_int64(r, 0)});
-    BindText(db, update.get(), 2, now.band);
-    BindText(db, update.get(), 3, now.mode);
-    Bind(db, update.get(), 4, std::int64_t{now.skimmer ? 1 : 0});
-    Bind(db, update.get(), 5, std::int64_t{version});
+    Bind(db, update.get(), 2,
+         ClassId(db, ids, ClassKey{now.band, now.mode, spot.legacyBand, spot.legacyMode, now.skimmer, version}));
     Step(db, update.get());
     ++classified;
   }
@@ -53,22 +53,20 @@ std::int64_t ClassifyKeptSpots(const Database& db, std::int32_t version, const C
 // Every spot of a day on or after the first kept spot's day is kept (spots go
 // by whole days), so the counts of those days are exactly the kept spots'.
 void RebuildCounts(const Database& db) {
-  const std::int64_t first = QueryInteger(db, "SELECT min(time) FROM spot");
+  const std::int64_t first = QueryInteger(db, "SELECT min(time) FROM spot_row");
   const std::int64_t day = first - ((first % kDay) + kDay) % kDay;
   const std::string since = std::to_string(day);
-  Execute(db, "DELETE FROM hour_counts WHERE hour >= " + since);
-  Execute(db, "DELETE FROM day_spotter_counts WHERE day >= " + since);
-  Execute(db, "DELETE FROM day_dx_counts WHERE day >= " + since);
-  constexpr std::string_view kClass = "band, mode, legacy_band, legacy_mode, skimmer, plan_version";
+  Execute(db, "DELETE FROM hour_class_counts WHERE hour >= " + since);
+  Execute(db, "DELETE FROM day_spotter_class_counts WHERE day >= " + since);
+  Execute(db, "DELETE FROM day_dx_class_counts WHERE day >= " + since);
   const std::string hour = "(time - ((time % 3600) + 3600) % 3600)";
   const std::string dayOf = "(time - ((time % 86400) + 86400) % 86400)";
-  const std::string cls(kClass);
-  Execute(db,
-          "INSERT INTO hour_counts SELECT " + hour + ", " + cls + ", count(*) FROM spot GROUP BY " + hour + ", " + cls);
-  Execute(db, "INSERT INTO day_spotter_counts SELECT " + dayOf + ", spotter, " + cls +
-                  ", count(*) FROM spot GROUP BY " + dayOf + ", spotter, " + cls);
-  Execute(db, "INSERT INTO day_dx_counts SELECT " + dayOf + ", dx, " + cls + ", count(*) FROM spot GROUP BY " + dayOf +
-                  ", dx, " + cls);
+  Execute(db, "INSERT INTO hour_class_counts SELECT " + hour + ", class, count(*) FROM spot_row GROUP BY " + hour +
+                  ", class");
+  Execute(db, "INSERT INTO day_spotter_class_counts SELECT " + dayOf +
+                  ", spotter, class, count(*) FROM spot_row GROUP BY " + dayOf + ", spotter, class");
+  Execute(db, "INSERT INTO day_dx_class_counts SELECT " + dayOf + ", dx, class, count(*) FROM spot_row GROUP BY " +
+                  dayOf + ", dx, class");
 }
 
 }  // namespace
@@ -87,7 +85,7 @@ std::int64_t UsePlanVersion(const Database& db, std::int32_t version, const Clas
   try {
     const auto kept = KeptPlanVersion(db);
     if (kept != version) {
-      if (kept && QueryInteger(db, "SELECT count(*) FROM spot") > 0) {
+      if (kept && QueryInteger(db, "SELECT count(*) FROM spot_row") > 0) {
         classified = ClassifyKeptSpots(db, version, classify);
         RebuildCounts(db);
       }

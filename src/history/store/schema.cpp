@@ -151,7 +151,129 @@ CREATE TABLE day_dx_counts (
 ) WITHOUT ROWID;
 )sql";
 
-constexpr std::array<std::string_view, 1> kSteps = {kVersion1};
+// Version 2: the same facts in less room. A spot's class (its band and mode
+// under both plans, its kind and the 2026 plan's version) is a row of
+// `class`, and calls are rows of `call`, so that a count row is four small
+// integers and a kept spot's key (minute, spotter, DX call, frequency) is
+// four numbers. The count tables and the spot's class columns
+// of version 1 remain as views of the same names and columns, which is what
+// a view of the statistics reads; the *_class_counts tables are there for a
+// query that wants to group by class id first.
+constexpr std::string_view kVersion2 = R"sql(
+-- Every class a spot or a count has had. A view may list a plan's bands and
+-- modes from it, or join a count table's class to it.
+CREATE TABLE class (
+  id INTEGER PRIMARY KEY,
+  band TEXT NOT NULL,
+  mode TEXT NOT NULL,
+  legacy_band TEXT NOT NULL,
+  legacy_mode TEXT NOT NULL,
+  skimmer INTEGER NOT NULL,
+  plan_version INTEGER NOT NULL,
+  UNIQUE (band, mode, legacy_band, legacy_mode, skimmer, plan_version)
+);
+
+-- Every spotter and DX call the kept spots and the count tables name.
+CREATE TABLE call (
+  id INTEGER PRIMARY KEY,
+  call TEXT NOT NULL UNIQUE
+);
+
+INSERT INTO class (band, mode, legacy_band, legacy_mode, skimmer, plan_version)
+  SELECT band, mode, legacy_band, legacy_mode, skimmer, plan_version FROM hour_counts
+  UNION SELECT band, mode, legacy_band, legacy_mode, skimmer, plan_version FROM day_spotter_counts
+  UNION SELECT band, mode, legacy_band, legacy_mode, skimmer, plan_version FROM day_dx_counts
+  UNION SELECT band, mode, legacy_band, legacy_mode, skimmer, plan_version FROM spot;
+INSERT INTO call (call)
+  SELECT spotter FROM day_spotter_counts UNION SELECT dx FROM day_dx_counts
+  UNION SELECT spotter FROM spot UNION SELECT dx FROM spot;
+
+-- Kept for ever: spots per UTC hour and class (see hour_counts).
+CREATE TABLE hour_class_counts (
+  hour INTEGER NOT NULL,
+  class INTEGER NOT NULL REFERENCES class (id),
+  spots INTEGER NOT NULL,
+  PRIMARY KEY (hour, class)
+) WITHOUT ROWID;
+
+-- Kept for ever: spots per UTC day, spotter and class (see day_spotter_counts).
+CREATE TABLE day_spotter_class_counts (
+  day INTEGER NOT NULL,
+  spotter INTEGER NOT NULL REFERENCES call (id),
+  class INTEGER NOT NULL REFERENCES class (id),
+  spots INTEGER NOT NULL,
+  PRIMARY KEY (day, spotter, class)
+) WITHOUT ROWID;
+
+-- Kept for ever: spots per UTC day, DX call and class (see day_dx_counts).
+CREATE TABLE day_dx_class_counts (
+  day INTEGER NOT NULL,
+  dx INTEGER NOT NULL REFERENCES call (id),
+  class INTEGER NOT NULL REFERENCES class (id),
+  spots INTEGER NOT NULL,
+  PRIMARY KEY (day, dx, class)
+) WITHOUT ROWID;
+
+INSERT INTO hour_class_counts
+  SELECT hour, class.id, spots FROM hour_counts
+  JOIN class USING (band, mode, legacy_band, legacy_mode, skimmer, plan_version);
+INSERT INTO day_spotter_class_counts
+  SELECT day, call.id, class.id, spots FROM day_spotter_counts
+  JOIN call ON call.call = day_spotter_counts.spotter
+  JOIN class USING (band, mode, legacy_band, legacy_mode, skimmer, plan_version);
+INSERT INTO day_dx_class_counts
+  SELECT day, call.id, class.id, spots FROM day_dx_counts
+  JOIN call ON call.call = day_dx_counts.dx
+  JOIN class USING (band, mode, legacy_band, legacy_mode, skimmer, plan_version);
+DROP TABLE hour_counts;
+DROP TABLE day_spotter_counts;
+DROP TABLE day_dx_counts;
+
+-- The kept spots, with their calls as rows of `call` and their class as a
+-- row of `class`.
+CREATE TABLE spot_row (
+  id INTEGER PRIMARY KEY,
+  time INTEGER NOT NULL,
+  frequency REAL NOT NULL,
+  dx INTEGER NOT NULL REFERENCES call (id),
+  spotter INTEGER NOT NULL REFERENCES call (id),
+  comment BLOB NOT NULL,
+  source_mode TEXT NOT NULL,
+  format INTEGER NOT NULL,
+  source INTEGER NOT NULL REFERENCES source (id),
+  position INTEGER NOT NULL,
+  class INTEGER NOT NULL REFERENCES class (id)
+);
+INSERT INTO spot_row
+  SELECT spot.id, time, frequency, dx_call.id, spotter_call.id, comment, source_mode, format, source, position,
+         class.id
+  FROM spot JOIN call AS dx_call ON dx_call.call = spot.dx JOIN call AS spotter_call ON spotter_call.call = spot.spotter
+  JOIN class USING (band, mode, legacy_band, legacy_mode, skimmer, plan_version);
+DROP TABLE spot;
+CREATE UNIQUE INDEX spot_once ON spot_row (time / 60, spotter, dx, CAST(round(frequency * 10) AS INTEGER))
+  WHERE format <> 3;
+CREATE UNIQUE INDEX spot_node_record ON spot_row (source, position) WHERE format = 3;
+
+-- The names and columns of version 1, which views read.
+CREATE VIEW spot AS
+  SELECT spot_row.id AS id, time, frequency, dx_call.call AS dx, spotter_call.call AS spotter, comment, source_mode,
+         format, source, position, skimmer, band, mode, legacy_band, legacy_mode, plan_version
+  FROM spot_row JOIN class ON class.id = spot_row.class JOIN call AS dx_call ON dx_call.id = spot_row.dx
+  JOIN call AS spotter_call ON spotter_call.id = spot_row.spotter;
+CREATE VIEW hour_counts AS
+  SELECT hour, band, mode, legacy_band, legacy_mode, skimmer, plan_version, spots
+  FROM hour_class_counts JOIN class ON class.id = hour_class_counts.class;
+CREATE VIEW day_spotter_counts AS
+  SELECT day, call.call AS spotter, band, mode, legacy_band, legacy_mode, skimmer, plan_version, spots
+  FROM day_spotter_class_counts JOIN class ON class.id = day_spotter_class_counts.class
+  JOIN call ON call.id = day_spotter_class_counts.spotter;
+CREATE VIEW day_dx_counts AS
+  SELECT day, call.call AS dx, band, mode, legacy_band, legacy_mode, skimmer, plan_version, spots
+  FROM day_dx_class_counts JOIN class ON class.id = day_dx_class_counts.class
+  JOIN call ON call.id = day_dx_class_counts.dx;
+)sql";
+
+constexpr std::array<std::string_view, 2> kSteps = {kVersion1, kVersion2};
 
 }  // namespace
 

@@ -1,8 +1,9 @@
 #include "history/store/writer.h"
 
+#include <algorithm>
 #include <compare>
-#include <map>
-#include <tuple>
+#include <unordered_map>
+#include <vector>
 
 namespace dxtally::history::store {
 
@@ -16,48 +17,42 @@ std::int64_t Floor(std::int64_t time, std::int64_t unit) {
   return time - (remainder < 0 ? remainder + unit : remainder);
 }
 
-// One row of a count table: the period's start, the call (empty in
-// hour_counts), the class.
+// One row of a count table: the period's start, the call's id (0 in
+// hour_class_counts), the class's id.
 struct CountKey {
   std::int64_t period;
-  std::string call;
-  std::string band;
-  std::string mode;
-  std::string legacyBand;
-  std::string legacyMode;
-  bool skimmer;
+  std::int64_t call;
+  std::int64_t cls;
   auto operator<=>(const CountKey&) const = default;
 };
 
-using Counts = std::map<CountKey, std::int64_t>;
+struct CountKeyHash {
+  std::size_t operator()(const CountKey& key) const {
+    return static_cast<std::size_t>((key.period * 1000003 + key.call) * 1009 + key.cls);
+  }
+};
 
-void AddCount(Counts& counts, std::int64_t period, const std::string& call, const StoredSpot& spot) {
-  ++counts[CountKey{period, call, spot.band, spot.mode, spot.legacyBand, spot.legacyMode, spot.skimmer}];
-}
+using Counts = std::unordered_map<CountKey, std::int64_t, CountKeyHash>;
 
-void FlushCounts(const Database& db, const Counts& counts, std::string_view sql, bool withCall,
-                 std::int32_t planVersion) {
+// Writes the rows in key order, the order of the table's b-tree.
+void FlushCounts(const Database& db, const Counts& counts, std::string_view sql, bool withCall) {
+  std::vector<std::pair<CountKey, std::int64_t>> rows(counts.begin(), counts.end());
+  std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   const Statement upsert = Prepare(db, sql);
   sqlite3_stmt* s = upsert.get();
-  for (const auto& [key, spots] : counts) {
+  for (const auto& [key, spots] : rows) {
     int column = 1;
     Bind(db, s, column++, key.period);
-    if (withCall) BindText(db, s, column++, key.call);
-    BindText(db, s, column++, key.band);
-    BindText(db, s, column++, key.mode);
-    BindText(db, s, column++, key.legacyBand);
-    BindText(db, s, column++, key.legacyMode);
-    Bind(db, s, column++, std::int64_t{key.skimmer ? 1 : 0});
-    Bind(db, s, column++, std::int64_t{planVersion});
+    if (withCall) Bind(db, s, column++, key.call);
+    Bind(db, s, column++, key.cls);
     Bind(db, s, column, spots);
     Step(db, s);
   }
 }
 
 constexpr std::string_view kInsertSpot =
-    "INSERT OR IGNORE INTO spot (time, frequency, dx, spotter, comment, source_mode, format, source, position, "
-    "skimmer, band, mode, legacy_band, legacy_mode, plan_version) "
-    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15)";
+    "INSERT OR IGNORE INTO spot_row (time, frequency, dx, spotter, comment, source_mode, format, source, position, "
+    "class) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)";
 
 constexpr std::string_view kUpsertSource =
     "INSERT INTO source (path, format, fingerprint, size, position, line, state, imported) "
@@ -84,47 +79,45 @@ std::int64_t NoteSource(const Database& db, const Import& import, const Batch& b
 }
 
 // Inserts the batch's spots; returns how many were new and counts them.
-std::int64_t InsertSpots(const Database& db, const Import& import, const Batch& batch, std::int64_t source,
-                         Counts& hours, Counts& spotters, Counts& dxCalls) {
+std::int64_t InsertSpots(const Database& db, Import& import, const Batch& batch, std::int64_t source, Counts& hours,
+                         Counts& spotters, Counts& dxCalls) {
   const Statement insert = Prepare(db, kInsertSpot);
   sqlite3_stmt* s = insert.get();
   std::int64_t added = 0;
   for (const StoredSpot& spot : batch.spots) {
     Bind(db, s, 1, spot.time);
     Bind(db, s, 2, spot.frequency);
-    BindText(db, s, 3, spot.dx);
-    BindText(db, s, 4, spot.spotter);
-    BindBlob(db, s, 5, spot.comment);
-    BindText(db, s, 6, spot.sourceMode);
+    const std::int64_t dx = CallId(db, import.ids, spot.dx);
+    const std::int64_t spotter = CallId(db, import.ids, spot.spotter);
+    Bind(db, s, 3, dx);
+    Bind(db, s, 4, spotter);
+    BindBlobInPlace(db, s, 5, spot.comment);
+    BindTextInPlace(db, s, 6, spot.sourceMode);
     Bind(db, s, 7, std::int64_t{static_cast<int>(spot.format)});
     Bind(db, s, 8, source);
     Bind(db, s, 9, static_cast<std::int64_t>(spot.position));
-    Bind(db, s, 10, std::int64_t{spot.skimmer ? 1 : 0});
-    BindText(db, s, 11, spot.band);
-    BindText(db, s, 12, spot.mode);
-    BindText(db, s, 13, spot.legacyBand);
-    BindText(db, s, 14, spot.legacyMode);
-    Bind(db, s, 15, std::int64_t{import.planVersion});
+    const std::int64_t cls =
+        ClassId(db, import.ids,
+                ClassKey{spot.band, spot.mode, spot.legacyBand, spot.legacyMode, spot.skimmer, import.planVersion});
+    Bind(db, s, 10, cls);
     Step(db, s);
     if (sqlite3_changes(db.handle.get()) == 0) continue;
     ++added;
-    AddCount(hours, Floor(spot.time, kHour), {}, spot);
     const std::int64_t day = Floor(spot.time, kDay);
-    AddCount(spotters, day, spot.spotter, spot);
-    AddCount(dxCalls, day, spot.dx, spot);
+    ++hours[CountKey{Floor(spot.time, kHour), 0, cls}];
+    ++spotters[CountKey{day, spotter, cls}];
+    ++dxCalls[CountKey{day, dx, cls}];
   }
   return added;
 }
 
 constexpr std::string_view kUpsertHour =
-    "INSERT INTO hour_counts VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8) "
-    "ON CONFLICT DO UPDATE SET spots = spots + excluded.spots";
+    "INSERT INTO hour_class_counts VALUES (?1, ?2, ?3) ON CONFLICT DO UPDATE SET spots = spots + excluded.spots";
 constexpr std::string_view kUpsertSpotter =
-    "INSERT INTO day_spotter_counts VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9) "
+    "INSERT INTO day_spotter_class_counts VALUES (?1, ?2, ?3, ?4) "
     "ON CONFLICT DO UPDATE SET spots = spots + excluded.spots";
 constexpr std::string_view kUpsertDx =
-    "INSERT INTO day_dx_counts VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9) "
-    "ON CONFLICT DO UPDATE SET spots = spots + excluded.spots";
+    "INSERT INTO day_dx_class_counts VALUES (?1, ?2, ?3, ?4) ON CONFLICT DO UPDATE SET spots = spots + excluded.spots";
 
 void Rollback(const Database& db) { sqlite3_exec(db.handle.get(), "ROLLBACK", nullptr, nullptr, nullptr); }
 
@@ -168,9 +161,9 @@ void Commit(const Database& db, Import& import, Batch& batch) {
     Counts dxCalls;
     delta.spotsAdded = InsertSpots(db, import, batch, source, hours, spotters, dxCalls);
     delta.duplicates = static_cast<std::int64_t>(batch.spots.size()) - delta.spotsAdded;
-    FlushCounts(db, hours, kUpsertHour, false, import.planVersion);
-    FlushCounts(db, spotters, kUpsertSpotter, true, import.planVersion);
-    FlushCounts(db, dxCalls, kUpsertDx, true, import.planVersion);
+    FlushCounts(db, hours, kUpsertHour, false);
+    FlushCounts(db, spotters, kUpsertSpotter, true);
+    FlushCounts(db, dxCalls, kUpsertDx, true);
     delta.files = batch.firstOfFile ? 1 : 0;
     delta.linesRead = batch.linesRead;
     delta.rejected = batch.rejected;
@@ -190,6 +183,7 @@ void Commit(const Database& db, Import& import, Batch& batch) {
     Execute(db, "COMMIT");
   } catch (...) {
     Rollback(db);
+    Forget(import.ids);
     throw;
   }
   import.totals.files += delta.files;
@@ -205,19 +199,19 @@ void Commit(const Database& db, Import& import, Batch& batch) {
 
 std::int64_t PruneSpots(const Database& db, std::int64_t keepDays) {
   // Both forms of the newest minute and the deletion use the partial indexes.
-  const std::int64_t newestTimed = QueryInteger(db, "SELECT max(time / 60) FROM spot WHERE format <> 3") * 60;
-  const std::int64_t newestNode = QueryInteger(db, "SELECT max(time) FROM spot WHERE format = 3");
+  const std::int64_t newestTimed = QueryInteger(db, "SELECT max(time / 60) FROM spot_row WHERE format <> 3") * 60;
+  const std::int64_t newestNode = QueryInteger(db, "SELECT max(time) FROM spot_row WHERE format = 3");
   const std::int64_t newest = std::max(newestTimed, newestNode);
   if (newest == 0) return 0;
   const std::int64_t cutoff = Floor(newest, kDay) - keepDays * kDay;
   Execute(db, "BEGIN IMMEDIATE");
   std::int64_t deleted = 0;
   try {
-    const Statement timed = Prepare(db, "DELETE FROM spot WHERE format <> 3 AND time / 60 < ?1");
+    const Statement timed = Prepare(db, "DELETE FROM spot_row WHERE format <> 3 AND time / 60 < ?1");
     Bind(db, timed.get(), 1, cutoff / 60);
     Step(db, timed.get());
     deleted += sqlite3_changes(db.handle.get());
-    const Statement node = Prepare(db, "DELETE FROM spot WHERE format = 3 AND time < ?1");
+    const Statement node = Prepare(db, "DELETE FROM spot_row WHERE format = 3 AND time < ?1");
     Bind(db, node.get(), 1, cutoff);
     Step(db, node.get());
     deleted += sqlite3_changes(db.handle.get());

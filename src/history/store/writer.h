@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "history/spot/spot.h"
+#include "history/store/class_ids.h"
 #include "history/store/database.h"
 #include "history/store/source_state.h"
 
@@ -68,6 +69,7 @@ struct Import {
   std::int64_t id = 0;
   std::int32_t planVersion = 0;
   ImportTotals totals;
+  IdCache ids;
 };
 
 // What the store noted of `path` at its last commit, if anything.

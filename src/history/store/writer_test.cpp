@@ -100,10 +100,12 @@ TEST(Commit, AFailedBatchLeavesWhatWasCommittedBefore) {
   Batch first = MakeBatch("/a", {MakeSpot(kDay0, 14025.0, "K1ABC", "DL1XYZ")}, 100);
   Commit(store.db, import, first);
   // A trigger that fails on a spot stands for a write that fails midway.
-  Execute(store.db,
-          "CREATE TRIGGER fail BEFORE INSERT ON spot WHEN NEW.dx = 'BAD' BEGIN SELECT RAISE(FAIL, 'no room'); END");
+  Execute(
+      store.db,
+      "CREATE TRIGGER fail BEFORE INSERT ON spot_row WHEN NEW.frequency = 1234.5 BEGIN SELECT RAISE(FAIL, 'no room'); "
+      "END");
   Batch second = MakeBatch(
-      "/a", {MakeSpot(kDay0 + 60, 14025.0, "K2ABC", "DL1XYZ"), MakeSpot(kDay0 + 120, 14025.0, "BAD", "DL1XYZ")}, 200);
+      "/a", {MakeSpot(kDay0 + 60, 14025.0, "K2ABC", "DL1XYZ"), MakeSpot(kDay0 + 120, 1234.5, "K3ABC", "DL1XYZ")}, 200);
   EXPECT_THROW(Commit(store.db, import, second), StoreError);
   EXPECT_EQ(Count(store.db, "SELECT count(*) FROM spot"), 1);
   EXPECT_EQ(Count(store.db, "SELECT sum(spots) FROM hour_counts"), 1);

@@ -13,7 +13,7 @@ namespace {
 constexpr std::array<std::string_view, 8> kContinents = {"AF", "AN", "AS", "EU", "NA", "OC", "SA", "?"};
 
 std::size_t ContinentRow(std::string_view continent) {
-  auto found = std::find(kContinents.begin(), kContinents.end(), continent);
+  const auto* found = std::find(kContinents.begin(), kContinents.end(), continent);
   return found == kContinents.end() ? kContinents.size() - 1 : static_cast<std::size_t>(found - kContinents.begin());
 }
 
@@ -47,9 +47,10 @@ struct CallCache {
   const cty::CtyTable& table;
   std::unordered_map<std::string, std::optional<cty::Match>> matches;
 
-  const std::optional<cty::Match>& Find(const std::string& call) {
-    auto found = matches.find(call);
-    if (found == matches.end()) found = matches.emplace(call, cty::Lookup(table, call)).first;
+  const std::optional<cty::Match>& Find(std::string_view call) {
+    std::string key(call);
+    auto found = matches.find(key);
+    if (found == matches.end()) found = matches.emplace(key, cty::Lookup(table, call)).first;
     return found->second;
   }
 };
@@ -74,13 +75,13 @@ ContinentsView ComputeContinents(const store::Database& db, const Request& reque
   Request all = request;
   all.band.reset();
   ForEachCallCell(db, all, CallSide::kSpotter,
-                  [&](const std::string& call, const std::string& band, const std::string&, bool, std::uint64_t spots) {
+                  [&](std::string_view call, std::string_view band, std::string_view, bool, std::uint64_t spots) {
                     const auto& match = cache.Find(call);
                     Add(view.spotters, ContinentRow(match ? match->continent : "?"), band, spots);
                   });
   std::vector<std::uint64_t> entitySpots(table->entities.size());
   ForEachCallCell(db, all, CallSide::kDx,
-                  [&](const std::string& call, const std::string& band, const std::string&, bool, std::uint64_t spots) {
+                  [&](std::string_view call, std::string_view band, std::string_view, bool, std::uint64_t spots) {
                     const auto& match = cache.Find(call);
                     Add(view.dx, ContinentRow(match ? match->continent : "?"), band, spots);
                     if (match) entitySpots[static_cast<std::size_t>(match->entity - table->entities.data())] += spots;
@@ -106,7 +107,7 @@ MetricsView ComputeMetrics(const store::Database& db, const std::string& plan, s
   view.plan = plan;
   const std::int64_t hourEnd = now - ((now % 3600) + 3600) % 3600;
   view.lastHour = {hourEnd - 3600, hourEnd};
-  view.lastDay = {hourEnd - 24 * 3600, hourEnd};
+  view.lastDay = {hourEnd - std::int64_t{24} * 3600, hourEnd};
   Request request;
   request.plan = plan;
   auto collect = [&](Period period, std::vector<MetricSample>& samples) {

@@ -52,6 +52,13 @@ Split SplitPeriod(Period period, std::int64_t unit) {
   return {{from, to}, {period.since, from}, {to, period.until}};
 }
 
+// The text of a statement, from its parts.
+std::string Sql(std::initializer_list<std::string_view> parts) {
+  std::string sql;
+  for (auto part : parts) sql += part;
+  return sql;
+}
+
 bool IsEmpty(Period period) { return period.since >= period.until; }
 
 // Binds the kept spots' period: minutes for the index on time / 60, then
@@ -95,9 +102,10 @@ void ForEachHourCell(const store::Database& db, const Request& request, Period p
   };
   const Split split = SplitPeriod(period, kSecondsPerHour);
   if (!IsEmpty(split.whole)) {
-    auto statement = Prepare(db, "SELECT " + KeyExpression(key, "hour") + ", " + band + ", " + mode +
-                                     ", skimmer, sum(spots) FROM hour_counts WHERE hour >= ?1 AND hour < ?2"
-                                     " AND (?3 < 0 OR skimmer = ?3) GROUP BY 1, 2, 3, 4");
+    auto statement = Prepare(
+        db,
+        Sql({"SELECT ", KeyExpression(key, "hour"), ", ", band, ", ", mode, ", skimmer, sum(spots) FROM hour_counts",
+             " WHERE hour >= ?1 AND hour < ?2 AND (?3 < 0 OR skimmer = ?3) GROUP BY 1, 2, 3, 4"}));
     Bind(db, statement.get(), 1, split.whole.since);
     Bind(db, statement.get(), 2, split.whole.until);
     Bind(db, statement.get(), 3, who);
@@ -105,8 +113,8 @@ void ForEachHourCell(const store::Database& db, const Request& request, Period p
   }
   for (Period edge : {split.head, split.tail}) {
     if (IsEmpty(edge)) continue;
-    auto statement = Prepare(db, "SELECT " + KeyExpression(key, "time") + ", " + band + ", " + mode +
-                                     ", skimmer, count(*)" + std::string(kSpotPeriod) + " GROUP BY 1, 2, 3, 4");
+    auto statement = Prepare(db, Sql({"SELECT ", KeyExpression(key, "time"), ", ", band, ", ", mode,
+                                      ", skimmer, count(*)", kSpotPeriod, " GROUP BY 1, 2, 3, 4"}));
     BindSpotPeriod(db, statement.get(), edge);
     Bind(db, statement.get(), 5, who);
     read(statement.get());
@@ -121,17 +129,25 @@ void ForEachCallCell(const store::Database& db, const Request& request, CallSide
   const std::string table = side == CallSide::kSpotter ? "day_spotter_counts" : "day_dx_counts";
   const std::string bandFilter = request.band ? " AND " + band + " = ?6" : "";
   const std::int64_t who = WhoValue(request.who);
+  auto text = [](sqlite3_stmt* statement, int column) {
+    const unsigned char* bytes = sqlite3_column_text(statement, column);
+    if (bytes == nullptr) return std::string_view{};
+    return std::string_view(reinterpret_cast<const char*>(bytes),
+                            static_cast<std::size_t>(sqlite3_column_bytes(statement, column)));
+  };
   auto read = [&](sqlite3_stmt* statement) {
     while (Step(db, statement)) {
-      cell(ColumnText(statement, 0), ColumnText(statement, 1), ColumnText(statement, 2),
-           sqlite3_column_int(statement, 3) != 0, static_cast<std::uint64_t>(sqlite3_column_int64(statement, 4)));
+      cell(text(statement, 0), text(statement, 1), text(statement, 2), sqlite3_column_int(statement, 3) != 0,
+           static_cast<std::uint64_t>(sqlite3_column_int64(statement, 4)));
     }
   };
   const Split split = SplitPeriod(request.period, kSecondsPerDay);
   if (!IsEmpty(split.whole)) {
-    auto statement = Prepare(db, "SELECT " + call + ", " + band + ", " + mode + ", skimmer, sum(spots) FROM " + table +
-                                     " WHERE day >= ?1 AND day < ?2 AND (?5 < 0 OR skimmer = ?5)" + bandFilter +
-                                     " GROUP BY 1, 2, 3, 4");
+    auto statement = Prepare(
+        // The rows as they are, summed by the caller: grouping them here would
+        // sort every row of the period first.
+        db, Sql({"SELECT ", call, ", ", band, ", ", mode, ", skimmer, spots FROM ", table,
+                 " WHERE day >= ?1 AND day < ?2 AND (?5 < 0 OR skimmer = ?5)", bandFilter}));
     Bind(db, statement.get(), 1, split.whole.since);
     Bind(db, statement.get(), 2, split.whole.until);
     Bind(db, statement.get(), 5, who);
@@ -140,8 +156,8 @@ void ForEachCallCell(const store::Database& db, const Request& request, CallSide
   }
   for (Period edge : {split.head, split.tail}) {
     if (IsEmpty(edge)) continue;
-    auto statement = Prepare(db, "SELECT " + call + ", " + band + ", " + mode + ", skimmer, count(*)" +
-                                     std::string(kSpotPeriod) + bandFilter + " GROUP BY 1, 2, 3, 4");
+    auto statement = Prepare(db, Sql({"SELECT ", call, ", ", band, ", ", mode, ", skimmer, count(*)", kSpotPeriod,
+                                      bandFilter, " GROUP BY 1, 2, 3, 4"}));
     BindSpotPeriod(db, statement.get(), edge);
     Bind(db, statement.get(), 5, who);
     if (request.band) BindText(db, statement.get(), 6, *request.band);

@@ -43,8 +43,9 @@ void ForEachHourCell(const store::Database& db, const Request& request, Period p
 // Which call a day cell is about.
 enum class CallSide : std::uint8_t { kSpotter, kDx };
 
-using CallCell = std::function<void(const std::string& call, const std::string& band, const std::string& mode,
-                                    bool skimmer, std::uint64_t spots)>;
+// The texts are valid during the call only.
+using CallCell = std::function<void(std::string_view call, std::string_view band, std::string_view mode, bool skimmer,
+                                    std::uint64_t spots)>;
 
 // Calls `cell` for the counts of the period by spotter or DX call (with the
 // request's band only, where it names one); the same call, band, mode and

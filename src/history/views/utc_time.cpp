@@ -89,7 +89,8 @@ std::optional<std::int64_t> ParseUtcTime(std::string_view text) {
   }
   Take(text, 'Z');
   if (!text.empty()) return std::nullopt;
-  return DaysFromCivil(*year, *month, *day) * kSecondsPerDay + hour * kSecondsPerHour + minute * 60 + second;
+  return DaysFromCivil(*year, *month, *day) * kSecondsPerDay + std::int64_t{hour} * kSecondsPerHour +
+         std::int64_t{minute} * 60 + second;
 }
 
 std::int64_t FloorTo(std::int64_t seconds, std::int64_t unit) {

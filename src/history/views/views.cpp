@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <map>
-#include <set>
 #include <unordered_map>
 
 #include "history/views/plan_order.h"
@@ -64,11 +63,16 @@ Change ChangeOf(std::uint64_t now, std::uint64_t before) {
 // Ranks by spots, then by call in byte order, and keeps the first `top`.
 template <typename Row>
 void RankAndCut(std::vector<Row>& rows, int top, auto key) {
-  std::sort(rows.begin(), rows.end(), [&](const Row& a, const Row& b) {
+  auto before = [&](const Row& a, const Row& b) {
     if (a.spots != b.spots) return a.spots > b.spots;
     return key(a) < key(b);
-  });
-  if (top >= 0 && rows.size() > static_cast<std::size_t>(top)) rows.resize(static_cast<std::size_t>(top));
+  };
+  if (top >= 0 && rows.size() > static_cast<std::size_t>(top)) {
+    std::partial_sort(rows.begin(), rows.begin() + top, rows.end(), before);
+    rows.resize(static_cast<std::size_t>(top));
+  } else {
+    std::sort(rows.begin(), rows.end(), before);
+  }
   for (std::size_t i = 0; i < rows.size(); ++i) rows[i].rank = static_cast<int>(i + 1);
 }
 
@@ -120,7 +124,7 @@ BandsView ComputeBands(const store::Database& db, const Request& request) {
                   });
   std::uint64_t beforeTotal = 0;
   for (const auto& row : view.grid.rows) {
-    const std::uint64_t then = before.count(row.label) != 0 ? before[row.label] : 0;
+    const std::uint64_t then = before.contains(row.label) ? before[row.label] : 0;
     beforeTotal += then;
     view.changes.push_back(ChangeOf(row.total, then));
   }
@@ -133,6 +137,7 @@ HoursView ComputeHours(const store::Database& db, const Request& request) {
   HoursView view;
   view.context = ContextOf(db, request);
   std::vector<std::string> hours;
+  hours.reserve(24);
   for (int h = 0; h < 24; ++h) hours.push_back((h < 10 ? "0" : "") + std::to_string(h));
   view.grid = MakeGrid(hours, BandColumns(request));
   ForEachHourCell(db, request, request.period, HourKey::kHourOfDay,
@@ -169,13 +174,12 @@ SpottersView ComputeSpotters(const store::Database& db, const Request& request) 
     std::uint64_t skimmer = 0;
   };
   std::unordered_map<std::string, Tally> calls;
-  ForEachCallCell(
-      db, request, CallSide::kSpotter,
-      [&](const std::string& call, const std::string&, const std::string&, bool skimmer, std::uint64_t spots) {
-        auto& t = calls[call];
-        t.spots += spots;
-        if (skimmer) t.skimmer += spots;
-      });
+  ForEachCallCell(db, request, CallSide::kSpotter,
+                  [&](std::string_view call, std::string_view, std::string_view, bool skimmer, std::uint64_t spots) {
+                    auto& t = calls[std::string(call)];
+                    t.spots += spots;
+                    if (skimmer) t.skimmer += spots;
+                  });
   for (const auto& [call, t] : calls) {
     view.total += t.spots;
     view.rows.push_back({0, call, t.spots, 0.0, 2 * t.skimmer > t.spots});
@@ -192,45 +196,47 @@ DxView ComputeDx(const store::Database& db, const Request& request) {
   view.context = ContextOf(db, request);
   view.top = request.top;
   const PlanOrder order = OrderOf(request.plan);
+  // Labels by index, the plan's first, so that a call's bands and modes are
+  // bits and come out in the plan's order.
+  std::vector<std::string> bands = order.bands;
+  bands.emplace_back(kOutBand);
+  std::vector<std::string> modes = order.modes;
+  modes.emplace_back("none");
+  auto bit = [](std::vector<std::string>& labels, std::string_view label) -> std::uint64_t {
+    const std::size_t index = IndexOf(labels, label);
+    return index < 64 ? std::uint64_t{1} << index : 0;
+  };
   struct Tally {
     std::uint64_t spots = 0;
-    std::set<std::string> bands;
-    std::set<std::string> modes;
+    std::uint64_t bands = 0;
+    std::uint64_t modes = 0;
   };
   std::unordered_map<std::string, Tally> calls;
-  ForEachCallCell(
-      db, request, CallSide::kDx,
-      [&](const std::string& call, const std::string& band, const std::string& mode, bool, std::uint64_t spots) {
-        auto& t = calls[call];
-        t.spots += spots;
-        t.bands.insert(band);
-        t.modes.insert(mode);
-      });
-  std::vector<std::pair<std::string, const Tally*>> ranked;
+  ForEachCallCell(db, request, CallSide::kDx,
+                  [&](std::string_view call, std::string_view band, std::string_view mode, bool, std::uint64_t spots) {
+                    auto& t = calls[std::string(call)];
+                    t.spots += spots;
+                    t.bands |= bit(bands, band);
+                    t.modes |= bit(modes, mode);
+                  });
+  view.rows.reserve(calls.size());
   for (const auto& [call, t] : calls) {
     view.total += t.spots;
     view.rows.push_back({0, call, t.spots, 0.0, {}, {}});
   }
   view.calls = calls.size();
   RankAndCut(view.rows, request.top, [](const DxRow& r) -> const std::string& { return r.call; });
-  // Bands and modes in the plan's order; labels it does not list after them.
-  auto ordered = [](const std::vector<std::string>& known, const std::set<std::string>& seen) {
+  auto labelsOf = [](const std::vector<std::string>& labels, std::uint64_t mask) {
     std::vector<std::string> out;
-    for (const auto& label : known)
-      if (seen.count(label) != 0) out.push_back(label);
-    for (const auto& label : seen)
-      if (std::find(known.begin(), known.end(), label) == known.end()) out.push_back(label);
+    for (std::size_t i = 0; i < labels.size() && i < 64; ++i)
+      if ((mask >> i & 1u) != 0) out.push_back(labels[i]);
     return out;
   };
-  std::vector<std::string> bands = order.bands;
-  bands.emplace_back(kOutBand);
-  std::vector<std::string> modes = order.modes;
-  modes.emplace_back("none");
   for (auto& row : view.rows) {
     const Tally& t = calls.at(row.call);
     row.share = Share(row.spots, view.total);
-    row.bands = ordered(bands, t.bands);
-    row.modes = ordered(modes, t.modes);
+    row.bands = labelsOf(bands, t.bands);
+    row.modes = labelsOf(modes, t.modes);
   }
   view.context.spots = view.total;
   return view;

@@ -17,7 +17,7 @@ struct ViewsTest : ::testing::Test {
     testing::MakeHandStore(dir.Path("store.sqlite"), testing::SampleSpots(), "2026-12-23");
     db = store::OpenStore(dir.Path("store.sqlite"), store::Access::kRead);
   }
-  Request Day() const {
+  static Request Day() {
     Request request;
     request.period = {Utc("2026-12-23"), Utc("2026-12-24")};
     return request;

@@ -1,0 +1,79 @@
+// The lines dxtally spots prints: each style's fields and their quoting.
+
+#include "history/commands/spot_lines.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "history/plan/classify.h"
+
+namespace dxtally::history::commands {
+namespace {
+
+Spot Sample() {
+  Spot spot;
+  spot.time = 1772323260;
+  spot.frequency = 7074.0;
+  spot.dx = "EA8BFK";
+  spot.spotter = "K1ABC-#";
+  spot.comment = "FT8 \"loud\", -11dB\t\xa0";
+  spot.source = "a.dat";
+  spot.position = 12;
+  plan::Classify(plan::DefaultPlan(), spot);
+  return spot;
+}
+
+TEST(SpotLines, EachStyle) {
+  const Spot spot = Sample();
+  const struct {
+    SpotStyle style;
+    std::string line;
+  } cases[] = {
+      {SpotStyle::kTable,
+       "2026-03-01 00:01      7074.0 EA8BFK       K1ABC-#      40m    FT8     skimmer FT8 \"loud\", -11dB\t\xc2\xa0\n"},
+      {SpotStyle::kCsv,
+       "2026-03-01T00:01:00Z,7074,EA8BFK,K1ABC-#,\"FT8 \"\"loud\"\", -11dB\t\xc2\xa0\",40m,FT8,yes,a.dat:12\n"},
+      {SpotStyle::kJson,
+       "{\"time\":\"2026-03-01T00:01:00Z\",\"frequency\":7074,\"dx\":\"EA8BFK\",\"spotter\":\"K1ABC-#\",\"comment\":"
+       "\"FT8 "
+       "\\\"loud\\\", "
+       "-11dB\\u0009\xc2\xa0\",\"band\":\"40m\",\"mode\":\"FT8\",\"skimmer\":true,\"source\":\"a.dat:12\"}\n"},
+  };
+  for (const auto& c : cases) {
+    std::string out;
+    AppendSpotLine(out, spot, plan::DefaultPlan(), c.style);
+    EXPECT_EQ(out, c.line);
+  }
+}
+
+TEST(SpotLines, ANodeRecordHasNoTimeAndAnOffset) {
+  Spot spot;
+  spot.frequency = 1871100.0;
+  spot.spotter =
+      "\x8e"
+      "K1";
+  spot.format = SourceFormat::kNodeDatabase;
+  spot.source = "dx.dat";
+  spot.position = 172;
+  plan::Classify(plan::DefaultPlan(), spot);
+  std::string json;
+  AppendSpotLine(json, spot, plan::DefaultPlan(), SpotStyle::kJson);
+  EXPECT_EQ(
+      json,
+      "{\"time\":null,\"frequency\":1871100,\"dx\":\"\",\"spotter\":\"\xc3\x84K1\",\"comment\":\"\",\"band\":\"out\","
+      "\"mode\":null,\"skimmer\":false,\"source\":\"dx.dat@172\"}\n");
+  std::string csv;
+  AppendSpotLine(csv, spot, plan::DefaultPlan(), SpotStyle::kCsv);
+  EXPECT_EQ(csv, ",1871100,,\xc3\x84K1,,out,,no,dx.dat@172\n");
+}
+
+TEST(SpotLines, IsoTimeAcrossYearsAndLeapDays) {
+  EXPECT_EQ(IsoTime(0), "1970-01-01T00:00:00Z");
+  EXPECT_EQ(IsoTime(951782400), "2000-02-29T00:00:00Z");
+  EXPECT_EQ(IsoTime(1798761599), "2026-12-31T23:59:59Z");
+  EXPECT_EQ(IsoTime(-1), "1969-12-31T23:59:59Z");
+}
+
+}  // namespace
+}  // namespace dxtally::history::commands

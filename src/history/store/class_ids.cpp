@@ -1,0 +1,63 @@
+#include "history/store/class_ids.h"
+
+namespace dxtally::history::store {
+
+namespace {
+
+// A year of calls is more than an import needs to remember.
+constexpr std::size_t kCallsRemembered = 200000;
+
+}  // namespace
+
+std::size_t ClassKeyHash::operator()(const ClassKey& key) const {
+  const std::hash<std::string> text;
+  std::size_t hash = text(key.band);
+  for (const std::string* part : {&key.mode, &key.legacyBand, &key.legacyMode}) hash = hash * 31 + text(*part);
+  return hash * 31 + static_cast<std::size_t>(key.planVersion) * 2 + (key.skimmer ? 1 : 0);
+}
+
+std::int64_t ClassId(const Database& db, IdCache& cache, const ClassKey& key) {
+  if (const auto found = cache.classes.find(key); found != cache.classes.end()) return found->second;
+  if (!cache.insertClass) {
+    cache.insertClass = Prepare(db,
+                                "INSERT INTO class (band, mode, legacy_band, legacy_mode, skimmer, plan_version) "
+                                "VALUES (?1, ?2, ?3, ?4, ?5, ?6) ON CONFLICT DO UPDATE SET band = band "
+                                "RETURNING id");
+  }
+  sqlite3_stmt* insert = cache.insertClass.get();
+  BindText(db, insert, 1, key.band);
+  BindText(db, insert, 2, key.mode);
+  BindText(db, insert, 3, key.legacyBand);
+  BindText(db, insert, 4, key.legacyMode);
+  Bind(db, insert, 5, std::int64_t{key.skimmer ? 1 : 0});
+  Bind(db, insert, 6, std::int64_t{key.planVersion});
+  std::int64_t id = 0;
+  if (Step(db, insert)) id = sqlite3_column_int64(insert, 0);
+  while (Step(db, insert)) {
+  }
+  cache.classes.emplace(key, id);
+  return id;
+}
+
+std::int64_t CallId(const Database& db, IdCache& cache, const std::string& call) {
+  if (const auto found = cache.calls.find(call); found != cache.calls.end()) return found->second;
+  if (cache.calls.size() >= kCallsRemembered) cache.calls.clear();
+  static constexpr std::string_view kSql =
+      "INSERT INTO call (call) VALUES (?1) ON CONFLICT DO UPDATE SET call = call RETURNING id";
+  if (!cache.insertCall) cache.insertCall = Prepare(db, kSql);
+  sqlite3_stmt* insert = cache.insertCall.get();
+  BindText(db, insert, 1, call);
+  std::int64_t id = 0;
+  if (Step(db, insert)) id = sqlite3_column_int64(insert, 0);
+  while (Step(db, insert)) {
+  }
+  cache.calls.emplace(call, id);
+  return id;
+}
+
+void Forget(IdCache& cache) {
+  cache.classes.clear();
+  cache.calls.clear();
+}
+
+}  // namespace dxtally::history::store

@@ -1,0 +1,45 @@
+#pragma once
+
+// The ids of classes and calls (version 2 of the schema keeps counts by id),
+// looked up once and then remembered for the import.
+
+#include <cstdint>
+#include <string>
+#include <tuple>
+#include <unordered_map>
+
+#include "history/store/database.h"
+
+namespace dxtally::history::store {
+
+struct ClassKey {
+  std::string band;
+  std::string mode;
+  std::string legacyBand;
+  std::string legacyMode;
+  bool skimmer = false;
+  std::int32_t planVersion = 0;
+  auto operator<=>(const ClassKey&) const = default;
+};
+
+struct ClassKeyHash {
+  std::size_t operator()(const ClassKey& key) const;
+};
+
+// Ids met in committed transactions. A rolled-back transaction may have made
+// ids that no longer exist, so a failure forgets them all.
+struct IdCache {
+  std::unordered_map<ClassKey, std::int64_t, ClassKeyHash> classes;
+  std::unordered_map<std::string, std::int64_t> calls;
+  Statement insertClass;
+  Statement insertCall;
+};
+
+// Forgets every id (after a rollback).
+void Forget(IdCache& cache);
+
+// The id of a class or call, made where it is new; within a transaction.
+std::int64_t ClassId(const Database& db, IdCache& cache, const ClassKey& key);
+std::int64_t CallId(const Database& db, IdCache& cache, const std::string& call);
+
+}  // namespace dxtally::history::store
