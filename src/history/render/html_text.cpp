@@ -54,7 +54,13 @@ std::string EscapeHtml(std::string_view text) {
   while (!text.empty()) {
     const std::size_t length = Utf8SequenceLength(text);
     if (length == 0) {
-      escaped += kReplacement;
+      const auto byte = static_cast<unsigned char>(text[0]);
+      if (byte < 0xA0) {
+        escaped += kReplacement;
+      } else {
+        escaped += static_cast<char>(0xC0 | (byte >> 6));
+        escaped += static_cast<char>(0x80 | (byte & 0x3F));
+      }
       text.remove_prefix(1);
       continue;
     }

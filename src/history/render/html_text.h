@@ -9,8 +9,10 @@
 namespace dxtally::history::render {
 
 // The text with &, <, >, " and ' as character references, safe in element
-// content and in a quoted attribute. Bytes that are not valid UTF-8 become
-// U+FFFD, so the page stays valid UTF-8 whatever a call or label holds.
+// content and in a quoted attribute. A byte that is not part of valid UTF-8
+// is taken as Latin-1 (as a name from cty.dat may be), except the C1
+// controls 0x80 to 0x9F and the other control characters, which become
+// U+FFFD; so the page stays valid UTF-8 whatever a call or label holds.
 std::string EscapeHtml(std::string_view text);
 
 // The count with its digits in groups of three, separated by a narrow

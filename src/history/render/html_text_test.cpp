@@ -7,7 +7,7 @@
 namespace dxtally::history::render {
 namespace {
 
-TEST(EscapeHtml, MarkupCharactersBecomeReferencesAndBadBytesTheReplacement) {
+TEST(EscapeHtml, MarkupCharactersBecomeReferencesAndOtherBytesLatin1OrTheReplacement) {
   const struct {
     std::string_view text;
     std::string_view expected;
@@ -18,14 +18,19 @@ TEST(EscapeHtml, MarkupCharactersBecomeReferencesAndBadBytesTheReplacement) {
       {"", ""},
       // Well-formed UTF-8 stays as it is: two, three and four bytes.
       {"\xC3\xA9\xE2\x80\x93\xF0\x9F\x93\xA1", "\xC3\xA9\xE2\x80\x93\xF0\x9F\x93\xA1"},
-      // Code page 437 bytes, a lone continuation byte, an overlong slash, a
-      // surrogate and a sequence cut short each become U+FFFD.
-      {"\x82t\xE9", "\xEF\xBF\xBDt\xEF\xBF\xBD"},
+      // Bytes that are not UTF-8 are Latin-1 (a name from cty.dat), save the C1
+      // controls: code page 437's é (0x82) is one, Latin-1's é (0xE9) is é.
+      // An overlong slash, a surrogate and a sequence cut short are bytes of
+      // their own.
+      {"Cura\xE7"
+       "ao \x82t\xE9",
+       "Cura\xC3\xA7"
+       "ao \xEF\xBF\xBDt\xC3\xA9"},
       {"\x80", "\xEF\xBF\xBD"},
-      {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},
-      {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
-      {"x\xE2\x80", "x\xEF\xBF\xBD\xEF\xBF\xBD"},
-      {"\xF4\x90\x80\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+      {"\xC0\xAF", "\xC3\x80\xC2\xAF"},
+      {"\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xEF\xBF\xBD"},
+      {"x\xE2\x80", "x\xC3\xA2\xEF\xBF\xBD"},
+      {"\xF4\x90\x80\x80", "\xC3\xB4\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
       // Control characters are not allowed in HTML text; tab and line ends are.
       {std::string_view("a\0b\x1B\x7F\t\n", 7),
        "a\xEF\xBF\xBD"
