@@ -15,9 +15,9 @@
 namespace dxtally::history::render {
 namespace {
 
-// Past this many days a line chart of days shows a trend; up to it the
-// table says it better.
-constexpr std::size_t kDaysForLines = 2;
+// A period longer than this has its days drawn as lines, which show a trend;
+// up to it the table says it better.
+constexpr std::int64_t kLongestWithoutLines = 2 * views::kSecondsPerDay;
 
 std::string Time(std::int64_t seconds) {
   const std::string iso = views::FormatUtcTime(seconds);
@@ -99,7 +99,8 @@ std::string HoursSection(const views::HoursView& view) {
 std::string DaysSection(const views::DaysView& view) {
   const std::string title = "Spots by UTC day and band";
   std::string html = "<section><h2>Days</h2>";
-  if (view.grid.rows.size() > kDaysForLines) {
+  const views::Period period = view.context.period;
+  if (period.until - period.since > kLongestWithoutLines && view.grid.rows.size() > 1) {
     const views::Grid chart = WithoutEmpty(view.grid, false);
     html += Figure(title, LinesSvg(chart, title, "UTC day", "spots"), SeriesLegend(chart.columns),
                    GridTable(view.grid, title, "day", "days"));

@@ -147,6 +147,13 @@ TEST(HtmlPage, NeedsNothingElseAndEscapesWhatItQuotes) {
 TEST(HtmlPage, LinesOfDaysOnlyPastTwoDaysAndContinentsOnlyWhereCounted) {
   const std::string twoDays = RenderHtmlPage(SmallFigures(2));
   EXPECT_EQ(twoDays.find("<polyline"), std::string::npos);
+  // Two days from noon touch three.
+  PageFigures fromNoon = SmallFigures(3);
+  fromNoon.days.context.period = {fromNoon.days.context.period.since + views::kSecondsPerDay / 2,
+                                  fromNoon.days.context.period.since + 5 * views::kSecondsPerDay / 2};
+  EXPECT_EQ(RenderHtmlPage(fromNoon).find("<polyline"), std::string::npos);
+  fromNoon.days.context.period.until += 1;
+  EXPECT_NE(RenderHtmlPage(fromNoon).find("<polyline"), std::string::npos);
   EXPECT_NE(twoDays.find("days/2026-12-21/40m"), std::string::npos);
   EXPECT_NE(twoDays.find("No continents: /usr/share/hamradio-files/cty.dat: No such file or directory"),
             std::string::npos);
