@@ -47,7 +47,7 @@ std::string HeadlineSection(const PageFigures& figures) {
   html += HeadlineItem("by skimmers", figures.bands.skimmers, "skimmers");
   html += HeadlineItem("spotters", figures.spotters.spotters, "spotters");
   html += HeadlineItem("DX calls", figures.dx.calls, "dx");
-  html += HeadlineItem("spots the period before", before, "before");
+  html += HeadlineItem("spots before", before, "before");
   html += "<div><dt>change</dt><dd data-key='headline/change' data-value='" +
           std::to_string(figures.bands.totalChange.delta) + "'>" + EscapeHtml(ChangeText(spots, before)) +
           "</dd></div>";
@@ -130,8 +130,8 @@ std::string ContinentsSection(const views::ContinentsView& view) {
   html += "<p class='meta'>Calls placed by " + EscapeHtml(view.ctyPath);
   if (!view.ctyVersion.empty()) html += " (" + EscapeHtml(view.ctyVersion) + ")";
   html += "; ? is a call it does not place.</p>";
-  html += ContinentFigure(view.spotters, "spotter's", "continents/spotter");
-  html += ContinentFigure(view.dx, "DX's", "continents/dx");
+  html += "<div class='pair'>" + ContinentFigure(view.spotters, "spotter's", "continents/spotter") +
+          ContinentFigure(view.dx, "DX's", "continents/dx") + "</div>";
   return html + EntitiesTable(view) + "</section>";
 }
 
@@ -154,8 +154,8 @@ std::string RenderHtmlPage(const PageFigures& figures) {
       " · spots of " + std::string(WhoText(context.who)) + "</p><p class='meta'>Made " + Time(figures.madeAt) +
       "</p></header>\n";
   html += HeadlineSection(figures) + "\n";
-  html += BandsSection(figures.bands) + "\n";
-  html += HoursSection(figures.hours) + "\n";
+  // Side by side on a wide screen.
+  html += "<div class='pair'>" + BandsSection(figures.bands) + HoursSection(figures.hours) + "</div>\n";
   html += DaysSection(figures.days) + "\n";
   html += CallsSection(figures) + "\n";
   html += ContinentsSection(figures.continents) + "\n";

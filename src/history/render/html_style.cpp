@@ -20,7 +20,7 @@ main{max-width:62rem;margin:0 auto;padding:1rem}
 h1{font-size:1.5rem;margin:.25rem 0}
 h2{font-size:1.2rem;margin:2rem 0 .5rem;border-bottom:1px solid var(--line)}
 .meta{color:var(--muted);margin:.25rem 0;overflow-wrap:anywhere}
-.headline{display:grid;grid-template-columns:repeat(auto-fill,minmax(8rem,1fr));gap:.5rem;margin:1rem 0}
+.headline{display:grid;grid-template-columns:repeat(auto-fit,minmax(8rem,1fr));gap:.5rem;margin:1rem 0}
 .headline div{background:var(--panel);border-radius:.4rem;padding:.5rem .75rem}
 .headline dt{color:var(--muted);font-size:.85rem}
 .headline dd{margin:0;font-size:1.35rem;font-weight:600;font-variant-numeric:tabular-nums}
@@ -64,6 +64,8 @@ tfoot td,tfoot th{font-weight:600}
 td.detail{text-align:left;white-space:normal;overflow-wrap:anywhere}
 .columns{display:grid;grid-template-columns:repeat(auto-fit,minmax(18rem,1fr));gap:0 2rem}
 .note{color:var(--muted)}
+@media screen and (min-width:72rem){main{max-width:84rem}.pair{display:grid;grid-template-columns:1fr 1fr;
+gap:0 2.5rem;align-items:start}.pair>*{min-width:0}.pair svg{max-width:100%}}
 footer{color:var(--muted);font-size:.85rem;margin-top:2rem}
 @page{size:A4;margin:12mm}
 @media print{body{font-size:10pt}main{max-width:none;padding:0}svg{max-width:100%}
