@@ -4,6 +4,7 @@
 #include <tuple>
 #include <unordered_map>
 
+#include "history/views/call_tally.h"
 #include "history/views/plan_order.h"
 #include "history/views/views.h"
 
@@ -42,19 +43,6 @@ void Add(Grid& grid, std::size_t row, std::string_view band, std::uint64_t spots
   grid.totals.total += spots;
 }
 
-// Looks each distinct call up once.
-struct CallCache {
-  const cty::CtyTable& table;
-  std::unordered_map<std::string, std::optional<cty::Match>> matches;
-
-  const std::optional<cty::Match>& Find(std::string_view call) {
-    std::string key(call);
-    auto found = matches.find(key);
-    if (found == matches.end()) found = matches.emplace(key, cty::Lookup(table, call)).first;
-    return found->second;
-  }
-};
-
 }  // namespace
 
 ContinentsView ComputeContinents(const store::Database& db, const Request& request, const cty::CtyTable* table,
@@ -71,21 +59,31 @@ ContinentsView ComputeContinents(const store::Database& db, const Request& reque
     return view;
   }
   view.ctyVersion = table->version;
-  CallCache cache{*table, {}};
   Request all = request;
   all.band.reset();
-  ForEachCallCell(db, all, CallSide::kSpotter,
-                  [&](std::string_view call, std::string_view band, std::string_view, bool, std::uint64_t spots) {
-                    const auto& match = cache.Find(call);
-                    Add(view.spotters, ContinentRow(match ? match->continent : "?"), band, spots);
-                  });
+  const auto classes = LoadClasses(db, all);
   std::vector<std::uint64_t> entitySpots(table->entities.size());
-  ForEachCallCell(db, all, CallSide::kDx,
-                  [&](std::string_view call, std::string_view band, std::string_view, bool, std::uint64_t spots) {
-                    const auto& match = cache.Find(call);
-                    Add(view.dx, ContinentRow(match ? match->continent : "?"), band, spots);
-                    if (match) entitySpots[static_cast<std::size_t>(match->entity - table->entities.data())] += spots;
-                  });
+  for (const CallSide side : {CallSide::kSpotter, CallSide::kDx}) {
+    // Spots by call and band, summed as ids; each call's place looked up once.
+    std::unordered_map<std::int64_t, std::unordered_map<std::int64_t, std::uint64_t>> byCall;
+    ForEachCallClass(db, all, side, classes,
+                     [&](std::int64_t call, std::int64_t cls, std::uint64_t spots) { byCall[call][cls] += spots; });
+    std::vector<std::int64_t> ids;
+    ids.reserve(byCall.size());
+    for (const auto& entry : byCall) ids.push_back(entry.first);
+    const auto names = CallNames(db, ids);
+    Grid& grid = side == CallSide::kSpotter ? view.spotters : view.dx;
+    for (const auto& [id, counts] : byCall) {
+      auto name = names.find(id);
+      const auto match = name == names.end() ? std::nullopt : cty::Lookup(*table, name->second);
+      const std::size_t row = ContinentRow(match ? match->continent : "?");
+      for (const auto& [cls, spots] : counts) {
+        Add(grid, row, classes[static_cast<std::size_t>(cls)].band, spots);
+        if (side == CallSide::kDx && match)
+          entitySpots[static_cast<std::size_t>(match->entity - table->entities.data())] += spots;
+      }
+    }
+  }
   for (std::size_t i = 0; i < entitySpots.size(); ++i) {
     if (entitySpots[i] == 0) continue;
     const cty::Entity& e = table->entities[i];

@@ -40,16 +40,7 @@ using HourCell = std::function<void(std::int64_t key, const std::string& band, c
 void ForEachHourCell(const store::Database& db, const Request& request, Period period, HourKey key,
                      const HourCell& cell);
 
-// Which call a day cell is about.
+// Which call a day count is about.
 enum class CallSide : std::uint8_t { kSpotter, kDx };
-
-// The texts are valid during the call only.
-using CallCell = std::function<void(std::string_view call, std::string_view band, std::string_view mode, bool skimmer,
-                                    std::uint64_t spots)>;
-
-// Calls `cell` for the counts of the period by spotter or DX call (with the
-// request's band only, where it names one); the same call, band, mode and
-// kind may come more than once.
-void ForEachCallCell(const store::Database& db, const Request& request, CallSide side, const CallCell& cell);
 
 }  // namespace dxtally::history::views

@@ -4,6 +4,7 @@
 #include <map>
 #include <unordered_map>
 
+#include "history/views/call_tally.h"
 #include "history/views/plan_order.h"
 #include "history/views/utc_time.h"
 
@@ -173,16 +174,23 @@ SpottersView ComputeSpotters(const store::Database& db, const Request& request) 
     std::uint64_t spots = 0;
     std::uint64_t skimmer = 0;
   };
-  std::unordered_map<std::string, Tally> calls;
-  ForEachCallCell(db, request, CallSide::kSpotter,
-                  [&](std::string_view call, std::string_view, std::string_view, bool skimmer, std::uint64_t spots) {
-                    auto& t = calls[std::string(call)];
-                    t.spots += spots;
-                    if (skimmer) t.skimmer += spots;
-                  });
-  for (const auto& [call, t] : calls) {
+  const auto classes = LoadClasses(db, request);
+  std::unordered_map<std::int64_t, Tally> calls;
+  ForEachCallClass(db, request, CallSide::kSpotter, classes,
+                   [&](std::int64_t call, std::int64_t cls, std::uint64_t spots) {
+                     auto& t = calls[call];
+                     t.spots += spots;
+                     if (classes[static_cast<std::size_t>(cls)].skimmer) t.skimmer += spots;
+                   });
+  std::vector<std::int64_t> ids;
+  ids.reserve(calls.size());
+  for (const auto& entry : calls) ids.push_back(entry.first);
+  const auto names = CallNames(db, ids);
+  view.rows.reserve(calls.size());
+  for (const auto& [id, t] : calls) {
     view.total += t.spots;
-    view.rows.push_back({0, call, t.spots, 0.0, 2 * t.skimmer > t.spots});
+    auto name = names.find(id);
+    view.rows.push_back({0, name == names.end() ? "?" : name->second, t.spots, 0.0, 2 * t.skimmer > t.spots});
   }
   view.spotters = calls.size();
   RankAndCut(view.rows, request.top, [](const SpotterRow& r) -> const std::string& { return r.call; });
@@ -206,38 +214,63 @@ DxView ComputeDx(const store::Database& db, const Request& request) {
     const std::size_t index = IndexOf(labels, label);
     return index < 64 ? std::uint64_t{1} << index : 0;
   };
+  const auto classes = LoadClasses(db, request);
+  std::vector<std::uint64_t> bandBits;
+  std::vector<std::uint64_t> modeBits;
+  for (const auto& info : classes) {
+    bandBits.push_back(info.band.empty() ? 0 : bit(bands, info.band));
+    modeBits.push_back(info.mode.empty() ? 0 : bit(modes, info.mode));
+  }
   struct Tally {
     std::uint64_t spots = 0;
     std::uint64_t bands = 0;
     std::uint64_t modes = 0;
   };
-  std::unordered_map<std::string, Tally> calls;
-  ForEachCallCell(db, request, CallSide::kDx,
-                  [&](std::string_view call, std::string_view band, std::string_view mode, bool, std::uint64_t spots) {
-                    auto& t = calls[std::string(call)];
-                    t.spots += spots;
-                    t.bands |= bit(bands, band);
-                    t.modes |= bit(modes, mode);
-                  });
-  view.rows.reserve(calls.size());
-  for (const auto& [call, t] : calls) {
-    view.total += t.spots;
-    view.rows.push_back({0, call, t.spots, 0.0, {}, {}});
-  }
+  std::unordered_map<std::int64_t, Tally> calls;
+  ForEachCallClass(db, request, CallSide::kDx, classes, [&](std::int64_t call, std::int64_t cls, std::uint64_t spots) {
+    auto& t = calls[call];
+    t.spots += spots;
+    t.bands |= bandBits[static_cast<std::size_t>(cls)];
+    t.modes |= modeBits[static_cast<std::size_t>(cls)];
+  });
   view.calls = calls.size();
-  RankAndCut(view.rows, request.top, [](const DxRow& r) -> const std::string& { return r.call; });
-  auto labelsOf = [](const std::vector<std::string>& labels, std::uint64_t mask) {
-    std::vector<std::string> out;
-    for (std::size_t i = 0; i < labels.size() && i < 64; ++i)
-      if ((mask >> i & 1u) != 0) out.push_back(labels[i]);
-    return out;
-  };
-  for (auto& row : view.rows) {
-    const Tally& t = calls.at(row.call);
-    row.share = Share(row.spots, view.total);
-    row.bands = labelsOf(bands, t.bands);
-    row.modes = labelsOf(modes, t.modes);
+  std::vector<std::pair<std::uint64_t, std::int64_t>> bySpots;
+  bySpots.reserve(calls.size());
+  for (const auto& [id, t] : calls) {
+    view.total += t.spots;
+    bySpots.emplace_back(t.spots, id);
   }
+  // Only the calls that can make the list need their names: the first `top`
+  // by spots and every call tied with the last of them.
+  std::size_t keep = bySpots.size();
+  if (request.top >= 0 && bySpots.size() > static_cast<std::size_t>(request.top)) {
+    const auto top = static_cast<std::size_t>(request.top);
+    std::nth_element(bySpots.begin(), bySpots.begin() + static_cast<std::ptrdiff_t>(top) - 1, bySpots.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    const std::uint64_t least = top == 0 ? UINT64_MAX : bySpots[top - 1].first;
+    keep = static_cast<std::size_t>(
+        std::partition(bySpots.begin(), bySpots.end(), [&](const auto& e) { return e.first >= least; }) -
+        bySpots.begin());
+  }
+  std::vector<std::int64_t> ids;
+  ids.reserve(keep);
+  for (std::size_t i = 0; i < keep; ++i) ids.push_back(bySpots[i].second);
+  const auto names = CallNames(db, ids);
+  for (const auto id : ids) {
+    const Tally& t = calls.at(id);
+    auto name = names.find(id);
+    view.rows.push_back({0, name == names.end() ? "?" : name->second, t.spots, 0.0, {}, {}});
+    auto labelsOf = [](const std::vector<std::string>& labels, std::uint64_t mask) {
+      std::vector<std::string> out;
+      for (std::size_t i = 0; i < labels.size() && i < 64; ++i)
+        if ((mask >> i & 1u) != 0) out.push_back(labels[i]);
+      return out;
+    };
+    view.rows.back().bands = labelsOf(bands, t.bands);
+    view.rows.back().modes = labelsOf(modes, t.modes);
+  }
+  RankAndCut(view.rows, request.top, [](const DxRow& r) -> const std::string& { return r.call; });
+  for (auto& row : view.rows) row.share = Share(row.spots, view.total);
   view.context.spots = view.total;
   return view;
 }

@@ -1,0 +1,101 @@
+#include "history/views/call_tally.h"
+
+#include "history/views/utc_time.h"
+
+namespace dxtally::history::views {
+namespace {
+
+using store::Bind;
+using store::ColumnText;
+using store::Prepare;
+using store::Step;
+
+std::int64_t CeilToUnit(std::int64_t seconds, std::int64_t unit) {
+  const std::int64_t floor = FloorTo(seconds, unit);
+  return floor == seconds ? floor : floor + unit;
+}
+
+}  // namespace
+
+std::vector<ClassInfo> LoadClasses(const store::Database& db, const Request& request) {
+  const bool legacy = request.plan == "legacy";
+  auto statement = Prepare(db, legacy ? "SELECT id, legacy_band, legacy_mode, skimmer FROM class"
+                                      : "SELECT id, band, mode, skimmer FROM class");
+  std::vector<ClassInfo> classes;
+  while (Step(db, statement.get())) {
+    const auto id = sqlite3_column_int64(statement.get(), 0);
+    if (id < 0 || id > 1000000) continue;  // ids are small; a stranger one is not ours to count
+    if (classes.size() <= static_cast<std::size_t>(id)) classes.resize(static_cast<std::size_t>(id) + 1);
+    ClassInfo& info = classes[static_cast<std::size_t>(id)];
+    info.band = ColumnText(statement.get(), 1);
+    info.mode = ColumnText(statement.get(), 2);
+    info.skimmer = sqlite3_column_int(statement.get(), 3) != 0;
+    info.selected = (request.who == Who::kAll || (request.who == Who::kSkimmers) == info.skimmer) &&
+                    (!request.band || *request.band == info.band);
+  }
+  return classes;
+}
+
+void ForEachCallClass(const store::Database& db, const Request& request, CallSide side,
+                      const std::vector<ClassInfo>& classes,
+                      const std::function<void(std::int64_t call, std::int64_t cls, std::uint64_t spots)>& cell) {
+  const Period period = request.period;
+  if (period.since >= period.until) return;
+  const bool spotter = side == CallSide::kSpotter;
+  auto read = [&](sqlite3_stmt* statement) {
+    while (Step(db, statement)) {
+      const auto cls = sqlite3_column_int64(statement, 1);
+      if (cls < 0 || static_cast<std::size_t>(cls) >= classes.size() ||
+          !classes[static_cast<std::size_t>(cls)].selected)
+        continue;
+      cell(sqlite3_column_int64(statement, 0), cls, static_cast<std::uint64_t>(sqlite3_column_int64(statement, 2)));
+    }
+  };
+  const std::int64_t from = CeilToUnit(period.since, kSecondsPerDay);
+  const std::int64_t to = FloorTo(period.until, kSecondsPerDay);
+  std::vector<Period> edges;
+  if (from < to) {
+    auto statement = Prepare(db, spotter ? "SELECT spotter, class, spots FROM day_spotter_class_counts"
+                                           " WHERE day >= ?1 AND day < ?2"
+                                         : "SELECT dx, class, spots FROM day_dx_class_counts"
+                                           " WHERE day >= ?1 AND day < ?2");
+    Bind(db, statement.get(), 1, from);
+    Bind(db, statement.get(), 2, to);
+    read(statement.get());
+    edges = {{period.since, from}, {to, period.until}};
+  } else {
+    edges = {period};
+  }
+  for (const Period edge : edges) {
+    if (edge.since >= edge.until) continue;
+    // Minutes for the index on time / 60, then seconds for the exact edges.
+    auto statement = Prepare(db, spotter ? "SELECT spotter, class, count(*) FROM spot_row WHERE format <> 3"
+                                           " AND time / 60 >= ?1 AND time / 60 < ?2 AND time >= ?3 AND time < ?4"
+                                           " GROUP BY 1, 2"
+                                         : "SELECT dx, class, count(*) FROM spot_row WHERE format <> 3"
+                                           " AND time / 60 >= ?1 AND time / 60 < ?2 AND time >= ?3 AND time < ?4"
+                                           " GROUP BY 1, 2");
+    Bind(db, statement.get(), 1, FloorTo(edge.since, 60) / 60);
+    Bind(db, statement.get(), 2, CeilToUnit(edge.until, 60) / 60);
+    Bind(db, statement.get(), 3, edge.since);
+    Bind(db, statement.get(), 4, edge.until);
+    read(statement.get());
+  }
+}
+
+std::unordered_map<std::int64_t, std::string> CallNames(const store::Database& db,
+                                                        const std::vector<std::int64_t>& ids) {
+  std::unordered_map<std::int64_t, std::string> names;
+  names.reserve(ids.size());
+  auto statement = Prepare(db, "SELECT call FROM call WHERE id = ?1");
+  for (const auto id : ids) {
+    Bind(db, statement.get(), 1, id);
+    if (Step(db, statement.get())) {
+      names.emplace(id, ColumnText(statement.get(), 0));
+      sqlite3_reset(statement.get());
+    }
+  }
+  return names;
+}
+
+}  // namespace dxtally::history::views

@@ -1,0 +1,40 @@
+#pragma once
+
+// Counts by call, read as the store keeps them: call and class ids, summed
+// here before any call's name is looked up, so that a year of rows costs
+// integers, not texts.
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "history/store/database.h"
+#include "history/views/tally.h"
+
+namespace dxtally::history::views {
+
+// A class of the store under the request's plan.
+struct ClassInfo {
+  std::string band;
+  std::string mode;
+  bool skimmer = false;
+  // The request counts it: its kind is asked for, and its band where one is.
+  bool selected = false;
+};
+
+// Every class of the store, by id (ids without a class are not selected).
+std::vector<ClassInfo> LoadClasses(const store::Database& db, const Request& request);
+
+// Calls `cell` with (call id, class id, spots) for the request's period, from
+// the day counts for whole days and from the kept spots for the rest; a pair
+// may come more than once. Classes the request does not select are left out.
+void ForEachCallClass(const store::Database& db, const Request& request, CallSide side,
+                      const std::vector<ClassInfo>& classes,
+                      const std::function<void(std::int64_t call, std::int64_t cls, std::uint64_t spots)>& cell);
+
+// The calls of these ids.
+std::unordered_map<std::int64_t, std::string> CallNames(const store::Database& db,
+                                                        const std::vector<std::int64_t>& ids);
+
+}  // namespace dxtally::history::views
