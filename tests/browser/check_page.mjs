@@ -38,7 +38,7 @@ const args = [
   '--disable-sync',
   `--user-data-dir=${profile}`,
 ];
-// Chromium's sandbox needs user namespaces that root in a container lacks.
+// Chromium will not start its sandbox as root (CI runs as root).
 if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
 
 const browser = await puppeteer.launch({ executablePath: '/usr/bin/chromium', headless: true, args });
