@@ -61,7 +61,9 @@ printf 'import again     %8.2f s\n' "$again"
 printf 'store            %8.1f MiB: spots %.1f, counts %.1f, calls %.1f\n' \
   "$(echo "$(stat -c %s "$scratch/store.sqlite") / 1048576" | bc -l)" "$(echo "$kept / 1048576" | bc -l)" \
   "$(echo "$counts / 1048576" | bc -l)" "$(echo "$calls / 1048576" | bc -l)"
-# A year: 32 days of spots (the 31 kept and the newest), 365 days of counts;
-# the calls grow more slowly than the days, so scaling them is an upper bound.
-printf 'a year, 31 days kept: about %.0f MiB\n' \
-  "$(echo "($kept * 32 + ($counts + $calls) * 365) / $days / 1048576" | bc -l)"
+# A year: 32 days of spots (the 31 kept and the newest) and 365 days of
+# counts; calls grow with the distinct calls (about 40 bytes each), not with
+# the days, so they are given apart.
+ncalls=$(sqlite3 "$scratch/store.sqlite" "SELECT count(*) FROM call")
+printf 'a year, 31 days kept: about %.0f MiB, and %.0f bytes for each distinct call (%s so far)\n' \
+  "$(echo "($kept * 32 + $counts * 365) / $days / 1048576" | bc -l)" "$(echo "$calls / $ncalls" | bc -l)" "$ncalls"

@@ -2,15 +2,16 @@
 // real child processes on real files.
 
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <thread>
+#include <utility>
 
 #include "history/commands/command_error.h"
 #include "history/spot_text.h"
@@ -31,7 +32,7 @@ void ImportAll(const std::string& path, const std::vector<std::string>& files,
   const store::Database db = store::OpenStore(path, store::Access::kWrite);
   store::Import import = store::BeginImport(db, 1, kDay0);
   for (const std::string& file : files) {
-    commands::ImportSource(db, import, {file, std::nullopt, kDay0 + 30 * 86400, kNoTime, batch},
+    commands::ImportSource(db, import, {file, std::nullopt, kDay0 + std::int64_t{30} * 86400, kNoTime, batch},
                            testing::ClassifyByBuiltInPlans());
   }
   store::FinishImport(db, import, kDay0 + 1);
@@ -177,7 +178,7 @@ TEST(StoreSafety, QueriesWhileAnImportRunsSeeOnlyWholeTransactions) {
 
 // A small tmpfs of our own, where this process may mount one.
 struct SmallDisk {
-  explicit SmallDisk(const std::string& at) : path(at) {
+  explicit SmallDisk(std::string at) : path(std::move(at)) {
     mounted = mount("dxtally-test", path.c_str(), "tmpfs", 0, "size=12m") == 0;
   }
   ~SmallDisk() {

@@ -150,7 +150,7 @@ int Import(const Options& options) {
       std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
   const std::vector<Given> given = Sources(options);
   const std::string path = StorePath(options.store);
-  if (!options.store && !std::getenv("DXTALLY_STORE")) MakeStoreDirectory(path);
+  if (!options.store && std::getenv("DXTALLY_STORE") == nullptr) MakeStoreDirectory(path);
   const plan::Plan& current = plan::DefaultPlan();
   const plan::Plan& legacy = plan::LegacyPlan();
   const std::int32_t version = PlanVersion(current);
@@ -192,7 +192,7 @@ int Import(const Options& options) {
   }
   if (!failure) store::FinishImport(db, import, now);
   host::WriteConsole(1, notes + Summary(import.totals, files, unchanged));
-  if (failure) throw *failure;
+  if (failure) throw CommandError{failure->path, failure->reason};
   return 0;
 }
 

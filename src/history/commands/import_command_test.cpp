@@ -101,8 +101,7 @@ TEST(ImportCommand, AWrongCommandLineIsStatus2AndTouchesNoStore) {
                                                        {"--store"}};
   for (const auto& line : lines) {
     TempDir dir;
-    std::vector<std::string> arguments = line;
-    const CommandResult result = Import(dir, arguments);
+    const CommandResult result = Import(dir, line);
     EXPECT_EQ(result.status, 2) << result.output;
     EXPECT_TRUE(Holds(result.output, "Try 'dxtally import --help'.")) << result.output;
   }

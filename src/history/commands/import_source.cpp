@@ -23,7 +23,7 @@ constexpr auto kStreamCommitEvery = std::chrono::seconds(1);
 constexpr std::size_t kReadSize = 1 << 20;
 constexpr std::size_t kReportedRejects = 10;
 // Detection looks at the first 50 lines, or this many bytes of them.
-constexpr std::size_t kDetectionBytes = 64 * 1024;
+constexpr std::size_t kDetectionBytes = std::size_t{64} * 1024;
 
 [[noreturn]] void Fail(const std::string& path, int error) { throw CommandError{path, std::strerror(error)}; }
 
@@ -238,6 +238,7 @@ SourceReport ImportSource(const store::Database& db, store::Import& import, cons
   r.report.path = input.path;
   r.batch.path = input.path;
   r.batch.firstOfFile = true;
+  r.batch.spots.reserve(stream ? kStreamBatchSpots : input.batchSpots);
   r.options.source = input.path;
   r.options.now = input.now;
   r.options.firstLineDay = input.firstLineDay;

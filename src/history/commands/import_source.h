@@ -20,9 +20,9 @@
 namespace dxtally::history::commands {
 
 // A file's batch is large because most of an import's writes are the count
-// rows, and a batch of a third of a busy day writes each DX call's row of
+// rows, and a batch of a sixth of a busy day writes each DX call's row of
 // that day once instead of for every 10,000 spots.
-inline constexpr std::size_t kFileBatchSpots = 100000;
+inline constexpr std::size_t kFileBatchSpots = 50000;
 inline constexpr std::size_t kStreamBatchSpots = 10000;
 
 // Gives a read spot its class under both plans.

@@ -15,7 +15,7 @@ using testing::kDay0;
 using testing::Line;
 using testing::StoreFixture;
 
-constexpr std::int64_t kNow = kDay0 + 30 * 86400;
+constexpr std::int64_t kNow = kDay0 + std::int64_t{30} * 86400;
 
 struct ImportFixture : StoreFixture {
   store::Import import = store::BeginImport(db, 1, kDay0);

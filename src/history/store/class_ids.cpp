@@ -4,8 +4,8 @@ namespace dxtally::history::store {
 
 namespace {
 
-// A year of calls is more than an import needs to remember.
-constexpr std::size_t kCallsRemembered = 200000;
+// About a day of calls: more would cost memory for few lookups saved.
+constexpr std::size_t kCallsRemembered = 50000;
 
 }  // namespace
 

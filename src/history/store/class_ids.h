@@ -19,7 +19,7 @@ struct ClassKey {
   std::string legacyMode;
   bool skimmer = false;
   std::int32_t planVersion = 0;
-  auto operator<=>(const ClassKey&) const = default;
+  bool operator==(const ClassKey&) const = default;
 };
 
 struct ClassKeyHash {

@@ -29,6 +29,23 @@ Database Connect(const std::string& path, int flags) {
   return db;
 }
 
+// A connection that reads only. Where the file may be written it is opened
+// for writing all the same, with writes switched off: after an import was
+// killed, the first reader of a WAL store rebuilds its shared index (the
+// -shm file, never the store itself), which a read-only connection cannot.
+Database ConnectToRead(const std::string& path) {
+  sqlite3* handle = nullptr;
+  if (sqlite3_open_v2(path.c_str(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK) {
+    Database db{std::unique_ptr<sqlite3, ConnectionClose>(handle), path};
+    sqlite3_extended_result_codes(handle, 1);
+    sqlite3_busy_handler(handle, WaitForTurn, nullptr);
+    Execute(db, "PRAGMA query_only = 1");
+    return db;
+  }
+  sqlite3_close_v2(handle);
+  return Connect(path, SQLITE_OPEN_READONLY);
+}
+
 // Refuses a file that is not a dxtally store of a version this build knows.
 // An empty schema with no application id is a store not yet made.
 void CheckIdentity(const Database& db) {
@@ -82,15 +99,15 @@ Database OpenStore(const std::string& path, Access access) {
   const bool exists = !error;
   if (access == Access::kRead && !exists) throw StoreError(path, "no store here yet (dxtally import makes one)");
   if (exists && size > 0) {
-    // Looked at read-only first: setting up a store writes to its header.
-    const Database look = Connect(path, SQLITE_OPEN_READONLY);
+    // Looked at before anything is set up, which writes to a store's header.
+    const Database look = ConnectToRead(path);
     CheckIdentity(look);
     if (access == Access::kRead && QueryInteger(look, "PRAGMA user_version") < SchemaVersion()) {
       throw StoreError(path, "an older store; dxtally import brings it up to date");
     }
   }
   if (access == Access::kRead) {
-    Database db = Connect(path, SQLITE_OPEN_READONLY);
+    Database db = ConnectToRead(path);
     sqlite3_busy_timeout(db.handle.get(), 2000);
     return db;
   }

@@ -9,21 +9,21 @@ TEST(PlanRead, TellsNewGrownUnchangedAndRewrittenFilesApart) {
   const SourceRecord noted{1, SourceFormat::kDxSpider, "14074.0^K1ABC", 500, 480, 12, "state"};
   struct Case {
     const char* name;
-    bool known;
     std::string firstBytes;
     std::uint64_t size;
-    Start start;
     std::uint64_t position;
     std::uint64_t line;
+    Start start;
+    bool known;
   };
   const Case cases[] = {
-      {"never read", false, "14074.0^K1ABC", 500, Start::kNew, 0, 0},
-      {"as last read", true, "14074.0^K1ABC^more", 500, Start::kUnchanged, 480, 12},
-      {"grown", true, "14074.0^K1ABC^more", 900, Start::kGrown, 480, 12},
-      {"grown by a partial line only", true, "14074.0^K1ABC", 490, Start::kGrown, 480, 12},
-      {"other first bytes", true, "7074.0^DL1XYZ", 900, Start::kRewritten, 0, 0},
-      {"shorter than the fingerprint", true, "14074.0", 7, Start::kRewritten, 0, 0},
-      {"shorter than the position", true, "14074.0^K1ABC^x", 300, Start::kRewritten, 0, 0},
+      {"never read", "14074.0^K1ABC", 500, 0, 0, Start::kNew, false},
+      {"as last read", "14074.0^K1ABC^more", 500, 480, 12, Start::kUnchanged, true},
+      {"grown", "14074.0^K1ABC^more", 900, 480, 12, Start::kGrown, true},
+      {"grown by a partial line only", "14074.0^K1ABC", 490, 480, 12, Start::kGrown, true},
+      {"other first bytes", "7074.0^DL1XYZ", 900, 0, 0, Start::kRewritten, true},
+      {"shorter than the fingerprint", "14074.0", 7, 0, 0, Start::kRewritten, true},
+      {"shorter than the position", "14074.0^K1ABC^x", 300, 0, 0, Start::kRewritten, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -37,16 +37,17 @@ TEST(PlanRead, TellsNewGrownUnchangedAndRewrittenFilesApart) {
 }
 
 TEST(PlanRead, NotesANodeDatabaseAtItsLastWholeRecordInsteadOfReadingItsBacklog) {
-  const std::string first(86, 'r');
-  EXPECT_EQ(PlanRead(std::nullopt, SourceFormat::kNodeDatabase, first, 86 * 40 + 10).start, Start::kNoted);
-  EXPECT_EQ(PlanRead(std::nullopt, SourceFormat::kNodeDatabase, first, 86 * 40 + 10).position, 86u * 40);
-  const SourceRecord noted{1, SourceFormat::kNodeDatabase, first, 86 * 40, 86 * 40, 0, {}};
-  const ReadPlan grown = PlanRead(noted, SourceFormat::kNodeDatabase, first, 86 * 42);
+  const std::string first(kNodeRecordSize, 'r');
+  constexpr std::uint64_t kForty = kNodeRecordSize * 40;
+  EXPECT_EQ(PlanRead(std::nullopt, SourceFormat::kNodeDatabase, first, kForty + 10).start, Start::kNoted);
+  EXPECT_EQ(PlanRead(std::nullopt, SourceFormat::kNodeDatabase, first, kForty + 10).position, kForty);
+  const SourceRecord noted{1, SourceFormat::kNodeDatabase, first, kForty, kForty, 0, {}};
+  const ReadPlan grown = PlanRead(noted, SourceFormat::kNodeDatabase, first, kNodeRecordSize * 42);
   EXPECT_EQ(grown.start, Start::kGrown);
-  EXPECT_EQ(grown.position, 86u * 40);
-  const ReadPlan shrunk = PlanRead(noted, SourceFormat::kNodeDatabase, first, 86 * 10);
+  EXPECT_EQ(grown.position, kForty);
+  const ReadPlan shrunk = PlanRead(noted, SourceFormat::kNodeDatabase, first, kNodeRecordSize * 10);
   EXPECT_EQ(shrunk.start, Start::kNoted);
-  EXPECT_EQ(shrunk.position, 86u * 10);
+  EXPECT_EQ(shrunk.position, kNodeRecordSize * 10);
 }
 
 TEST(Fingerprint, IsTheFirstKilobyte) {

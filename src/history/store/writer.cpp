@@ -1,7 +1,7 @@
 #include "history/store/writer.h"
 
 #include <algorithm>
-#include <compare>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -23,7 +23,7 @@ struct CountKey {
   std::int64_t period;
   std::int64_t call;
   std::int64_t cls;
-  auto operator<=>(const CountKey&) const = default;
+  bool operator==(const CountKey&) const = default;
 };
 
 struct CountKeyHash {
@@ -37,7 +37,9 @@ using Counts = std::unordered_map<CountKey, std::int64_t, CountKeyHash>;
 // Writes the rows in key order, the order of the table's b-tree.
 void FlushCounts(const Database& db, const Counts& counts, std::string_view sql, bool withCall) {
   std::vector<std::pair<CountKey, std::int64_t>> rows(counts.begin(), counts.end());
-  std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) {
+    return std::tie(a.first.period, a.first.call, a.first.cls) < std::tie(b.first.period, b.first.call, b.first.cls);
+  });
   const Statement upsert = Prepare(db, sql);
   sqlite3_stmt* s = upsert.get();
   for (const auto& [key, spots] : rows) {
