@@ -20,8 +20,8 @@ void ReplaceFile(const std::string& path, std::string_view bytes, unsigned newMo
   const std::string directory = slash == std::string::npos ? "" : path.substr(0, slash + 1);
   const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
   if (name.empty() || name == "." || name == "..") throw FileError(path, "not a file name");
-  // A leading dot: web servers do not serve such names, so a reader never
-  // gets the file before it is whole.
+  // A leading dot keeps the half-written file out of directory listings and
+  // of globs such as *.html; the rename is what keeps readers from it.
   std::string pattern = directory + "." + name + ".XXXXXX";
   std::vector<char> temporary(pattern.begin(), pattern.end());
   temporary.push_back('\0');
