@@ -65,10 +65,13 @@ std::uint64_t Largest(const views::Grid& grid) {
   return largest;
 }
 
-// A chart with its title, its legend and its numbers in a table that opens.
-std::string Figure(std::string_view title, const std::string& svg, const std::string& legend,
+// A chart of chart's counts with its title, its legend and its numbers in a
+// table that opens; a chart without a spot is not drawn, as an empty frame
+// says nothing.
+std::string Figure(std::string_view title, const views::Grid& chart, const std::string& svg, const std::string& legend,
                    const std::string& table) {
-  return "<figure><figcaption>" + EscapeHtml(title) + "</figcaption>" + svg + legend +
+  const std::string drawing = chart.totals.total == 0 ? "<p class='note'>No spots to draw.</p>" : svg + legend;
+  return "<figure><figcaption>" + EscapeHtml(title) + "</figcaption>" + drawing +
          "<details><summary>The numbers</summary>" + table + "</details></figure>";
 }
 
@@ -82,7 +85,7 @@ std::string BandsSection(const views::BandsView& view) {
   });
   const std::string legend = SeriesLegend(chart.columns, someOfNoMode ? "no mode (out of the plan)" : "");
   return "<section><h2>Bands and modes</h2>" +
-         Figure(title, StackedBarsSvg(chart, title, "band", "spots"), legend,
+         Figure(title, chart, StackedBarsSvg(chart, title, "band", "spots"), legend,
                 GridTable(view.grid, title, "band", "bands", &view.changes)) +
          "</section>";
 }
@@ -91,7 +94,7 @@ std::string HoursSection(const views::HoursView& view) {
   const std::string title = "Spots by UTC hour and band, summed over the period";
   const views::Grid chart = WithoutEmpty(view.grid, false);
   return "<section><h2>Hours</h2>" +
-         Figure(title, HeatmapSvg(chart, title, "UTC hour", "band"), HeatLegend(Largest(chart)),
+         Figure(title, chart, HeatmapSvg(chart, title, "UTC hour", "band"), HeatLegend(Largest(chart)),
                 GridTable(view.grid, title, "hour", "hours")) +
          "</section>";
 }
@@ -102,7 +105,7 @@ std::string DaysSection(const views::DaysView& view) {
   const views::Period period = view.context.period;
   if (period.until - period.since > kLongestWithoutLines && view.grid.rows.size() > 1) {
     const views::Grid chart = WithoutEmpty(view.grid, false);
-    html += Figure(title, LinesSvg(chart, title, "UTC day", "spots"), SeriesLegend(chart.columns),
+    html += Figure(title, chart, LinesSvg(chart, title, "UTC day", "spots"), SeriesLegend(chart.columns),
                    GridTable(view.grid, title, "day", "days"));
   } else {
     html += GridTable(view.grid, title, "day", "days");
@@ -118,8 +121,8 @@ std::string CallsSection(const PageFigures& figures) {
 std::string ContinentFigure(const views::Grid& grid, std::string_view whose, std::string_view key) {
   const std::string title = "Spots by " + std::string(whose) + " continent and band";
   const views::Grid chart = WithoutEmpty(grid, true);
-  return Figure(title, HeatmapSvg(chart, title, std::string(whose) + " continent", "band"), HeatLegend(Largest(chart)),
-                GridTable(grid, title, "continent", key));
+  return Figure(title, chart, HeatmapSvg(chart, title, std::string(whose) + " continent", "band"),
+                HeatLegend(Largest(chart)), GridTable(grid, title, "continent", key));
 }
 
 std::string ContinentsSection(const views::ContinentsView& view) {

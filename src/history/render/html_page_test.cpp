@@ -194,6 +194,9 @@ TEST(HtmlPage, AnEmptyPeriodStillMakesAWholePage) {
   const std::string page = RenderHtmlPage(figures);
   EXPECT_NE(page.find("data-key='bands/total/total' data-value='0'"), std::string::npos);
   EXPECT_NE(page.find("No spots in this period."), std::string::npos);
+  // No empty chart frames: bands and hours say there is nothing to draw.
+  EXPECT_EQ(Occurrences(page, "<p class='note'>No spots to draw.</p>"), 2);
+  EXPECT_EQ(page.find("<svg"), std::string::npos);
   EXPECT_EQ(Occurrences(page, ">no spots<"), 2);
   EXPECT_EQ(page.find("nan"), std::string::npos);
   EXPECT_EQ(page.find("inf"), std::string::npos);
