@@ -7,9 +7,11 @@
 #   bench/views.sh [DAYS] [STORE] [RUNS]
 #
 # DAYS generated days (365 by default, 300,000 spots a day from
-# make_sample_history, each day its own seed) are imported one day at a time
-# into STORE (made once and kept, so a second run only measures; by default
-# build-release/views-bench.sqlite). The year takes about 15 minutes to
+# make_sample_history, each day its own seed), ending yesterday (an import
+# refuses spots more than a day ahead of the clock; START=YYYY-MM-DD sets the
+# first day), are imported one day at a time into STORE (made once and kept,
+# so a second run with the same START only measures; by default
+# build-release/views-bench.sqlite). The year takes about 10 minutes to
 # import on one core.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -20,7 +22,7 @@ runs=${3:-5}
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DDXTALLY_TESTS=OFF >/dev/null
 cmake --build "$build" -j6 --target dxtally make_sample_history >/dev/null
 dxtally=$PWD/$build/dxtally
-start=2026-01-01
+start=${START:-$(date -u -d "today - $days days" +%F)}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 

@@ -197,8 +197,9 @@ TEST(StoreSafety, AFullDiskRollsBackTheBatchInHandAndKeepsWhatWasCommitted) {
   if (!disk.mounted) GTEST_SKIP() << "cannot mount a tmpfs here (needs root and CAP_SYS_ADMIN)";
   dir.Write("a.dat", SpotFile(400000));
   const std::string path = dir.Path("disk/history.sqlite");
+  constexpr std::size_t kBatch = 20000;
   try {
-    ImportAll(path, {dir.Path("a.dat")});
+    ImportAll(path, {dir.Path("a.dat")}, kBatch);
     FAIL() << "the import filled no disk";
   } catch (const store::StoreError& error) {
     EXPECT_EQ(error.path, path);
@@ -207,7 +208,7 @@ TEST(StoreSafety, AFullDiskRollsBackTheBatchInHandAndKeepsWhatWasCommitted) {
   const store::Database db = store::OpenStore(path, store::Access::kRead);
   const std::int64_t spots = store::QueryInteger(db, "SELECT count(*) FROM spot");
   EXPECT_GT(spots, 0);
-  EXPECT_EQ(spots % static_cast<std::int64_t>(commands::kFileBatchSpots), 0);
+  EXPECT_EQ(spots % static_cast<std::int64_t>(kBatch), 0);
   EXPECT_EQ(store::QueryInteger(db, "SELECT sum(spots) FROM hour_counts"), spots);
   EXPECT_EQ(store::QueryInteger(db, "SELECT line FROM source"), spots);
   EXPECT_EQ(store::QueryInteger(db, "SELECT spots_added FROM import"), spots);

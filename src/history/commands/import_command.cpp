@@ -173,7 +173,8 @@ int Import(const Options& options) {
   std::optional<CommandError> failure;
   for (const Given& source : given) {
     try {
-      const SourceReport report = ImportSource(db, import, {source.path, source.format, now, options.date}, classify);
+      const SourceReport report = ImportSource(
+          db, import, {source.path, source.format, now, options.date, kFileBatchSpots, options.keepDays}, classify);
       ++files;
       if (report.start == store::Start::kUnchanged) ++unchanged;
       NoteStart(report, notes);

@@ -2,11 +2,15 @@
 // and a real store in temporary directories.
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "history/spot_text.h"
@@ -144,6 +148,31 @@ TEST(ImportCommand, StandardInputAndANodesDriveAreImportedToo) {
   const history::store::Database db = history::store::OpenStore(store, history::store::Access::kRead);
   EXPECT_EQ(history::store::QueryInteger(db, "SELECT sum(spots) FROM hour_counts"), 2);
   EXPECT_EQ(history::store::QueryInteger(db, "SELECT count(*) FROM spot WHERE format = 3"), 1);
+}
+
+TEST(ImportCommand, StandardInputIsCommittedWhileTheSessionGoesOn) {
+  TempDir dir;
+  const std::string store = dir.Path("h.sqlite");
+  dir.Write("first.txt", "DX de DL1XYZ:    14025.0  K1ABC        cq cq                 1200Z\n");
+  // A session that sends one spot, then stays silent for seconds before
+  // its next one.
+  const std::string pipeline = "{ cat first.txt; sleep 4; echo 'DX de DL1XYZ:     7025.0  K2ABC   hi   1201Z'; } | '" +
+                               std::string(DXTALLY_BINARY) + "' import --store '" + store +
+                               "' --date 2025-12-15 - > out.txt 2>&1";
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (chdir(dir.root.c_str()) != 0) _exit(3);
+    execl("/bin/sh", "sh", "-c", pipeline.c_str(), static_cast<char*>(nullptr));
+    _exit(3);
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+  const std::int64_t during = std::filesystem::exists(store) ? Spots(store) : -1;
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_EQ(during, 1) << "the first spot was not committed within a second";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(Spots(store), 2);
 }
 
 }  // namespace

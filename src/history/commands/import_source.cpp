@@ -20,6 +20,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr auto kStreamCommitEvery = std::chrono::seconds(1);
+constexpr auto kStreamPruneEvery = std::chrono::hours(1);
 constexpr std::size_t kReadSize = 1 << 20;
 constexpr std::size_t kReportedRejects = 10;
 // Detection looks at the first 50 lines, or this many bytes of them.
@@ -82,6 +83,9 @@ struct Reading {
   // The reader's counts at the last commit, so each commit adds its own.
   sources::ReadCounts committedCounts;
   Clock::time_point lastCommit = Clock::now();
+  Clock::time_point lastPrune = Clock::now();
+  // Spots added to the transaction in hand.
+  std::size_t inBatch = 0;
 
   sources::Sinks Sinks() {
     return {
@@ -97,8 +101,10 @@ struct Reading {
   void TakeSpot(Spot& spot, std::uint64_t offsetAfter) {
     spot.format = batch.format;
     if (spot.time == kNoTime) spot.time = input.now;
-    batch.spots.push_back(classify(spot));
-    if (batch.spots.size() >= (stream ? kStreamBatchSpots : input.batchSpots) ||
+    // Into the transaction at once: the batch's spots are not held here.
+    store::AddSpot(db, import, batch, classify(spot));
+    ++inBatch;
+    if (inBatch >= (stream ? kStreamBatchSpots : input.batchSpots) ||
         (stream && Clock::now() - lastCommit >= kStreamCommitEvery)) {
       // Everything before offsetAfter is read and counted, nothing after it.
       batch.position = batch.size = offsetAfter;
@@ -117,12 +123,17 @@ struct Reading {
     const store::ImportTotals before = import.totals;
     store::Commit(db, import, batch);
     committedCounts = now;
+    inBatch = 0;
     report.linesRead += import.totals.linesRead - before.linesRead;
     report.spotsAdded += import.totals.spotsAdded - before.spotsAdded;
     report.duplicates += import.totals.duplicates - before.duplicates;
     report.rejected += import.totals.rejected - before.rejected;
     report.skipped += import.totals.skipped - before.skipped;
     lastCommit = Clock::now();
+    if (stream && input.keepDays > 0 && lastCommit - lastPrune >= kStreamPruneEvery) {
+      store::PruneSpots(db, input.keepDays);
+      lastPrune = lastCommit;
+    }
   }
 
   // Feeds the bytes that follow the noted position; the first bytes of a new
@@ -193,7 +204,10 @@ void ReadPlain(Reading& r, int fd, std::uint64_t position) {
   std::uint64_t end = position;
   while (true) {
     if (r.stream && !WaitForInput(r.lastCommit + kStreamCommitEvery)) {
-      if (!r.batch.spots.empty() && r.reader) {
+      // A quiet session: what it sent so far is read as soon as its format
+      // shows, without waiting for 50 lines.
+      if (!r.reader && !r.head.empty() && (r.input.format || sources::DetectFormat(r.head))) r.Start();
+      if (r.inBatch > 0 && r.reader) {
         r.batch.position = r.batch.size = r.reader->state.offset;
         r.batch.line = r.reader->state.line;
         r.Commit();
@@ -234,11 +248,10 @@ SourceReport ImportSource(const store::Database& db, store::Import& import, cons
   const bool stream = input.path == kStandardInput;
   const File file(stream ? STDIN_FILENO : open(input.path.c_str(), O_RDONLY | O_CLOEXEC));
   if (file.fd < 0) Fail(input.path, errno);
-  Reading r{db, import, input, classify, stream, {}, {}, std::nullopt, {}, {}, 0, {}, Clock::now()};
+  Reading r{db, import, input, classify, stream, {}, {}, std::nullopt, {}, {}, 0, {}, Clock::now(), Clock::now()};
   r.report.path = input.path;
   r.batch.path = input.path;
   r.batch.firstOfFile = true;
-  r.batch.spots.reserve(stream ? kStreamBatchSpots : input.batchSpots);
   r.options.source = input.path;
   r.options.now = input.now;
   r.options.firstLineDay = input.firstLineDay;
@@ -246,7 +259,12 @@ SourceReport ImportSource(const store::Database& db, store::Import& import, cons
   if (stream) {
     // Standard input has no date of its own: today's, unless --date gives one.
     if (r.options.firstLineDay == kNoTime) r.options.firstLineDay = input.now - input.now % 86400;
-    ReadPlain(r, file.fd, 0);
+    try {
+      ReadPlain(r, file.fd, 0);
+    } catch (const CommandError&) {
+      store::Abandon(db, import);
+      throw;
+    }
     r.Commit();
     return r.report;
   }
@@ -274,10 +292,16 @@ SourceReport ImportSource(const store::Database& db, store::Import& import, cons
   if (plan.start == store::Start::kGrown) r.Resume(*known, plan);
   r.batch.position = r.batch.size = plan.position;
   r.batch.line = plan.line;
-  if (compressed) {
-    ReadCompressed(r, plan.position, size);
-  } else {
-    ReadPlain(r, file.fd, plan.position);
+  try {
+    if (compressed) {
+      ReadCompressed(r, plan.position, size);
+    } else {
+      ReadPlain(r, file.fd, plan.position);
+    }
+  } catch (const CommandError&) {
+    // The part read since the last commit is read again next time.
+    store::Abandon(db, import);
+    throw;
   }
   r.Commit();
   return r.report;

@@ -19,10 +19,12 @@
 
 namespace dxtally::history::commands {
 
-// A file's batch is large because most of an import's writes are the count
-// rows, and a batch of a sixth of a busy day writes each DX call's row of
-// that day once instead of for every 10,000 spots.
-inline constexpr std::size_t kFileBatchSpots = 50000;
+// A file's transactions are large because most of an import's writes are
+// the count rows, and a transaction of a busy day writes each DX call's row
+// of that day once instead of once every 10,000 spots.
+// Spots go into the transaction as they are read, so its size costs no
+// memory here.
+inline constexpr std::size_t kFileBatchSpots = 300000;
 inline constexpr std::size_t kStreamBatchSpots = 10000;
 
 // Gives a read spot its class under both plans.
@@ -40,6 +42,9 @@ struct SourceInput {
   std::int64_t firstLineDay = kNoTime;
   // The spots of a file's transaction.
   std::size_t batchSpots = kFileBatchSpots;
+  // Standard input may run for weeks: the days of spots it keeps, pruned
+  // every hour as it goes (0: left to the end of the import).
+  std::int64_t keepDays = 0;
 };
 
 struct SourceReport {

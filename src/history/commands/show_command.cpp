@@ -79,6 +79,9 @@ CommandResult Show(int argc, char** argv, const CommandEnvironment& environment)
       return Fail(1, options.storePath + ": the store holds no spots yet (dxtally import adds them)");
     const auto format = options.format;
     const auto& request = options.request;
+    // One read transaction: every query of the view sees the same store,
+    // also while an import commits, and takes its read lock once.
+    store::Execute(db, "BEGIN");
     CommandResult result;
     if (name == "bands") {
       result.out =

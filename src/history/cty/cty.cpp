@@ -93,14 +93,14 @@ Match ToMatch(const CtyTable& table, const Target& target) {
 
 std::optional<Match> LongestPrefix(const CtyTable& table, std::string_view call) {
   for (std::size_t length = std::min(call.size(), table.longestPrefix); length > 0; --length) {
-    auto found = table.prefixes.find(std::string(call.substr(0, length)));
+    auto found = table.prefixes.find(call.substr(0, length));
     if (found != table.prefixes.end()) return ToMatch(table, found->second);
   }
   return std::nullopt;
 }
 
 std::optional<Match> Exact(const CtyTable& table, std::string_view call) {
-  auto found = table.exactCalls.find(std::string(call));
+  auto found = table.exactCalls.find(call);
   if (found == table.exactCalls.end()) return std::nullopt;
   return ToMatch(table, found->second);
 }

@@ -32,10 +32,17 @@ struct Target {
   int ituZone = 0;
 };
 
+// Hashes a key as its text, so that a lookup by std::string_view makes no copy.
+struct TextHash {
+  using is_transparent = void;  // NOLINT(readability-identifier-naming): the name the standard library asks for
+  std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
+using TextMap = std::unordered_map<std::string, Target, TextHash, std::equal_to<>>;
+
 struct CtyTable {
   std::vector<Entity> entities;  // in the file's order
-  std::unordered_map<std::string, Target> prefixes;
-  std::unordered_map<std::string, Target> exactCalls;
+  TextMap prefixes;
+  TextMap exactCalls;
   std::size_t longestPrefix = 0;
   // The file's own version ("VER20260404"), empty where it has none.
   std::string version;

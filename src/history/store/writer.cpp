@@ -17,23 +17,6 @@ std::int64_t Floor(std::int64_t time, std::int64_t unit) {
   return time - (remainder < 0 ? remainder + unit : remainder);
 }
 
-// One row of a count table: the period's start, the call's id (0 in
-// hour_class_counts), the class's id.
-struct CountKey {
-  std::int64_t period;
-  std::int64_t call;
-  std::int64_t cls;
-  bool operator==(const CountKey&) const = default;
-};
-
-struct CountKeyHash {
-  std::size_t operator()(const CountKey& key) const {
-    return static_cast<std::size_t>((key.period * 1000003 + key.call) * 1009 + key.cls);
-  }
-};
-
-using Counts = std::unordered_map<CountKey, std::int64_t, CountKeyHash>;
-
 // Writes the rows in key order, the order of the table's b-tree.
 void FlushCounts(const Database& db, const Counts& counts, std::string_view sql, bool withCall) {
   std::vector<std::pair<CountKey, std::int64_t>> rows(counts.begin(), counts.end());
@@ -80,37 +63,36 @@ std::int64_t NoteSource(const Database& db, const Import& import, const Batch& b
   return id;
 }
 
-// Inserts the batch's spots; returns how many were new and counts them.
-std::int64_t InsertSpots(const Database& db, Import& import, const Batch& batch, std::int64_t source, Counts& hours,
-                         Counts& spotters, Counts& dxCalls) {
-  const Statement insert = Prepare(db, kInsertSpot);
-  sqlite3_stmt* s = insert.get();
-  std::int64_t added = 0;
-  for (const StoredSpot& spot : batch.spots) {
-    Bind(db, s, 1, spot.time);
-    Bind(db, s, 2, spot.frequency);
-    const std::int64_t dx = CallId(db, import.ids, spot.dx);
-    const std::int64_t spotter = CallId(db, import.ids, spot.spotter);
-    Bind(db, s, 3, dx);
-    Bind(db, s, 4, spotter);
-    BindBlobInPlace(db, s, 5, spot.comment);
-    BindTextInPlace(db, s, 6, spot.sourceMode);
-    Bind(db, s, 7, std::int64_t{static_cast<int>(spot.format)});
-    Bind(db, s, 8, source);
-    Bind(db, s, 9, static_cast<std::int64_t>(spot.position));
-    const std::int64_t cls =
-        ClassId(db, import.ids,
-                ClassKey{spot.band, spot.mode, spot.legacyBand, spot.legacyMode, spot.skimmer, import.planVersion});
-    Bind(db, s, 10, cls);
-    Step(db, s);
-    if (sqlite3_changes(db.handle.get()) == 0) continue;
-    ++added;
-    const std::int64_t day = Floor(spot.time, kDay);
-    ++hours[CountKey{Floor(spot.time, kHour), 0, cls}];
-    ++spotters[CountKey{day, spotter, cls}];
-    ++dxCalls[CountKey{day, dx, cls}];
+// Inserts one spot in the open transaction and counts it if it is new.
+void InsertSpot(const Database& db, Import& import, const StoredSpot& spot) {
+  if (!import.insertSpot) import.insertSpot = Prepare(db, kInsertSpot);
+  sqlite3_stmt* s = import.insertSpot.get();
+  Pending& pending = import.pending;
+  Bind(db, s, 1, spot.time);
+  Bind(db, s, 2, spot.frequency);
+  const std::int64_t dx = CallId(db, import.ids, spot.dx);
+  const std::int64_t spotter = CallId(db, import.ids, spot.spotter);
+  Bind(db, s, 3, dx);
+  Bind(db, s, 4, spotter);
+  BindBlobInPlace(db, s, 5, spot.comment);
+  BindTextInPlace(db, s, 6, spot.sourceMode);
+  Bind(db, s, 7, std::int64_t{static_cast<int>(spot.format)});
+  Bind(db, s, 8, pending.source);
+  Bind(db, s, 9, static_cast<std::int64_t>(spot.position));
+  const std::int64_t cls =
+      ClassId(db, import.ids,
+              ClassKey{spot.band, spot.mode, spot.legacyBand, spot.legacyMode, spot.skimmer, import.planVersion});
+  Bind(db, s, 10, cls);
+  Step(db, s);
+  if (sqlite3_changes(db.handle.get()) == 0) {
+    ++pending.duplicates;
+    return;
   }
-  return added;
+  ++pending.added;
+  const std::int64_t day = Floor(spot.time, kDay);
+  ++pending.hours[CountKey{Floor(spot.time, kHour), 0, cls}];
+  ++pending.spotters[CountKey{day, spotter, cls}];
+  ++pending.dxCalls[CountKey{day, dx, cls}];
 }
 
 constexpr std::string_view kUpsertHour =
@@ -122,6 +104,13 @@ constexpr std::string_view kUpsertDx =
     "INSERT INTO day_dx_class_counts VALUES (?1, ?2, ?3, ?4) ON CONFLICT DO UPDATE SET spots = spots + excluded.spots";
 
 void Rollback(const Database& db) { sqlite3_exec(db.handle.get(), "ROLLBACK", nullptr, nullptr, nullptr); }
+
+void Open(const Database& db, Import& import, const Batch& batch) {
+  if (import.pending.open) return;
+  Execute(db, "BEGIN IMMEDIATE");
+  import.pending.open = true;
+  import.pending.source = NoteSource(db, import, batch);
+}
 
 }  // namespace
 
@@ -153,19 +142,34 @@ Import BeginImport(const Database& db, std::int32_t planVersion, std::int64_t no
   return import;
 }
 
+void Abandon(const Database& db, Import& import) {
+  if (import.pending.open) Rollback(db);
+  Forget(import.ids);
+  import.pending = Pending{};
+}
+
+void AddSpot(const Database& db, Import& import, const Batch& batch, const StoredSpot& spot) {
+  try {
+    Open(db, import, batch);
+    InsertSpot(db, import, spot);
+  } catch (...) {
+    Abandon(db, import);
+    throw;
+  }
+}
+
 void Commit(const Database& db, Import& import, Batch& batch) {
-  Execute(db, "BEGIN IMMEDIATE");
   ImportTotals delta;
   try {
-    const std::int64_t source = NoteSource(db, import, batch);
-    Counts hours;
-    Counts spotters;
-    Counts dxCalls;
-    delta.spotsAdded = InsertSpots(db, import, batch, source, hours, spotters, dxCalls);
-    delta.duplicates = static_cast<std::int64_t>(batch.spots.size()) - delta.spotsAdded;
-    FlushCounts(db, hours, kUpsertHour, false);
-    FlushCounts(db, spotters, kUpsertSpotter, true);
-    FlushCounts(db, dxCalls, kUpsertDx, true);
+    Open(db, import, batch);
+    for (const StoredSpot& spot : batch.spots) InsertSpot(db, import, spot);
+    NoteSource(db, import, batch);
+    const Pending& pending = import.pending;
+    FlushCounts(db, pending.hours, kUpsertHour, false);
+    FlushCounts(db, pending.spotters, kUpsertSpotter, true);
+    FlushCounts(db, pending.dxCalls, kUpsertDx, true);
+    delta.spotsAdded = pending.added;
+    delta.duplicates = pending.duplicates;
     delta.files = batch.firstOfFile ? 1 : 0;
     delta.linesRead = batch.linesRead;
     delta.rejected = batch.rejected;
@@ -186,8 +190,10 @@ void Commit(const Database& db, Import& import, Batch& batch) {
   } catch (...) {
     Rollback(db);
     Forget(import.ids);
+    import.pending = Pending{};
     throw;
   }
+  import.pending = Pending{};
   import.totals.files += delta.files;
   import.totals.linesRead += delta.linesRead;
   import.totals.spotsAdded += delta.spotsAdded;

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "history/spot/spot.h"
@@ -65,11 +66,41 @@ struct Batch {
   std::string state;
 };
 
+// One row of a count table: the period's start, the call's id (0 in
+// hour_class_counts), the class's id.
+struct CountKey {
+  std::int64_t period = 0;
+  std::int64_t call = 0;
+  std::int64_t cls = 0;
+  bool operator==(const CountKey&) const = default;
+};
+
+struct CountKeyHash {
+  std::size_t operator()(const CountKey& key) const {
+    return static_cast<std::size_t>((key.period * 1000003 + key.call) * 1009 + key.cls);
+  }
+};
+
+using Counts = std::unordered_map<CountKey, std::int64_t, CountKeyHash>;
+
+// What the transaction in hand has added so far.
+struct Pending {
+  bool open = false;
+  std::int64_t source = 0;
+  std::int64_t added = 0;
+  std::int64_t duplicates = 0;
+  Counts hours;
+  Counts spotters;
+  Counts dxCalls;
+};
+
 struct Import {
   std::int64_t id = 0;
   std::int32_t planVersion = 0;
   ImportTotals totals;
   IdCache ids;
+  Pending pending;
+  Statement insertSpot;
 };
 
 // What the store noted of `path` at its last commit, if anything.
@@ -79,9 +110,16 @@ std::optional<SourceRecord> FindSource(const Database& db, const std::string& pa
 // "unfinished" until FinishImport.
 Import BeginImport(const Database& db, std::int32_t planVersion, std::int64_t now);
 
-// Adds a batch in one transaction (waiting for another import's to end) and
-// empties its spots. A failure rolls the batch back and throws StoreError;
-// what was committed before stays.
+// Adds one spot of `batch`'s source to the transaction in hand, beginning one
+// (waiting for another import's to end) where none is. A failure rolls the
+// transaction back and throws StoreError; what was committed before stays.
+void AddSpot(const Database& db, Import& import, const Batch& batch, const StoredSpot& spot);
+
+// Rolls back the transaction in hand, if any (a source that failed midway).
+void Abandon(const Database& db, Import& import);
+
+// Adds the batch's spots, notes its source's read state and the counts, and
+// commits the transaction; empties the batch's spots. Failures as AddSpot's.
 void Commit(const Database& db, Import& import, Batch& batch);
 
 // Deletes the spots of the UTC days before the `keepDays` days that end with

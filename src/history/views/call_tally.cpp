@@ -24,7 +24,7 @@ std::vector<ClassInfo> LoadClasses(const store::Database& db, const Request& req
   std::vector<ClassInfo> classes;
   while (Step(db, statement.get())) {
     const auto id = sqlite3_column_int64(statement.get(), 0);
-    if (id < 0 || id > 1000000) continue;  // ids are small; a stranger one is not ours to count
+    if (id < 0 || id >= (1 << 20)) continue;  // ids are small; a stranger one is not ours to count
     if (classes.size() <= static_cast<std::size_t>(id)) classes.resize(static_cast<std::size_t>(id) + 1);
     ClassInfo& info = classes[static_cast<std::size_t>(id)];
     info.band = ColumnText(statement.get(), 1);
@@ -87,6 +87,10 @@ std::unordered_map<std::int64_t, std::string> CallNames(const store::Database& d
                                                         const std::vector<std::int64_t>& ids) {
   std::unordered_map<std::int64_t, std::string> names;
   names.reserve(ids.size());
+  // Many small queries: in one read transaction where none is open, so the
+  // read lock is taken once, not once a call.
+  const bool own = sqlite3_get_autocommit(db.handle.get()) != 0;
+  if (own) store::Execute(db, "BEGIN");
   auto statement = Prepare(db, "SELECT call FROM call WHERE id = ?1");
   for (const auto id : ids) {
     Bind(db, statement.get(), 1, id);
@@ -95,6 +99,8 @@ std::unordered_map<std::int64_t, std::string> CallNames(const store::Database& d
       sqlite3_reset(statement.get());
     }
   }
+  statement.reset();
+  if (own) store::Execute(db, "COMMIT");
   return names;
 }
 

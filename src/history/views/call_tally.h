@@ -23,7 +23,8 @@ struct ClassInfo {
   bool selected = false;
 };
 
-// Every class of the store, by id (ids without a class are not selected).
+// Every class of the store, by id (ids without a class are not selected;
+// class ids are below 2^20, as any store holds a few hundred).
 std::vector<ClassInfo> LoadClasses(const store::Database& db, const Request& request);
 
 // Calls `cell` with (call id, class id, spots) for the request's period, from

@@ -28,15 +28,26 @@ Grid ContinentGrid(const Request& request) {
   return grid;
 }
 
-void Add(Grid& grid, std::size_t row, std::string_view band, std::uint64_t spots) {
-  auto found = std::find(grid.columns.begin(), grid.columns.end(), band);
-  std::size_t column = static_cast<std::size_t>(found - grid.columns.begin());
-  if (found == grid.columns.end()) {
-    column = grid.columns.size() - 1;  // a band the plan does not list goes before "out"
-    grid.columns.insert(grid.columns.begin() + static_cast<std::ptrdiff_t>(column), std::string(band));
+// The grid's column of each class, adding the bands the plan does not list
+// (before "out").
+std::vector<std::size_t> ColumnsOf(Grid& grid, const std::vector<ClassInfo>& classes) {
+  for (const auto& info : classes) {
+    if (!info.selected || std::find(grid.columns.begin(), grid.columns.end(), info.band) != grid.columns.end())
+      continue;
+    const std::size_t column = grid.columns.size() - 1;
+    grid.columns.insert(grid.columns.begin() + static_cast<std::ptrdiff_t>(column), info.band);
     for (auto& r : grid.rows) r.counts.insert(r.counts.begin() + static_cast<std::ptrdiff_t>(column), 0);
     grid.totals.counts.insert(grid.totals.counts.begin() + static_cast<std::ptrdiff_t>(column), 0);
   }
+  std::vector<std::size_t> columns;
+  columns.reserve(classes.size());
+  for (const auto& info : classes)
+    columns.push_back(static_cast<std::size_t>(std::find(grid.columns.begin(), grid.columns.end(), info.band) -
+                                               grid.columns.begin()));
+  return columns;
+}
+
+void Add(Grid& grid, std::size_t row, std::size_t column, std::uint64_t spots) {
   grid.rows[row].counts[column] += spots;
   grid.rows[row].total += spots;
   grid.totals.counts[column] += spots;
@@ -63,26 +74,33 @@ ContinentsView ComputeContinents(const store::Database& db, const Request& reque
   all.band.reset();
   const auto classes = LoadClasses(db, all);
   std::vector<std::uint64_t> entitySpots(table->entities.size());
+  // Each call is placed the first time it comes, while the counts are read:
+  // its name from the store, its continent and entity from cty.dat.
+  struct Place {
+    std::size_t row = 0;
+    std::ptrdiff_t entity = -1;
+  };
+  auto nameOf = store::Prepare(db, "SELECT call FROM call WHERE id = ?1");
+  auto place = [&](std::int64_t call) {
+    store::Bind(db, nameOf.get(), 1, call);
+    if (!store::Step(db, nameOf.get())) return Place{ContinentRow("?"), -1};
+    const std::string name = store::ColumnText(nameOf.get(), 0);
+    sqlite3_reset(nameOf.get());
+    const auto match = cty::Lookup(*table, name);
+    if (!match) return Place{ContinentRow("?"), -1};
+    return Place{ContinentRow(match->continent), match->entity - table->entities.data()};
+  };
   for (const CallSide side : {CallSide::kSpotter, CallSide::kDx}) {
-    // Spots by call and band, summed as ids; each call's place looked up once.
-    std::unordered_map<std::int64_t, std::unordered_map<std::int64_t, std::uint64_t>> byCall;
-    ForEachCallClass(db, all, side, classes,
-                     [&](std::int64_t call, std::int64_t cls, std::uint64_t spots) { byCall[call][cls] += spots; });
-    std::vector<std::int64_t> ids;
-    ids.reserve(byCall.size());
-    for (const auto& entry : byCall) ids.push_back(entry.first);
-    const auto names = CallNames(db, ids);
+    std::unordered_map<std::int64_t, Place> places;
     Grid& grid = side == CallSide::kSpotter ? view.spotters : view.dx;
-    for (const auto& [id, counts] : byCall) {
-      auto name = names.find(id);
-      const auto match = name == names.end() ? std::nullopt : cty::Lookup(*table, name->second);
-      const std::size_t row = ContinentRow(match ? match->continent : "?");
-      for (const auto& [cls, spots] : counts) {
-        Add(grid, row, classes[static_cast<std::size_t>(cls)].band, spots);
-        if (side == CallSide::kDx && match)
-          entitySpots[static_cast<std::size_t>(match->entity - table->entities.data())] += spots;
-      }
-    }
+    const auto columns = ColumnsOf(grid, classes);
+    ForEachCallClass(db, all, side, classes, [&](std::int64_t call, std::int64_t cls, std::uint64_t spots) {
+      auto [at, isNew] = places.try_emplace(call);
+      if (isNew) at->second = place(call);
+      Add(grid, at->second.row, columns[static_cast<std::size_t>(cls)], spots);
+      if (side == CallSide::kDx && at->second.entity >= 0)
+        entitySpots[static_cast<std::size_t>(at->second.entity)] += spots;
+    });
   }
   for (std::size_t i = 0; i < entitySpots.size(); ++i) {
     if (entitySpots[i] == 0) continue;
