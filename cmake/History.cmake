@@ -21,6 +21,7 @@ dxtally_embed_text(spots_usage_text.h kSpotsUsageText doc/spots.txt)
 dxtally_embed_text(show_usage_text.h kShowUsageText doc/show.txt)
 dxtally_embed_text(export_usage_text.h kExportUsageText doc/export.txt)
 dxtally_embed_text(import_usage_text.h kImportUsageText doc/import.txt)
+dxtally_embed_text(report_usage_text.h kReportUsageText doc/report.txt)
 
 dxtally_add_layer(dxtally_history_spot FOLDER history/spot INCLUDE_AS history/spot)
 dxtally_add_layer(dxtally_history_plan FOLDER history/plan INCLUDE_AS history/plan
@@ -37,7 +38,7 @@ dxtally_add_layer(dxtally_history_render FOLDER history/render INCLUDE_AS histor
   DEPENDS dxtally_history_views)
 dxtally_add_layer(dxtally_history_commands FOLDER history/commands INCLUDE_AS history/commands
   DEPENDS dxtally_history_store dxtally_history_sources dxtally_history_plan dxtally_history_spot
-          dxtally_history_views dxtally_history_render dxtally_host dxtally_base)
+          dxtally_history_views dxtally_history_render dxtally_history_cty dxtally_host dxtally_base)
 target_include_directories(dxtally_history_commands PRIVATE ${PROJECT_BINARY_DIR}/generated)
 target_link_libraries(dxtally_history_commands PRIVATE LibArchive::LibArchive)
 
@@ -76,6 +77,15 @@ if(DXTALLY_TESTS)
     GTest::gtest_main LibArchive::LibArchive)
   include(GoogleTest)
   gtest_discover_tests(history_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 60)
+
+  # The page in Debian's chromium, through puppeteer-core (tests/browser).
+  add_executable(make_page_store tests/browser/make_page_store.cpp tests/history/hand_store.cpp)
+  target_include_directories(make_page_store PRIVATE tests)
+  target_link_libraries(make_page_store PRIVATE dxtally_history_store dxtally_history_views dxtally_warnings
+    dxtally_instrumentation)
+  add_test(NAME HistoryPageInChromium COMMAND bash ${PROJECT_SOURCE_DIR}/tests/browser/page_test.sh
+    $<TARGET_FILE:dxtally> $<TARGET_FILE:make_page_store>)
+  set_tests_properties(HistoryPageInChromium PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
 endif()
 
 if(DXTALLY_BENCHMARKS)

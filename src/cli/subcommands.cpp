@@ -6,9 +6,11 @@
 #include "cli/print_answer.h"
 #include "export_usage_text.h"
 #include "history/commands/import_command.h"
+#include "history/commands/report_command.h"
 #include "history/commands/show_command.h"
 #include "history/commands/spots_command.h"
 #include "import_usage_text.h"
+#include "report_usage_text.h"
 #include "show_usage_text.h"
 #include "spots_usage_text.h"
 
@@ -21,6 +23,7 @@ constexpr auto kSubcommands = std::to_array<Subcommand>({
     {"import", history::commands::RunImportCommand, kImportUsageText},
     {"show", history::commands::RunShowCommand, kShowUsageText},
     {"export", history::commands::RunExportCommand, kExportUsageText},
+    {"report", history::commands::RunReportCommand, kReportUsageText},
 });
 
 }  // namespace

@@ -22,10 +22,13 @@ Grid MakeGrid(std::vector<std::string> rows, std::vector<std::string> columns) {
 }
 
 void AddToGrid(Grid& grid, std::size_t row, std::size_t column, std::uint64_t spots) {
-  if (column >= grid.columns.size()) {
-    grid.columns.resize(column + 1);
-    for (auto& r : grid.rows) r.counts.resize(column + 1);
-    grid.totals.counts.resize(column + 1);
+  // IndexOf may just have added the column's label (a mode the plan's order
+  // does not list), so the rows can be narrower than the columns.
+  const std::size_t width = std::max(grid.columns.size(), column + 1);
+  if (grid.columns.size() < width) grid.columns.resize(width);
+  if (grid.rows[row].counts.size() < width || grid.totals.counts.size() < width) {
+    for (auto& r : grid.rows) r.counts.resize(std::max(r.counts.size(), width));
+    grid.totals.counts.resize(std::max(grid.totals.counts.size(), width));
   }
   grid.rows[row].counts[column] += spots;
   grid.rows[row].total += spots;

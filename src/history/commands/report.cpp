@@ -1,0 +1,55 @@
+#include "history/commands/report.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "history/commands/replace_file.h"
+#include "history/render/html_page.h"
+#include "history/store/open_store.h"
+#include "history/views/views.h"
+
+namespace dxtally::history::commands {
+
+render::PageFigures ComputePageFigures(const store::Database& db, const views::Request& request,
+                                       const cty::CtyTable* cty, const std::string& ctyPath,
+                                       const std::optional<std::string>& ctyError, std::int64_t now) {
+  render::PageFigures figures;
+  figures.madeAt = now;
+  figures.bands = views::ComputeBands(db, request);
+  figures.hours = views::ComputeHours(db, request);
+  figures.days = views::ComputeDays(db, request);
+  // The page's top spotters are over every band.
+  views::Request everyBand = request;
+  everyBand.band.reset();
+  figures.spotters = views::ComputeSpotters(db, everyBand);
+  figures.dx = views::ComputeDx(db, everyBand);
+  figures.continents = views::ComputeContinents(db, everyBand, cty, ctyPath, ctyError);
+  return figures;
+}
+
+std::optional<std::string> LoadCty(const std::string& path, cty::CtyTable& table) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return std::strerror(errno);
+  std::ostringstream text;
+  text << file.rdbuf();
+  if (file.bad()) return std::strerror(errno);
+  return cty::ParseCty(text.str(), table);
+}
+
+void RunReport(const ReportOptions& options, std::int64_t now) {
+  const store::Database db = store::OpenStore(options.store, store::Access::kRead);
+  if (views::StoreIsEmpty(db))
+    throw store::StoreError(options.store, "the store holds no spots yet (dxtally import adds them)");
+  const std::string ctyPath = options.cty.value_or(kDefaultCtyPath);
+  cty::CtyTable table;
+  std::optional<std::string> ctyError = LoadCty(ctyPath, table);
+  if (ctyError && options.cty) throw FileError(ctyPath, *ctyError);
+  if (ctyError) ctyError = ctyPath + ": " + *ctyError + " (install hamradio-files, or give --cty FILE)";
+  const render::PageFigures figures =
+      ComputePageFigures(db, options.request, ctyError ? nullptr : &table, ctyPath, ctyError, now);
+  ReplaceFile(options.output, render::RenderHtmlPage(figures));
+}
+
+}  // namespace dxtally::history::commands

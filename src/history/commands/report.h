@@ -1,0 +1,44 @@
+#pragma once
+
+// `dxtally report -o FILE.html`: the page of the history for a period.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "history/cty/cty.h"
+#include "history/render/html_figures.h"
+#include "history/store/database.h"
+#include "history/views/tally.h"
+
+namespace dxtally::history::commands {
+
+// Where Debian's hamradio-files puts the country file.
+inline constexpr const char* kDefaultCtyPath = "/usr/share/hamradio-files/cty.dat";
+
+struct ReportOptions {
+  // The period, plan and whose spots; the top lists' length.
+  views::Request request;
+  std::string store;
+  // The country file asked for, else kDefaultCtyPath.
+  std::optional<std::string> cty;
+  std::string output;
+};
+
+// Every view of the page over the store, made at now (UTC seconds); cty is
+// the parsed country file or null, and then ctyError says why.
+render::PageFigures ComputePageFigures(const store::Database& db, const views::Request& request,
+                                       const cty::CtyTable* cty, const std::string& ctyPath,
+                                       const std::optional<std::string>& ctyError, std::int64_t now);
+
+// Reads the country file at path into table; returns why where it cannot.
+std::optional<std::string> LoadCty(const std::string& path, cty::CtyTable& table);
+
+// Opens the store for reading, computes the page and writes it into place at
+// options.output. A country file that was asked for must be read; the
+// default one may be missing, and the page says so. Throws store::StoreError
+// (also for a store that holds no spots yet) or FileError; the page is then
+// left as it was.
+void RunReport(const ReportOptions& options, std::int64_t now);
+
+}  // namespace dxtally::history::commands

@@ -1,0 +1,102 @@
+#include "history/commands/report_command.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "history/hand_store.h"
+#include "history/temp_dir.h"
+
+namespace dxtally::history::commands {
+namespace {
+
+struct ReportCommandTest : ::testing::Test {
+  void SetUp() override {
+    testing::MakeHandStore(dir.Path("store.sqlite"), testing::SampleSpots(), "2026-12-23");
+    dir.Write("cty.dat", testing::kSampleCty);
+  }
+  // Runs the command line with the store in DXTALLY_STORE and the clock at
+  // 2026-12-24T12:00Z.
+  CommandResult Run(std::vector<std::string> words) const {
+    words.insert(words.begin(), "report");
+    std::vector<char*> argv;
+    argv.reserve(words.size() + 1);
+    for (auto& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    const std::string store = dir.Path("store.sqlite");
+    CommandEnvironment environment{[store](const char* name) -> const char* {
+                                     return std::string_view(name) == "DXTALLY_STORE" ? store.c_str() : nullptr;
+                                   },
+                                   testing::Utc("2026-12-24T12:00")};
+    return Report(static_cast<int>(argv.size() - 1), argv.data(), environment);
+  }
+  testing::TempDir dir;
+};
+
+TEST_F(ReportCommandTest, WritesThePageWhereverTheOutputIsNamed) {
+  const std::string page = dir.Path("page.html");
+  const std::string cty = "--cty=" + dir.Path("cty.dat");
+  const std::vector<std::vector<std::string>> lines = {
+      {"-o", page, cty},
+      {"--output", page, cty, "--days", "2"},
+      {"--output=" + page, cty, "--since", "2026-12-22"},
+      {cty, "-o" + page, "--who", "people", "--until", "2026-12-24T12"},
+  };
+  for (const auto& line : lines) {
+    std::filesystem::remove(page);
+    const CommandResult result = Run(line);
+    EXPECT_EQ(result.status, 0) << line[0] << ": " << result.err;
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.out, "");
+    EXPECT_TRUE(std::filesystem::exists(page)) << line[0];
+  }
+  // The last line's period and spots: the 24 hours before the clock, people's: two
+  // on 20m SSB after 13:00, one out of the plan, one on 20m CW, one past midnight.
+  const std::string written = dir.Read("page.html");
+  EXPECT_NE(written.find("From <time datetime='2026-12-23T12:00:00Z'>"), std::string::npos);
+  EXPECT_NE(written.find("spots of people<"), std::string::npos);
+  EXPECT_NE(written.find("data-key='headline/spots' data-value='5'"), std::string::npos);
+}
+
+TEST_F(ReportCommandTest, AWrongCommandLineIsStatusTwoAndAFailureOne) {
+  const std::string page = dir.Path("page.html");
+  const struct {
+    std::vector<std::string> line;
+    int status;
+    std::string err;
+  } cases[] = {
+      {{}, 2, "dxtally: report: say where: -o FILE.html (dxtally report --help)\n"},
+      {{"-o"}, 2, "dxtally: report: -o needs a value\n"},
+      {{"-o", page, "-o", page}, 2, "dxtally: report: -o given twice\n"},
+      {{"-o", page, "--json"}, 2, "dxtally: report: --json and --csv are for dxtally show\n"},
+      {{"-o", page, "--band", "20m"}, 2, "dxtally: report: --band is for dxtally show spotters\n"},
+      {{"-o", page, "bands"}, 2, "dxtally: report: unexpected \"bands\"\n"},
+      {{"-o", page, "--fast"}, 2, "dxtally: report: unknown option \"--fast\"\n"},
+      {{"-o", page, "--since", "2026-12-24", "--until", "2026-12-23"},
+       2,
+       "dxtally: report: the period ends before it starts\n"},
+      {{"-o", page, "--store", dir.Path("none.sqlite")}, 1, ""},
+      {{"-o", dir.Path("gone/page.html")},
+       1,
+       "dxtally: " + dir.Path("gone/page.html") + ": No such file or directory\n"},
+      {{"-o", page, "--cty", dir.Path("none.dat")},
+       1,
+       "dxtally: " + dir.Path("none.dat") + ": No such file or directory\n"},
+  };
+  for (const auto& c : cases) {
+    const CommandResult result = Run(c.line);
+    const std::string line = c.line.empty() ? "(nothing)" : c.line.back();
+    EXPECT_EQ(result.status, c.status) << line << ": " << result.err;
+    if (!c.err.empty()) {
+      EXPECT_EQ(result.err, c.err) << line;
+    }
+    EXPECT_EQ(result.err.rfind("dxtally: ", 0), 0u) << line;
+    EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << line;
+  }
+  EXPECT_FALSE(std::filesystem::exists(page));
+}
+
+}  // namespace
+}  // namespace dxtally::history::commands

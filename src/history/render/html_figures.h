@@ -1,0 +1,25 @@
+#pragma once
+
+// What the history's HTML page shows: the rows of the views for one period,
+// already counted, and the time the page was made. The page's renderer draws
+// these and nothing else.
+
+#include <cstdint>
+
+#include "history/views/rows.h"
+
+namespace dxtally::history::render {
+
+struct PageFigures {
+  // UTC seconds.
+  std::int64_t madeAt = 0;
+  views::BandsView bands;
+  views::HoursView hours;
+  views::DaysView days;
+  views::SpottersView spotters;
+  views::DxView dx;
+  // Its ctyError says why there are no continents, where there are none.
+  views::ContinentsView continents;
+};
+
+}  // namespace dxtally::history::render

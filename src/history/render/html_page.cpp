@@ -1,0 +1,168 @@
+#include "history/render/html_page.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "history/render/chart_grid.h"
+#include "history/render/html_style.h"
+#include "history/render/html_tables.h"
+#include "history/render/html_text.h"
+#include "history/render/svg_bars.h"
+#include "history/render/svg_heatmap.h"
+#include "history/render/svg_lines.h"
+#include "history/views/utc_time.h"
+
+namespace dxtally::history::render {
+namespace {
+
+// A period longer than this has its days drawn as lines, which show a trend;
+// up to it the table says it better.
+constexpr std::int64_t kLongestWithoutLines = 2 * views::kSecondsPerDay;
+
+std::string Time(std::int64_t seconds) {
+  const std::string iso = views::FormatUtcTime(seconds);
+  return "<time datetime='" + iso + "'>" + iso + "</time>";
+}
+
+std::string_view WhoText(views::Who who) {
+  switch (who) {
+    case views::Who::kPeople: return "people";
+    case views::Who::kSkimmers: return "skimmers";
+    case views::Who::kAll: break;
+  }
+  return "people and skimmers";
+}
+
+std::string HeadlineItem(std::string_view label, std::uint64_t count, std::string_view key) {
+  return "<div><dt>" + EscapeHtml(label) + "</dt><dd data-key='headline/" + std::string(key) + "' data-value='" +
+         std::to_string(count) + "'>" + GroupedCount(count) + "</dd></div>";
+}
+
+std::string HeadlineSection(const PageFigures& figures) {
+  const std::uint64_t spots = figures.bands.context.spots;
+  const std::uint64_t before = figures.bands.totalChange.before;
+  std::string html = "<section><h2>The period in figures</h2><dl class='headline'>";
+  html += HeadlineItem("spots", spots, "spots");
+  html += HeadlineItem("by people", figures.bands.people, "people");
+  html += HeadlineItem("by skimmers", figures.bands.skimmers, "skimmers");
+  html += HeadlineItem("spotters", figures.spotters.spotters, "spotters");
+  html += HeadlineItem("DX calls", figures.dx.calls, "dx");
+  html += HeadlineItem("spots before", before, "before");
+  html += "<div><dt>change</dt><dd data-key='headline/change' data-value='" +
+          std::to_string(figures.bands.totalChange.delta) + "'>" + EscapeHtml(ChangeText(spots, before)) +
+          "</dd></div>";
+  html += "</dl><p class='meta'>The period before: " + Time(figures.bands.before.since) + " to " +
+          Time(figures.bands.before.until) + ".</p>";
+  if (spots == 0) html += "<p class='note'>No spots in this period.</p>";
+  return html + "</section>";
+}
+
+std::uint64_t Largest(const views::Grid& grid) {
+  std::uint64_t largest = 0;
+  for (const auto& row : grid.rows) {
+    for (const std::uint64_t count : row.counts) largest = std::max(largest, count);
+  }
+  return largest;
+}
+
+// A chart of chart's counts with its title, its legend and its numbers in a
+// table that opens; a chart without a spot is not drawn, as an empty frame
+// says nothing.
+std::string Figure(std::string_view title, const views::Grid& chart, const std::string& svg, const std::string& legend,
+                   const std::string& table) {
+  const std::string drawing = chart.totals.total == 0 ? "<p class='note'>No spots to draw.</p>" : svg + legend;
+  return "<figure><figcaption>" + EscapeHtml(title) + "</figcaption>" + drawing +
+         "<details><summary>The numbers</summary>" + table + "</details></figure>";
+}
+
+std::string BandsSection(const views::BandsView& view) {
+  const std::string title = "Spots by band and mode";
+  const views::Grid chart = WithoutEmpty(view.grid, true);
+  const bool someOfNoMode = std::any_of(chart.rows.begin(), chart.rows.end(), [](const views::GridRow& row) {
+    std::uint64_t counted = 0;
+    for (const std::uint64_t count : row.counts) counted += count;
+    return row.total > counted;
+  });
+  const std::string legend = SeriesLegend(chart.columns, someOfNoMode ? "no mode (out of the plan)" : "");
+  return "<section><h2>Bands and modes</h2>" +
+         Figure(title, chart, StackedBarsSvg(chart, title, "band", "spots"), legend,
+                GridTable(view.grid, title, "band", "bands", &view.changes)) +
+         "</section>";
+}
+
+std::string HoursSection(const views::HoursView& view) {
+  const std::string title = "Spots by UTC hour and band, summed over the period";
+  const views::Grid chart = WithoutEmpty(view.grid, false);
+  return "<section><h2>Hours</h2>" +
+         Figure(title, chart, HeatmapSvg(chart, title, "UTC hour", "band"), HeatLegend(Largest(chart)),
+                GridTable(view.grid, title, "hour", "hours")) +
+         "</section>";
+}
+
+std::string DaysSection(const views::DaysView& view) {
+  const std::string title = "Spots by UTC day and band";
+  std::string html = "<section><h2>Days</h2>";
+  const views::Period period = view.context.period;
+  if (period.until - period.since > kLongestWithoutLines && view.grid.rows.size() > 1) {
+    const views::Grid chart = WithoutEmpty(view.grid, false);
+    html += Figure(title, chart, LinesSvg(chart, title, "UTC day", "spots"), SeriesLegend(chart.columns),
+                   GridTable(view.grid, title, "day", "days"));
+  } else {
+    html += GridTable(view.grid, title, "day", "days");
+  }
+  return html + "</section>";
+}
+
+std::string CallsSection(const PageFigures& figures) {
+  return "<section><h2>Spotters and DX</h2><div class='columns'>" + SpottersTable(figures.spotters) +
+         DxTable(figures.dx) + "</div></section>";
+}
+
+std::string ContinentFigure(const views::Grid& grid, std::string_view whose, std::string_view key) {
+  const std::string title = "Spots by " + std::string(whose) + " continent and band";
+  const views::Grid chart = WithoutEmpty(grid, true);
+  return Figure(title, chart, HeatmapSvg(chart, title, std::string(whose) + " continent", "band"),
+                HeatLegend(Largest(chart)), GridTable(grid, title, "continent", key));
+}
+
+std::string ContinentsSection(const views::ContinentsView& view) {
+  std::string html = "<section><h2>Continents</h2>";
+  if (view.ctyError) {
+    return html + "<p class='note'>No continents: " + EscapeHtml(*view.ctyError) + "</p></section>";
+  }
+  html += "<p class='meta'>Calls placed by " + EscapeHtml(view.ctyPath);
+  if (!view.ctyVersion.empty()) html += " (" + EscapeHtml(view.ctyVersion) + ")";
+  html += "; ? is a call it does not place.</p>";
+  html += "<div class='pair'>" + ContinentFigure(view.spotters, "spotter's", "continents/spotter") +
+          ContinentFigure(view.dx, "DX's", "continents/dx") + "</div>";
+  return html + EntitiesTable(view) + "</section>";
+}
+
+}  // namespace
+
+std::string RenderHtmlPage(const PageFigures& figures) {
+  const views::ViewContext& context = figures.bands.context;
+  std::string plan = EscapeHtml(context.plan);
+  if (!context.planVersion.empty()) plan += " (version " + EscapeHtml(context.planVersion) + ")";
+  const std::string since = views::FormatUtcTime(context.period.since);
+  const std::string until = views::FormatUtcTime(context.period.until);
+  std::string html =
+      "<!DOCTYPE html>\n<html lang='en'><head><meta charset='utf-8'>"
+      "<meta name='viewport' content='width=device-width, initial-scale=1'>"
+      R"(<meta http-equiv="Content-Security-Policy" content=")" +
+      std::string(kPagePolicy) + R"("><title>dxtally: spots )" + since + " to " + until + "</title><style>" +
+      std::string(PageStyle()) +
+      "</style></head>\n<body><main><header><h1>Spots of the node</h1><p class='meta'>From " +
+      Time(context.period.since) + " to " + Time(context.period.until) + " (UTC, the end not included) · plan " + plan +
+      " · spots of " + std::string(WhoText(context.who)) + "</p><p class='meta'>Made " + Time(figures.madeAt) +
+      "</p></header>\n";
+  html += HeadlineSection(figures) + "\n";
+  // Side by side on a wide screen.
+  html += "<div class='pair'>" + BandsSection(figures.bands) + HoursSection(figures.hours) + "</div>\n";
+  html += DaysSection(figures.days) + "\n";
+  html += CallsSection(figures) + "\n";
+  html += ContinentsSection(figures.continents) + "\n";
+  return html + "<footer>Made by dxtally from its history of spots.</footer></main></body></html>\n";
+}
+
+}  // namespace dxtally::history::render

@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# The history's page in a real browser: Debian's chromium, driven through the
+# DevTools protocol by puppeteer-core, opens the page of a small store with a
+# fixed --until and checks it (check_page.mjs), and its figures equal those
+# of `dxtally show VIEW --json` with the same options.
+#
+#   page_test.sh DXTALLY MAKE_PAGE_STORE [SHOT_DIR]
+#
+# SHOT_DIR (or $DXTALLY_PAGE_SHOTS) receives the screenshots and the A4 PDF.
+# Exit status 77 (skipped) where chromium, node or puppeteer-core is missing,
+# except under CI=true, where that is a failure.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+dxtally=$1
+make_store=$2
+shots=${3:-${DXTALLY_PAGE_SHOTS:-}}
+
+missing() {
+  if [ "${CI:-}" = true ]; then
+    echo "page_test: $1, which CI must have" >&2
+    exit 1
+  fi
+  echo "page_test: skipped: $1"
+  exit 77
+}
+[ -x /usr/bin/chromium ] || missing "no /usr/bin/chromium (apt-get install chromium)"
+command -v node >/dev/null || missing "no node (apt-get install nodejs)"
+[ -f "$here/node_modules/puppeteer-core/package.json" ] ||
+  missing "no puppeteer-core in $here/node_modules (npm ci there)"
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+"$make_store" "$work"
+
+# Renders the page with the options given and checks it against show's JSON.
+check() {
+  local name=$1
+  shift
+  mkdir "$work/$name"
+  "$dxtally" report -o "$work/$name/page.html" --store "$work/store.sqlite" "$@"
+  for view in bands hours days spotters dx continents; do
+    "$dxtally" show "$view" --json --store "$work/store.sqlite" "$@" >"$work/$name/$view.json"
+  done
+  node "$here/expected_figures.mjs" "$work/$name" >"$work/$name/expected.json"
+  local shotDir=()
+  if [ -n "$shots" ]; then
+    mkdir -p "$shots/$name"
+    shotDir=("$shots/$name")
+  fi
+  echo "== $name: $*"
+  node "$here/check_page.mjs" "$work/$name/page.html" "$work/$name/expected.json" "${shotDir[@]}"
+}
+
+# Three days with the lines of the days and the continents; then one day of
+# people's spots under the legacy plan, with the default country file (where
+# hamradio-files is not installed, the page says it is missing).
+check three-days --cty "$work/cty.dat" --until 2026-12-25 --days 3
+check people-legacy --until 2026-12-24 --days 1 --who people --plan legacy
