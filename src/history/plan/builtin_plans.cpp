@@ -13,8 +13,8 @@ Plan MakeLegacyPlan() {
   plan.name = "legacy";
   plan.version = "1";
   // The node run's bands in its report order.
-  static constexpr std::array<std::string_view, base::kBandCount> kNames = {
-      "70cm", "2m", "6m", "10m", "12m", "15m", "17m", "20m", "30m", "40m", "80m", "160m"};
+  static constexpr std::array<std::string_view, base::kBandCount> kNames = {"70cm", "2m",  "6m",  "10m", "12m", "15m",
+                                                                            "17m",  "20m", "30m", "40m", "80m", "160m"};
   for (const std::string_view name : kNames) plan.bands.push_back(Band{std::string(name), 0, 0, {}});
   for (const base::BandPlanEntry& entry : base::kBandPlan) {
     Mode mode = Mode::kUnknown;

@@ -9,8 +9,7 @@
 namespace dxtally::history::sources {
 
 LineResult ReadNodeRecord(std::string_view record, Spot& spot) {
-  const std::string_view frequencyField =
-      record.substr(base::kFrequencyOffset, base::kFrequencyLength);
+  const std::string_view frequencyField = record.substr(base::kFrequencyOffset, base::kFrequencyLength);
   spot.frequency = base::ParseNumber(frequencyField);
   const auto spotterOffset = base::kSpotterOffset;
   const std::string_view spotterField =

@@ -11,7 +11,6 @@
 namespace dxtally::history::sources {
 namespace {
 
-constexpr std::int64_t kHour = 3600;
 constexpr std::int64_t kMinute = 60;
 
 const std::int64_t kNow = DayStart(2026, 6, 1);
