@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "base/dos_error.h"
+#include "base/number_text.h"
 #include "data/run_marker.h"
 #include "data/spot_database.h"
 #include "host/byte_file.h"
@@ -79,6 +80,15 @@ void CloseInOrder(RunHoldings& held) {
   host::Close(*held.runMarker);
 }
 
+// The figures of a complete run in one line, for a log to keep:
+// "spots: 4000, unprocessed: 41, spotters: 1035, previous: 0".
+std::string SummaryLine(float spotCount, float previousCount, const stats::SpotterTable& spotters,
+                        const stats::BandTally& bands) {
+  return "spots:" + base::NumberText(spotCount) + ", unprocessed:" + base::NumberText(bands.unprocessedCount) +
+         ", spotters:" + base::NumberText(stats::SpotterCount(spotters)) +
+         ", previous:" + base::NumberText(previousCount) + "\n";
+}
+
 // The run's steps; `step` always holds the step in hand.
 int Run(const RunEnvironment& env, RunHoldings& held, int& step) {
   step = kAnnounce;
@@ -113,7 +123,7 @@ int Run(const RunEnvironment& env, RunHoldings& held, int& step) {
 
   step = kCheckMinimum;
   if (data::kMinimumSpots > window.spotCount) {
-    host::Write(env.out, std::string(kRefusalText) + "\n");
+    host::Write(env.out, std::string(kRefusalText) + "\n", host::JournalPriority::kRefusal);
     report::WriteRefusal(operatorLog, kRefusalText);
     CloseInOrder(held);
     return 0;
@@ -168,6 +178,7 @@ int Run(const RunEnvironment& env, RunHoldings& held, int& step) {
 
   step = kAnnounceEnd;
   host::Write(env.out, "ok!\n");
+  if (env.summary) host::Write(env.out, SummaryLine(window.spotCount, previousCount, spotters, bands));
   step = kEnd;
   return 0;
 }

@@ -20,6 +20,8 @@ struct RunEnvironment {
   std::function<host::LocalTime()> clock;
   // How long a run waits for another run on the same drive to finish.
   int lockTimeoutMilliseconds = 10000;
+  // Whether a complete run adds one line after "ok!" with its figures.
+  bool summary = false;
 };
 
 // The whole run, from "qrx....." to "ok!". Returns the exit status: 0 after a
