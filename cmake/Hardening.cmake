@@ -7,6 +7,8 @@
 # the binary.
 
 option(DXTALLY_HARDENING "Build with the hardening flags of dpkg-buildflags, where it is installed" ON)
+# Whether they were applied, for the package's test.
+set(DXTALLY_HARDENED OFF CACHE INTERNAL "")
 if(WIN32 OR DXTALLY_SANITIZE OR DXTALLY_FUZZ OR NOT DXTALLY_HARDENING)
   return()
 endif()
@@ -19,6 +21,7 @@ if(NOT DXTALLY_DPKG_BUILDFLAGS)
   return()
 endif()
 
+set(DXTALLY_HARDENED ON CACHE INTERNAL "")
 foreach(kind CPPFLAGS CXXFLAGS LDFLAGS)
   execute_process(
     COMMAND ${CMAKE_COMMAND} -E env DEB_BUILD_MAINT_OPTIONS=hardening=+all ${DXTALLY_DPKG_BUILDFLAGS} --get ${kind}

@@ -85,12 +85,19 @@ sections=$(readelf -SW "$binary")
 for section in .symtab .comment .note .debug_info; do
   ! grep -q " \\$section " <<<"$sections" || fail "the binary has a $section section"
 done
-dynamic=$(readelf -d "$binary")
-grep -q 'FLAGS.*BIND_NOW' <<<"$dynamic" || fail "the binary's relocations are not bound at load time"
-headers=$(readelf -lW "$binary")
-grep -q GNU_RELRO <<<"$headers" || fail "the binary has no read-only relocations"
-symbols=$(readelf -sW --dyn-syms "$binary")
-grep -q '__[a-z]*_chk@' <<<"$symbols" || fail "the binary calls no fortified function"
+# An instrumented build, or one made without dpkg-buildflags, is not hardened.
+if grep -q '^DXTALLY_HARDENED:INTERNAL=ON$' "$build/CMakeCache.txt"; then
+  dynamic=$(readelf -d "$binary")
+  grep -q 'FLAGS.*BIND_NOW' <<<"$dynamic" || fail "the binary's relocations are not bound at load time"
+  headers=$(readelf -lW "$binary")
+  grep -q GNU_RELRO <<<"$headers" || fail "the binary has no read-only relocations"
+  symbols=$(readelf -sW --dyn-syms "$binary")
+  grep -q '__[a-z]*_chk@' <<<"$symbols" || fail "the binary calls no fortified function"
+  hardened=1
+else
+  echo "this build is not hardened: its flags not checked"
+  hardened=0
+fi
 
 control="$out/control"
 dpkg-deb -e "$deb" "$control"
@@ -106,7 +113,7 @@ package "$out/second" -D "CPACK_DEBIAN_PACKAGE_MAINTAINER=$maintainer" -D "CPACK
   { cat "$out/second.log"; fail "the second cpack failed"; }
 cmp "$deb" "$out/second/$deb_name" || fail "two packages of one tree differ"
 
-if command -v lintian >/dev/null; then
+if command -v lintian >/dev/null && [ "$hardened" = 1 ]; then
   # lintian may remark that the package grants no licence yet; any error,
   # warning or pedantic finding fails.
   report=$(lintian --pedantic "$deb" 2>&1 | grep -v 'running with root privileges' || true)
@@ -115,7 +122,7 @@ if command -v lintian >/dev/null; then
     fail "lintian has findings"
   fi
   echo "lintian --pedantic: ${report:-nothing to say}"
-else
+elif [ "$hardened" = 1 ]; then
   echo "lintian is not installed: the package's policy not checked"
 fi
 echo "package $deb_name holds what it should"
