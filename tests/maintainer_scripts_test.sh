@@ -6,11 +6,18 @@
 # purge removes exactly the package's links, timer stamps and store, and
 # leaves another package's alone; DPKG_MAINTSCRIPT_PACKAGE is set as dpkg sets
 # it for deb-systemd-helper. Exits 77 (skipped) unless run as root with
-# unshare, on a machine with /etc/systemd/system.
+# unshare and a private mount namespace, on a machine with
+# /etc/systemd/system.
 set -euo pipefail
 source_dir=$1
 if [ "$(id -u)" -ne 0 ] || ! command -v unshare >/dev/null || [ ! -d /etc/systemd/system ]; then
   echo "needs root, unshare and /etc/systemd/system: the maintainer scripts not run"
+  exit 77
+fi
+# Without a private mount namespace (in a chroot, / is no mount point) the
+# scratch mounts could reach this machine's.
+if ! unshare --mount --propagation private true 2>/dev/null; then
+  echo "no private mount namespace here: the maintainer scripts not run"
   exit 77
 fi
 postrm=$source_dir/dist/debian/postrm
