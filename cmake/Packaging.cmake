@@ -6,16 +6,45 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
 set(CPACK_PACKAGE_NAME dxtally)
-set(CPACK_PACKAGE_VENDOR "dxtally maintainers")
-set(CPACK_PACKAGE_CONTACT "dxtally maintainers <dxtally@localhost>")
+set(CPACK_PACKAGE_VENDOR "the dxtally authors")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Band, mode and spotter statistics of a DX cluster node")
 set(CPACK_STRIP_FILES ON)
+
+# Who answers for a package built from this tree, and where its home is: the
+# builder's own, so a package never names an address nobody reads.
+set(DXTALLY_MAINTAINER "" CACHE STRING "The Debian package's maintainer, as: Name <address>")
+set(DXTALLY_HOMEPAGE "" CACHE STRING "The Debian package's home page (a URL), if it has one")
+if(DXTALLY_MAINTAINER)
+  set(CPACK_PACKAGE_CONTACT "${DXTALLY_MAINTAINER}")
+endif()
 
 if(WIN32)
   # Unpacked into C:\, the ZIP gives C:\dxtally\dxtally.exe beside its README,
   # the changelog and the manual page as plain text, dxtally.txt.
   install(TARGETS dxtally RUNTIME DESTINATION dxtally)
-  install(FILES README.md doc/changelog DESTINATION dxtally)
+  # Text files as Windows' own editors and Explorer take them: CR LF line
+  # ends and a .txt name.
+  set(DXTALLY_ZIP_TEXT ${CMAKE_CURRENT_BINARY_DIR}/zip-text)
+  file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/WindowsText.cmake @ONLY CONTENT [=[
+file(READ "${in}" text)
+string(REPLACE "\r\n" "\n" text "${text}")
+string(REPLACE "\n" "\r\n" text "${text}")
+file(WRITE "${out}" "${text}")
+]=])
+  foreach(text README.md:README.txt doc/changelog:changelog.txt)
+    string(REPLACE ":" ";" text ${text})
+    list(GET text 0 source)
+    list(GET text 1 name)
+    add_custom_command(
+      OUTPUT ${DXTALLY_ZIP_TEXT}/${name}
+      COMMAND ${CMAKE_COMMAND} -Din=${CMAKE_CURRENT_SOURCE_DIR}/${source} -Dout=${DXTALLY_ZIP_TEXT}/${name}
+              -P ${CMAKE_CURRENT_BINARY_DIR}/WindowsText.cmake
+      DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${source} ${CMAKE_CURRENT_BINARY_DIR}/WindowsText.cmake
+      VERBATIM)
+    list(APPEND DXTALLY_ZIP_TEXT_FILES ${DXTALLY_ZIP_TEXT}/${name})
+  endforeach()
+  add_custom_target(dxtally_zip_text ALL DEPENDS ${DXTALLY_ZIP_TEXT_FILES})
+  install(FILES ${DXTALLY_ZIP_TEXT_FILES} DESTINATION dxtally)
   find_program(DXTALLY_GROFF groff)
   if(DXTALLY_GROFF)
     # Rendered in UTF-8, which keeps the manual's few accented and typographic
@@ -66,10 +95,14 @@ add_custom_target(dxtally_docs ALL DEPENDS ${DXTALLY_DOC_OUT}/dxtally.1.gz ${DXT
 
 install(TARGETS dxtally RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${DXTALLY_DOC_OUT}/dxtally.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES README.md ${DXTALLY_DOC_OUT}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
-# PREFIX/lib/systemd/system is searched by systemd for /usr and /usr/local;
-# the Debian package moves the units to /lib/systemd/system (below).
-install(FILES dist/systemd/dxtally@.service dist/systemd/dxtally@.timer DESTINATION lib/systemd/system)
+install(FILES README.md ${DXTALLY_DOC_OUT}/changelog.gz dist/debian/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# PREFIX/lib/systemd/system is searched by systemd for /usr and /usr/local,
+# and PREFIX/etc/default holds the import units' settings; the Debian package
+# moves them to /lib/systemd/system and /etc/default (below).
+install(FILES dist/systemd/dxtally@.service dist/systemd/dxtally@.timer dist/systemd/dxtally-import@.service
+              dist/systemd/dxtally-import@.timer
+        DESTINATION lib/systemd/system)
+install(FILES dist/default/dxtally DESTINATION etc/default)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
@@ -77,55 +110,113 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION hamradio)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The postinst makes the system user of the history's import.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS adduser)
+# Debian's copy of cty.dat, for the history's continents and entities.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS hamradio-files)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+if(DXTALLY_HOMEPAGE)
+  set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${DXTALLY_HOMEPAGE}")
+endif()
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "dxtally reads the last 4000 spots of a DX cluster node's spot database\n"
     "(packclus/dx.dat, never written) and writes a band and mode table, a bar\n"
     "chart of spots per band and an operator log with the spotter ranking, as\n"
     "code page 437 text. The systemd timer dxtally@.timer runs it hourly for\n"
-    "the node whose drive root is the instance's path.")
+    "the node whose drive root is the instance's path, and dxtally-import@.timer\n"
+    "adds a source's spots to a history every 10 minutes, as the system user\n"
+    "dxtally.")
 string(REPLACE ";" "" CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_DEBIAN_PACKAGE_DESCRIPTION}")
-
-# As Debian's own packages do: systemd learns of new, changed and
-# removed units at once, and a timer whose units are removed stops firing.
-set(DXTALLY_MAINTAINER_SCRIPTS ${CMAKE_CURRENT_BINARY_DIR}/debian)
-file(WRITE ${DXTALLY_MAINTAINER_SCRIPTS}/postinst [=[#!/bin/sh
-set -e
-if [ "$1" = configure ] && [ -d /run/systemd/system ]; then
-  systemctl --system daemon-reload >/dev/null || true
-fi
-]=])
-file(WRITE ${DXTALLY_MAINTAINER_SCRIPTS}/prerm [=[#!/bin/sh
-set -e
-if [ "$1" = remove ] && [ -d /run/systemd/system ]; then
-  systemctl --system stop 'dxtally@*.timer' >/dev/null || true
-fi
-]=])
-file(WRITE ${DXTALLY_MAINTAINER_SCRIPTS}/postrm [=[#!/bin/sh
-set -e
-if [ -d /run/systemd/system ]; then
-  systemctl --system daemon-reload >/dev/null || true
-fi
-]=])
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
-    ${DXTALLY_MAINTAINER_SCRIPTS}/postinst ${DXTALLY_MAINTAINER_SCRIPTS}/prerm ${DXTALLY_MAINTAINER_SCRIPTS}/postrm)
+    ${PROJECT_SOURCE_DIR}/dist/debian/postinst ${PROJECT_SOURCE_DIR}/dist/debian/prerm
+    ${PROJECT_SOURCE_DIR}/dist/debian/postrm ${PROJECT_SOURCE_DIR}/dist/debian/conffiles)
 
-# Run by CPack on the staged installation before the package is made: under
-# a prefix the units sit in PREFIX/lib/systemd/system, in the package in
-# /lib/systemd/system, where Debian 12 keeps its packages' units. The emptied
-# directories would otherwise show as package contents.
-file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/DebianUnitDir.cmake [=[
+# Two packages of one commit hold the same bytes: every time stamp in them is
+# the commit's time, unless SOURCE_DATE_EPOCH is set when cpack runs.
+find_package(Git QUIET)
+set(DXTALLY_SOURCE_DATE_EPOCH "")
+if(GIT_FOUND AND EXISTS ${PROJECT_SOURCE_DIR}/.git)
+  execute_process(COMMAND ${GIT_EXECUTABLE} log -1 --format=%ct WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+                  OUTPUT_VARIABLE DXTALLY_SOURCE_DATE_EPOCH OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+endif()
+if(NOT DXTALLY_SOURCE_DATE_EPOCH)
+  # A tree without its history: the time of its newest entry in the changelog.
+  file(STRINGS doc/changelog trailers REGEX "^ -- ")
+  list(GET trailers 0 newest)
+  string(REGEX REPLACE "^ -- .*>  " "" newest "${newest}")
+  execute_process(COMMAND date -d "${newest}" +%s OUTPUT_VARIABLE DXTALLY_SOURCE_DATE_EPOCH
+                  OUTPUT_STRIP_TRAILING_WHITESPACE)
+endif()
+
+# Read by cpack itself: a Debian package needs a maintainer, and the time
+# stamps come from the commit.
+file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/CPackProject.cmake "
+if(CPACK_GENERATOR STREQUAL \"DEB\")
+  if(NOT CPACK_DEBIAN_PACKAGE_MAINTAINER AND NOT CPACK_PACKAGE_CONTACT)
+    message(FATAL_ERROR \"A Debian package needs a maintainer: configure with \"
+      \"-DDXTALLY_MAINTAINER='Name <address>', or run cpack with \"
+      \"-D CPACK_DEBIAN_PACKAGE_MAINTAINER='Name <address>'\")
+  endif()
+  if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
+    set(ENV{SOURCE_DATE_EPOCH} \"${DXTALLY_SOURCE_DATE_EPOCH}\")
+  endif()
+endif()
+")
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_BINARY_DIR}/CPackProject.cmake)
+
+# Run by CPack on the staged installation before the package is made:
+# - under a prefix the units sit in PREFIX/lib/systemd/system and the
+#   settings in PREFIX/etc/default, in the package in /lib/systemd/system,
+#   where Debian 12 keeps its packages' units, and /etc/default; the emptied
+#   directories would otherwise show as package contents;
+# - the binary loses the compiler's notes (.comment, .note) as well as its
+#   symbols, as Debian strips its packages' binaries;
+# - the changelog's entries are signed by the package's maintainer.
+set(DXTALLY_STRIP "${CMAKE_STRIP}")
+set(DXTALLY_GZIP_PROGRAM "${DXTALLY_GZIP}")
+set(DXTALLY_CHANGELOG "${PROJECT_SOURCE_DIR}/doc/changelog")
+file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/DebianStage.cmake @ONLY CONTENT [=[
 set(stage "${CPACK_TEMPORARY_INSTALL_DIRECTORY}")
-if(IS_DIRECTORY "${stage}/usr/lib/systemd/system")
-  file(MAKE_DIRECTORY "${stage}/lib/systemd")
-  file(RENAME "${stage}/usr/lib/systemd/system" "${stage}/lib/systemd/system")
-  foreach(emptied usr/lib/systemd usr/lib)
-    file(GLOB left "${stage}/${emptied}/*")
-    if(NOT left)
-      file(REMOVE_RECURSE "${stage}/${emptied}")
+foreach(move usr/lib/systemd/system:lib/systemd/system usr/etc/default:etc/default)
+  string(REPLACE ":" ";" move "${move}")
+  list(GET move 0 from)
+  list(GET move 1 to)
+  if(IS_DIRECTORY "${stage}/${from}")
+    get_filename_component(parent "${stage}/${to}" DIRECTORY)
+    file(MAKE_DIRECTORY "${parent}")
+    file(RENAME "${stage}/${from}" "${stage}/${to}")
+  endif()
+endforeach()
+foreach(emptied usr/lib/systemd usr/lib usr/etc)
+  file(GLOB left "${stage}/${emptied}/*")
+  if(IS_DIRECTORY "${stage}/${emptied}" AND NOT left)
+    file(REMOVE_RECURSE "${stage}/${emptied}")
+  endif()
+endforeach()
+
+foreach(program usr/bin/dxtally usr/libexec/dxtally/dxtally-history)
+  if(EXISTS "${stage}/${program}")
+    execute_process(COMMAND "@DXTALLY_STRIP@" --remove-section=.comment --remove-section=.note "${stage}/${program}"
+                    RESULT_VARIABLE failed)
+    if(failed)
+      message(FATAL_ERROR "@DXTALLY_STRIP@ could not strip ${stage}/${program}")
     endif()
-  endforeach()
+  endif()
+endforeach()
+
+set(maintainer "${CPACK_DEBIAN_PACKAGE_MAINTAINER}")
+if(NOT maintainer)
+  set(maintainer "${CPACK_PACKAGE_CONTACT}")
+endif()
+file(READ "@DXTALLY_CHANGELOG@" changelog)
+string(REGEX REPLACE "\n -- [^\n]*>  " "\n -- ${maintainer}  " changelog "${changelog}")
+set(changelogFile "${stage}/usr/share/doc/dxtally/changelog")
+file(WRITE "${changelogFile}" "${changelog}")
+file(REMOVE "${changelogFile}.gz")
+execute_process(COMMAND "@DXTALLY_GZIP_PROGRAM@" -9n "${changelogFile}" RESULT_VARIABLE failed)
+if(failed)
+  message(FATAL_ERROR "gzip could not compress ${changelogFile}")
 endif()
 ]=])
-set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_BINARY_DIR}/DebianUnitDir.cmake)
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_BINARY_DIR}/DebianStage.cmake)
 include(CPack)

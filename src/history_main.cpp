@@ -2,6 +2,7 @@
 // `dxtally NAME ARGUMENTS...`; argv[1] names the subcommand.
 
 #include "cli/subcommands.h"
+#include "host/console.h"
 #include "host/process.h"
 
 int main(int argc, char** argv) {
@@ -12,6 +13,7 @@ int main(int argc, char** argv) {
     }
   }
   constexpr int kUsageError = 2;
-  dxtally::host::WriteConsole(2, "usage: dxtally SUBCOMMAND [OPTION...] [ARGUMENT...] (see dxtally --help)\n");
+  dxtally::host::WriteConsoleLines(2, "usage: dxtally SUBCOMMAND [OPTION...] [ARGUMENT...] (see dxtally --help)\n",
+                                   dxtally::host::JournalPriority::kFailure);
   return kUsageError;
 }

@@ -109,7 +109,10 @@ TEST(CommandLine, DashCNamesTheDriveWithoutChangingDirectory) {
     drive.Write("packclus/dxtally.ctr", "");
     Output run = RunBinary(elsewhere.root, arguments);
     EXPECT_EQ(run.status, 0) << arguments[0];
-    EXPECT_EQ(run.out, "qrx.....\nok!\n") << arguments[0];
+    const bool summary = arguments[0] == "--summary";
+    EXPECT_EQ(run.out,
+              summary ? "qrx.....\nok!\nspots: 10, unprocessed: 0, spotters: 10, previous: 0\n" : "qrx.....\nok!\n")
+        << arguments[0];
     EXPECT_EQ(drive.Read("packclus/dxtally.ctr"), " 860") << arguments[0];
   }
   EXPECT_TRUE(std::filesystem::is_empty(elsewhere.root));

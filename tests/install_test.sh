@@ -17,6 +17,10 @@ test -f "$stage/usr/share/doc/dxtally/README.md"
 gzip -t "$stage/usr/share/doc/dxtally/changelog.gz"
 test -f "$stage/usr/lib/systemd/system/dxtally@.service"
 test -f "$stage/usr/lib/systemd/system/dxtally@.timer"
+test -f "$stage/usr/lib/systemd/system/dxtally-import@.service"
+test -f "$stage/usr/lib/systemd/system/dxtally-import@.timer"
+test -f "$stage/usr/etc/default/dxtally"
+test -f "$stage/usr/share/doc/dxtally/copyright"
 # Nothing may land outside the prefix.
 test "$(ls "$stage")" = usr
 "$build/make_sample_node" --records 100 --dir "$stage/node"

@@ -39,11 +39,12 @@ int RunCaught(const TempDrive& drive, const RunOptions& options, RunResult& resu
   driver::RunEnvironment env;
   env.drive = drive.HostDrive();
   if (options.native != nullptr) env.drive.native = options.native;
-  env.console.write = [&result](int stream, std::string_view bytes) {
+  env.console.write = [&result](int stream, std::string_view bytes, host::JournalPriority /*priority*/) {
     (stream == 1 ? result.out : result.err).append(bytes);
   };
   env.console.now = [clock = options.clock] { return clock; };
   env.lockTimeoutMilliseconds = options.lockTimeoutMilliseconds;
+  env.summary = options.summary;
   return driver::RunDriver(env);
 }
 

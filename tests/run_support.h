@@ -28,6 +28,8 @@ struct RunOptions {
   int lockTimeoutMilliseconds = 10000;
   // Set where the test itself changes the database during the run.
   bool databaseMayChange = false;
+  // Whether the run adds its one-line summary after "ok!".
+  bool summary = false;
 };
 
 // The node's files, relative to the drive's root, and the four outputs in

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Checks the systemd units as systemd reads them: the template instantiated
-# for a drive root with a dash in its name, the timer with the service it
-# starts. systemd-analyze reports a misspelt key or value only as a warning,
-# so any output counts as a failure. Exits 77 (skipped) without systemd-analyze.
+# Checks the systemd units as systemd reads them: each template instantiated
+# for a path with a dash in its name, each timer with the service it starts;
+# then each service's exposure as "systemd-analyze security" rates it, which
+# must be 2.0 or below ("OK" or better). systemd-analyze reports a misspelt
+# key or value only as a warning, so any output of verify counts as a
+# failure. Exits 77 (skipped) without systemd-analyze.
 set -euo pipefail
 source_dir=$1
 binary=$2
@@ -14,15 +16,35 @@ units=$(mktemp -d)
 trap 'rm -rf "$units"' EXIT
 # verify insists that ExecStart's program can be found; the built binary
 # stands in for the installed one.
-sed "s#^ExecStart=dxtally #ExecStart=$binary #" "$source_dir/dist/systemd/dxtally@.service" \
-  > "$units/dxtally@.service"
-cp "$source_dir/dist/systemd/dxtally@.timer" "$units/"
+for unit in "$source_dir"/dist/systemd/*; do
+  sed "s#^ExecStart=dxtally #ExecStart=$binary #" "$unit" >"$units/$(basename "$unit")"
+done
 instance=$(systemd-escape --path /srv/dx-node)
 # The trailing colon keeps systemd's own directories, for timers.target and
-# the units every service depends on.
-if ! report=$(SYSTEMD_UNIT_PATH="$units:" systemd-analyze verify --man=no \
-                "dxtally@$instance.service" "dxtally@$instance.timer" 2>&1) || [ -n "$report" ]; then
+# the units every service depends on. verify also reads units from the
+# current directory, so it runs where there are none.
+if ! report=$(cd "$units" && SYSTEMD_UNIT_PATH="$units:" systemd-analyze verify --man=no \
+                "dxtally@$instance.service" "dxtally@$instance.timer" \
+                "dxtally-import@$instance.service" "dxtally-import@$instance.timer" 2>&1) ||
+  [ -n "$report" ]; then
   printf '%s\n' "$report"
   exit 1
 fi
-echo "units verified for dxtally@$instance"
+echo "units verified for dxtally@$instance and dxtally-import@$instance"
+
+failed=0
+for service in "$units"/*.service; do
+  rating=$(systemd-analyze security --offline=yes "$service" 2>&1 | sed -n 's/^→ Overall exposure level for \([^:]*\): /\1 /p')
+  if [ -z "$rating" ]; then
+    echo "$(basename "$service"): systemd-analyze security gave no rating"
+    failed=1
+    continue
+  fi
+  echo "exposure of $rating"
+  exposure=$(awk '{print $2}' <<<"$rating")
+  if ! awk -v e="$exposure" 'BEGIN { exit !(e <= 2.0) }'; then
+    echo "$(basename "$service"): exposure $exposure is above 2.0"
+    failed=1
+  fi
+done
+exit "$failed"

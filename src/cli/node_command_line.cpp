@@ -7,6 +7,7 @@
 #include "cli/print_answer.h"
 #include "cli/subcommands.h"
 #include "driver/run_driver.h"
+#include "host/console.h"
 #include "host/process.h"
 #include "usage_text.h"
 #include "version.h"
@@ -20,7 +21,7 @@ constexpr int kUsageError = 2;
 constexpr int kOutOfMemory = 7;
 
 int UsageError() {
-  host::WriteConsole(2, kUsageLine);
+  host::WriteConsoleLines(2, kUsageLine, host::JournalPriority::kFailure);
   return kUsageError;
 }
 
@@ -63,14 +64,15 @@ int RunNodeCommandLine(int argc, char** argv, bool canFail) {
   }
   if (driveGiven) {
     if (const char* problem = host::DriveDirectoryProblem(env.drive.root)) {
-      host::WriteConsole(2, "dxtally: " + base::Printable(env.drive.root) + ": " + problem + "\n");
+      host::WriteConsoleLines(2, "dxtally: " + base::Printable(env.drive.root) + ": " + problem + "\n",
+                              host::JournalPriority::kFailure);
       return kUsageError;
     }
   }
   if (!canFail) {
     // Without the memory to throw a failure, the run stops where it starts.
     host::WriteConsole(1, "qrx.....\n");
-    host::WriteConsole(2, "\nError 7  at pgm-ctr: 1 \ndxtally: out of memory\n");
+    host::WriteConsoleLines(2, "\nError 7  at pgm-ctr: 1 \ndxtally: out of memory\n", host::JournalPriority::kFailure);
     return kOutOfMemory;
   }
   return driver::RunDriver(env);

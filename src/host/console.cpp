@@ -4,8 +4,17 @@
 
 namespace dxtally::host {
 
+bool WriteConsoleLines(int stream, std::string_view bytes, JournalPriority priority, bool codePage437) {
+  if (IsJournalStream(stream)) return WriteConsole(stream, JournalLines(bytes, priority, codePage437));
+  return WriteConsole(stream, bytes);
+}
+
 ConsoleAndClock ProcessConsoleAndClock() {
-  return {[](int stream, std::string_view bytes) { WriteConsole(stream, bytes); }, ReadLocalTime};
+  // Standard error names the host's paths in the host's own bytes.
+  return {[](int stream, std::string_view bytes, JournalPriority priority) {
+            WriteConsoleLines(stream, bytes, priority, stream == 1);
+          },
+          ReadLocalTime};
 }
 
 }  // namespace dxtally::host

@@ -22,6 +22,7 @@
 #include "history/store/open_store.h"
 #include "history/store/reclassify.h"
 #include "history/store/writer.h"
+#include "host/console.h"
 #include "host/process.h"
 
 namespace dxtally::history::commands {
@@ -41,7 +42,8 @@ struct Options {
 };
 
 int UsageError(const std::string& problem) {
-  host::WriteConsole(2, "dxtally import: " + problem + "\nTry 'dxtally import --help'.\n");
+  host::WriteConsoleLines(2, "dxtally import: " + problem + "\nTry 'dxtally import --help'.\n",
+                          host::JournalPriority::kFailure);
   return kUsageError;
 }
 
@@ -178,7 +180,8 @@ int Import(const Options& options) {
       ++files;
       if (report.start == store::Start::kUnchanged) ++unchanged;
       NoteStart(report, notes);
-      for (const std::string& reject : report.firstRejects) host::WriteConsole(2, reject + "\n");
+      for (const std::string& reject : report.firstRejects)
+        host::WriteConsoleLines(2, reject + "\n", host::JournalPriority::kRefusal);
     } catch (const CommandError& error) {
       // What the sources before it added stays; the import is not counted
       // as one that succeeded.
@@ -205,9 +208,9 @@ int RunImportCommand(int argc, char** argv) {
   try {
     return Import(options);
   } catch (const CommandError& error) {
-    host::WriteConsole(2, "dxtally: " + error.path + ": " + error.reason + "\n");
+    host::WriteConsoleLines(2, "dxtally: " + error.path + ": " + error.reason + "\n", host::JournalPriority::kFailure);
   } catch (const store::StoreError& error) {
-    host::WriteConsole(2, "dxtally: " + error.path + ": " + error.what() + "\n");
+    host::WriteConsoleLines(2, "dxtally: " + error.path + ": " + error.what() + "\n", host::JournalPriority::kFailure);
   }
   return kFailure;
 }

@@ -7,6 +7,7 @@
 
 #include "history/commands/replace_file.h"
 #include "history/commands/report.h"
+#include "host/console.h"
 
 namespace dxtally::history::commands {
 namespace {
@@ -77,7 +78,10 @@ CommandResult Report(int argc, char** argv, const CommandEnvironment& environmen
 
 int RunReportCommand(int argc, char** argv) {
   const CommandResult result = Report(argc, argv, ProcessEnvironment());
-  if (!result.err.empty()) std::fwrite(result.err.data(), 1, result.err.size(), stderr);
+  if (!result.err.empty()) {
+    host::WriteConsoleLines(2, result.err,
+                            result.status == 0 ? host::JournalPriority::kRefusal : host::JournalPriority::kFailure);
+  }
   return result.status;
 }
 

@@ -12,6 +12,8 @@
 #include "history/render/text_views.h"
 #include "history/store/open_store.h"
 #include "history/views/views.h"
+#include "host/console.h"
+#include "host/process.h"
 
 namespace dxtally::history::commands {
 namespace {
@@ -50,12 +52,14 @@ std::optional<cty::CtyTable> ReadCty(const std::string& path, std::string& error
 }
 
 int Write(const CommandResult& result) {
-  if (!result.out.empty()) std::fwrite(result.out.data(), 1, result.out.size(), stdout);
-  if (std::fflush(stdout) != 0) {
-    std::fprintf(stderr, "dxtally: standard output: %s\n", std::strerror(errno));
+  if (!result.out.empty() && !host::WriteConsole(1, result.out)) {
+    host::WriteConsoleLines(2, "dxtally: standard output: cannot be written\n", host::JournalPriority::kFailure);
     return 1;
   }
-  if (!result.err.empty()) std::fwrite(result.err.data(), 1, result.err.size(), stderr);
+  if (!result.err.empty()) {
+    host::WriteConsoleLines(2, result.err,
+                            result.status == 0 ? host::JournalPriority::kRefusal : host::JournalPriority::kFailure);
+  }
   return result.status;
 }
 

@@ -18,6 +18,7 @@
 #include "history/sources/detect.h"
 #include "history/sources/fields.h"
 #include "history/sources/reader.h"
+#include "host/console.h"
 #include "host/process.h"
 
 namespace dxtally::history::commands {
@@ -40,7 +41,8 @@ struct Options {
 };
 
 int UsageError(const std::string& problem) {
-  host::WriteConsole(2, "dxtally spots: " + problem + "\nTry 'dxtally spots --help'.\n");
+  host::WriteConsoleLines(2, "dxtally spots: " + problem + "\nTry 'dxtally spots --help'.\n",
+                          host::JournalPriority::kFailure);
   return kUsageError;
 }
 
@@ -224,7 +226,7 @@ int RunSpotsCommand(int argc, char** argv) {
                               std::to_string(totals.skipped) + " skipped\n");
   } catch (const CommandError& error) {
     host::WriteConsole(1, output.pending);
-    host::WriteConsole(2, "dxtally: " + error.path + ": " + error.reason + "\n");
+    host::WriteConsoleLines(2, "dxtally: " + error.path + ": " + error.reason + "\n", host::JournalPriority::kFailure);
     return kFailure;
   }
   return 0;

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "base/dos_error.h"
+#include "base/number_text.h"
 #include "base/printable.h"
 #include "base/spot_record.h"
 #include "data/run_marker.h"
@@ -91,10 +92,19 @@ void CloseInOrder(RunHoldings& held) {
   host::Close(*held.runMarker);
 }
 
+// The figures of a complete run in one line, for a log to keep:
+// "spots: 4000, unprocessed: 41, spotters: 1035, previous: 0".
+std::string SummaryLine(float spotCount, float previousCount, const stats::SpotterTable& spotters,
+                        const stats::BandTally& bands) {
+  return "spots:" + base::NumberText(spotCount) + ", unprocessed:" + base::NumberText(bands.unprocessedCount) +
+         ", spotters:" + base::NumberText(stats::SpotterCount(spotters)) +
+         ", previous:" + base::NumberText(previousCount) + "\n";
+}
+
 // The run's steps; `step` always holds the step in hand.
 int Run(const RunEnvironment& env, RunHoldings& held, int& step) {
   step = kAnnounce;
-  env.console.write(1, "qrx.....\n");
+  env.console.write(1, "qrx.....\n", host::JournalPriority::kInfo);
 
   // The node directory is found once and held: every file of the run is
   // opened beneath it, whatever is renamed meanwhile. A run as the superuser
@@ -137,7 +147,7 @@ int Run(const RunEnvironment& env, RunHoldings& held, int& step) {
 
   step = kCheckMinimum;
   if (data::kMinimumSpots > window.spotCount) {
-    env.console.write(1, std::string(kRefusalText) + "\n");
+    env.console.write(1, std::string(kRefusalText) + "\n", host::JournalPriority::kRefusal);
     report::WriteRefusal(operatorLog.pending, kRefusalText);
     CloseInOrder(held);
     return 0;
@@ -202,7 +212,10 @@ int Run(const RunEnvironment& env, RunHoldings& held, int& step) {
   held.lock.reset();
 
   step = kAnnounceEnd;
-  env.console.write(1, "ok!\n");
+  env.console.write(1, "ok!\n", host::JournalPriority::kInfo);
+  if (env.summary) {
+    env.console.write(1, SummaryLine(window.spotCount, previousCount, spotters, bands), host::JournalPriority::kInfo);
+  }
   return 0;
 }
 
@@ -264,10 +277,11 @@ int RunDriver(const RunEnvironment& env) {
   // With the memory gone, the report still goes out, without its second
   // line if that is what it takes.
   try {
-    env.console.write(2, FatalErrorReport(failure.number, step) + FailureExplanation(failure));
+    env.console.write(2, FatalErrorReport(failure.number, step) + FailureExplanation(failure),
+                      host::JournalPriority::kFailure);
   } catch (...) {
     std::array<char, 64> line{};
-    env.console.write(2, FatalErrorReportInPlace(failure.number, step, line));
+    env.console.write(2, FatalErrorReportInPlace(failure.number, step, line), host::JournalPriority::kFailure);
   }
   return failure.number;
 }

@@ -13,7 +13,7 @@ struct RunEnvironment {
   host::ConsoleAndClock console = host::ProcessConsoleAndClock();
   // How long a run waits for another run on the same drive to finish.
   int lockTimeoutMilliseconds = 10000;
-  // Whether the operator asked for the one-line summary after the run.
+  // Whether a complete run adds one line after "ok!" with its figures.
   bool summary = false;
 };
 
