@@ -163,7 +163,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string out, err;
   dxtally::driver::RunEnvironment env;
   env.drive = temp.HostDrive();
-  env.console.write = [&out, &err](int stream, std::string_view bytes, host::JournalPriority /*priority*/) {
+  env.console.write = [&out, &err](int stream, std::string_view bytes, dxtally::host::JournalPriority /*priority*/) {
     (stream == 1 ? out : err).append(bytes);
   };
   env.console.now = [] { return dxtally::host::LocalTime{2026, 12, 22, 10, 26, 5}; };
