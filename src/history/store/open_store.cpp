@@ -1,5 +1,6 @@
 #include "history/store/open_store.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
@@ -110,6 +111,14 @@ Database OpenStore(const std::string& path, Access access) {
     Database db = ConnectToRead(path);
     sqlite3_busy_timeout(db.handle.get(), 2000);
     return db;
+  }
+  if (!exists) {
+    // SQLite makes a new database file 0644 less the umask, and its -wal and
+    // -shm files with the store's own mode: made here 0666 less the umask
+    // instead, a store whose umask lets its group write it (the service's
+    // 0007) lets members of the group read it while imports go on. "x": an
+    // import that made the store meanwhile keeps it as it is.
+    if (std::FILE* made = std::fopen(path.c_str(), "wx")) std::fclose(made);
   }
   Database db = Connect(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
   // WAL lets readers go on while an import writes; NORMAL loses nothing

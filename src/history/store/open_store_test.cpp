@@ -1,6 +1,7 @@
 #include "history/store/open_store.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -29,6 +30,20 @@ TEST(OpenStore, MakesANewStoreOfTheCurrentSchemaAndOpensItAgain) {
   const Statement mode = Prepare(reader, "PRAGMA journal_mode");
   ASSERT_TRUE(Step(reader, mode.get()));
   EXPECT_EQ(ColumnText(mode.get(), 0), "wal");
+}
+
+// The service imports with umask 0007 so that its group may read the store:
+// the store, and so the -wal and -shm files SQLite gives its mode, must then
+// be writable by the group, or a member's reader would lock the import out.
+TEST(OpenStore, ANewStoreTakesTheUmasksModeForItsGroupToo) {
+  const TempDir dir;
+  const std::string path = dir.Path("history.sqlite");
+  const mode_t before = umask(0007);
+  { const Database db = OpenStore(path, Access::kWrite); }
+  umask(before);
+  namespace fs = std::filesystem;
+  const fs::perms perms = fs::status(path).permissions() & fs::perms::all;
+  EXPECT_EQ(perms, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::group_write);
 }
 
 TEST(OpenStore, ReadingWhereNoStoreIsFailsAndMakesNone) {
