@@ -1,8 +1,6 @@
 #include "history/store/writer.h"
 
 #include <algorithm>
-#include <tuple>
-#include <unordered_map>
 #include <vector>
 
 namespace dxtally::history::store {
@@ -18,11 +16,8 @@ std::int64_t Floor(std::int64_t time, std::int64_t unit) {
 }
 
 // Writes the rows in key order, the order of the table's b-tree.
-void FlushCounts(const Database& db, const Counts& counts, std::string_view sql, bool withCall) {
-  std::vector<std::pair<CountKey, std::int64_t>> rows(counts.begin(), counts.end());
-  std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) {
-    return std::tie(a.first.period, a.first.call, a.first.cls) < std::tie(b.first.period, b.first.call, b.first.cls);
-  });
+void FlushCounts(const Database& db, const CountMap& counts, std::string_view sql, bool withCall) {
+  const auto rows = SortedRows(counts);
   const Statement upsert = Prepare(db, sql);
   sqlite3_stmt* s = upsert.get();
   for (const auto& [key, spots] : rows) {
@@ -90,9 +85,9 @@ void InsertSpot(const Database& db, Import& import, const StoredSpot& spot) {
   }
   ++pending.added;
   const std::int64_t day = Floor(spot.time, kDay);
-  ++pending.hours[CountKey{Floor(spot.time, kHour), 0, cls}];
-  ++pending.spotters[CountKey{day, spotter, cls}];
-  ++pending.dxCalls[CountKey{day, dx, cls}];
+  Add(pending.hours, CountKey{Floor(spot.time, kHour), 0, cls});
+  Add(pending.spotters, CountKey{day, spotter, cls});
+  Add(pending.dxCalls, CountKey{day, dx, cls});
 }
 
 constexpr std::string_view kUpsertHour =

@@ -10,11 +10,11 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "history/spot/spot.h"
 #include "history/store/class_ids.h"
+#include "history/store/count_map.h"
 #include "history/store/database.h"
 #include "history/store/source_state.h"
 
@@ -66,32 +66,15 @@ struct Batch {
   std::string state;
 };
 
-// One row of a count table: the period's start, the call's id (0 in
-// hour_class_counts), the class's id.
-struct CountKey {
-  std::int64_t period = 0;
-  std::int64_t call = 0;
-  std::int64_t cls = 0;
-  bool operator==(const CountKey&) const = default;
-};
-
-struct CountKeyHash {
-  std::size_t operator()(const CountKey& key) const {
-    return static_cast<std::size_t>((key.period * 1000003 + key.call) * 1009 + key.cls);
-  }
-};
-
-using Counts = std::unordered_map<CountKey, std::int64_t, CountKeyHash>;
-
 // What the transaction in hand has added so far.
 struct Pending {
   bool open = false;
   std::int64_t source = 0;
   std::int64_t added = 0;
   std::int64_t duplicates = 0;
-  Counts hours;
-  Counts spotters;
-  Counts dxCalls;
+  CountMap hours;
+  CountMap spotters;
+  CountMap dxCalls;
 };
 
 struct Import {
