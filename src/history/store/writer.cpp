@@ -1,6 +1,8 @@
 #include "history/store/writer.h"
 
 #include <algorithm>
+
+#include "history/store/rollup.h"
 #include <vector>
 
 namespace dxtally::history::store {
@@ -163,6 +165,7 @@ void Commit(const Database& db, Import& import, Batch& batch) {
     FlushCounts(db, pending.hours, kUpsertHour, false);
     FlushCounts(db, pending.spotters, kUpsertSpotter, true);
     FlushCounts(db, pending.dxCalls, kUpsertDx, true);
+    AddToRolledMonths(db, RolledMonths(db), pending.spotters, pending.dxCalls);
     delta.spotsAdded = pending.added;
     delta.duplicates = pending.duplicates;
     delta.files = batch.firstOfFile ? 1 : 0;
