@@ -72,6 +72,12 @@ struct Pending {
   std::int64_t source = 0;
   std::int64_t added = 0;
   std::int64_t duplicates = 0;
+  // Spots of the transaction not inserted yet: they go in a statement of
+  // several rows at a time, which costs less than a statement each.
+  std::vector<StoredSpot> waiting;
+  // The id the next spot takes, fresh in the table, so that the ids of the
+  // rows a statement did not insert (duplicates) tell which they were.
+  std::int64_t nextSpot = 1;
   CountMap hours;
   CountMap spotters;
   CountMap dxCalls;
@@ -84,6 +90,8 @@ struct Import {
   IdCache ids;
   Pending pending;
   Statement insertSpot;
+  Statement insertSpots;
+  Statement findSpot;
 };
 
 // What the store noted of `path` at its last commit, if anything.
@@ -96,7 +104,7 @@ Import BeginImport(const Database& db, std::int32_t planVersion, std::int64_t no
 // Adds one spot of `batch`'s source to the transaction in hand, beginning one
 // (waiting for another import's to end) where none is. A failure rolls the
 // transaction back and throws StoreError; what was committed before stays.
-void AddSpot(const Database& db, Import& import, const Batch& batch, const StoredSpot& spot);
+void AddSpot(const Database& db, Import& import, const Batch& batch, StoredSpot spot);
 
 // Rolls back the transaction in hand, if any (a source that failed midway).
 void Abandon(const Database& db, Import& import);
