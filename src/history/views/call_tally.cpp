@@ -83,7 +83,7 @@ void ForEachCallClass(const store::Database& db, const Request& request, CallSid
       const std::int64_t next = store::NextMonthStart(month);
       if (month < from || next > to) continue;
       if (run != runEnd && month == runEnd) {
-        runEnd = next;
+        runEnd = daysFrom = next;
         continue;
       }
       readRange(months.get(), run, runEnd);
