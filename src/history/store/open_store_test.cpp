@@ -154,14 +154,18 @@ TEST(OpenStore, BringsAStoreOfTheSecondSchemaForwardToCountsByMonth) {
   const Database db = OpenStore(path, Access::kWrite);
   EXPECT_EQ(QueryInteger(db, "PRAGMA user_version"), SchemaVersion());
   EXPECT_EQ(QueryInteger(db, "SELECT count(*) FROM rolled_month"), 0);
-  EXPECT_EQ(QueryInteger(db, "SELECT count(*) FROM month_dx_class_counts"), 0);
+  EXPECT_EQ(QueryInteger(db, "SELECT count(*) FROM month_dx_counts"), 0);
   EXPECT_EQ(QueryInteger(db, "SELECT sum(spots) FROM day_dx_counts WHERE dx = 'K1ABC'"), 12);
   EXPECT_EQ(RollUpMonths(db), 1);
   EXPECT_EQ(QueryInteger(db, "SELECT month FROM rolled_month"), std::stoll(nov));
-  EXPECT_EQ(QueryInteger(db, "SELECT spots FROM month_spotter_class_counts WHERE month = " + nov + " AND spotter = 2"),
-            7);
-  EXPECT_EQ(QueryInteger(db, "SELECT spots FROM month_dx_class_counts WHERE month = " + nov + " AND dx = 1"), 7);
-  EXPECT_EQ(QueryInteger(db, "SELECT count(*) FROM month_dx_class_counts WHERE month = " + dec), 0);
+  for (const std::string side : {"spotter", "dx"}) {
+    const Statement read = Prepare(db, "SELECT month, " + side + ", counts FROM month_" + side + "_counts");
+    ASSERT_TRUE(Step(db, read.get())) << side;
+    EXPECT_EQ(sqlite3_column_int64(read.get(), 0), std::stoll(nov)) << side;
+    EXPECT_EQ(sqlite3_column_int64(read.get(), 1), side == "dx" ? 1 : 2) << side;
+    EXPECT_EQ(ColumnBlob(read.get(), 2), PackCounts({{1, 7}})) << side;
+    EXPECT_FALSE(Step(db, read.get())) << side;  // December is not over
+  }
 }
 
 }  // namespace

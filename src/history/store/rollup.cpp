@@ -33,15 +33,33 @@ void DateOfDays(std::int64_t days, std::int64_t& year, std::int64_t& month) {
 
 std::int64_t FloorDiv(std::int64_t value, std::int64_t unit) { return value / unit - ((value % unit) < 0 ? 1 : 0); }
 
-constexpr std::string_view kAddSpotterMonth =
-    "INSERT INTO month_spotter_class_counts VALUES (?1, ?2, ?3, ?4) "
-    "ON CONFLICT DO UPDATE SET spots = spots + excluded.spots";
-constexpr std::string_view kAddDxMonth =
-    "INSERT INTO month_dx_class_counts VALUES (?1, ?2, ?3, ?4) ON CONFLICT DO UPDATE SET spots = spots + "
-    "excluded.spots";
+// The tables of one side: its day counts and its month rows.
+struct Side {
+  std::string_view dayTable;
+  std::string_view monthTable;
+  std::string_view call;
+};
+constexpr Side kSpotterSide{"day_spotter_class_counts", "month_spotter_counts", "spotter"};
+constexpr Side kDxSide{"day_dx_class_counts", "month_dx_counts", "dx"};
 
-void AddRolled(const Database& db, const std::vector<std::int64_t>& rolled, const CountMap& days,
-               std::string_view sql) {
+std::string Text(std::string_view a, std::string_view b = {}, std::string_view c = {}, std::string_view d = {},
+                 std::string_view e = {}, std::string_view f = {}) {
+  std::string text(a);
+  for (std::string_view part : {b, c, d, e, f}) text += part;
+  return text;
+}
+
+void WriteRow(const Database& db, sqlite3_stmt* write, std::int64_t month, std::int64_t call,
+              const ClassCounts& counts) {
+  const std::string packed = PackCounts(counts);
+  Bind(db, write, 1, month);
+  Bind(db, write, 2, call);
+  BindBlobInPlace(db, write, 3, packed);
+  Step(db, write);
+}
+
+// Adds counts by day to the month rows of the rolled-up months among them.
+void AddRolled(const Database& db, const std::vector<std::int64_t>& rolled, const CountMap& days, const Side& side) {
   CountMap months;
   for (const CountMap::Slot& slot : days.slots) {
     if (slot.spots == 0) continue;
@@ -50,25 +68,62 @@ void AddRolled(const Database& db, const std::vector<std::int64_t>& rolled, cons
       Add(months, CountKey{month, slot.key.call, slot.key.cls}, slot.spots);
   }
   if (months.rows == 0) return;
-  const Statement add = Prepare(db, sql);
-  for (const auto& [key, spots] : SortedRows(months)) {
-    Bind(db, add.get(), 1, key.period);
-    Bind(db, add.get(), 2, key.call);
-    Bind(db, add.get(), 3, key.cls);
-    Bind(db, add.get(), 4, spots);
-    Step(db, add.get());
+  const Statement read =
+      Prepare(db, Text("SELECT counts FROM ", side.monthTable, " WHERE month = ?1 AND ", side.call, " = ?2"));
+  const Statement write = Prepare(db, Text("INSERT OR REPLACE INTO ", side.monthTable, " VALUES (?1, ?2, ?3)"));
+  const auto rows = SortedRows(months);
+  for (std::size_t first = 0; first < rows.size();) {
+    const CountKey& key = rows[first].first;
+    std::size_t end = first;
+    while (end < rows.size() && rows[end].first.period == key.period && rows[end].first.call == key.call) ++end;
+    std::vector<std::pair<std::int64_t, std::int64_t>> merged;
+    Bind(db, read.get(), 1, key.period);
+    Bind(db, read.get(), 2, key.call);
+    if (Step(db, read.get())) {
+      ForEachPackedCount(ColumnBlob(read.get(), 0),
+                         [&](std::int64_t cls, std::int64_t spots) { merged.emplace_back(cls, spots); });
+      sqlite3_reset(read.get());
+    }
+    for (std::size_t i = first; i < end; ++i) merged.emplace_back(rows[i].first.cls, rows[i].second);
+    std::sort(merged.begin(), merged.end());
+    ClassCounts counts;
+    for (const auto& [cls, spots] : merged) {
+      if (!counts.empty() && counts.back().first == cls) {
+        counts.back().second += spots;
+      } else {
+        counts.emplace_back(cls, spots);
+      }
+    }
+    WriteRow(db, write.get(), key.period, key.call, counts);
+    first = end;
   }
 }
 
+// Sums a month's day counts of one side into a row per call.
+void RollUpSide(const Database& db, std::int64_t month, const Side& side) {
+  const Statement read = Prepare(db, Text("SELECT ", side.call, ", class, sum(spots) FROM ", side.dayTable,
+                                          " WHERE day >= ?1 AND day < ?2 GROUP BY 1, 2 ORDER BY 1, 2"));
+  const Statement write = Prepare(db, Text("INSERT INTO ", side.monthTable, " VALUES (?1, ?2, ?3)"));
+  Bind(db, read.get(), 1, month);
+  Bind(db, read.get(), 2, NextMonthStart(month));
+  std::int64_t call = 0;
+  ClassCounts counts;
+  while (Step(db, read.get())) {
+    const std::int64_t next = sqlite3_column_int64(read.get(), 0);
+    if (next != call && !counts.empty()) {
+      WriteRow(db, write.get(), month, call, counts);
+      counts.clear();
+    }
+    call = next;
+    counts.emplace_back(sqlite3_column_int64(read.get(), 1), sqlite3_column_int64(read.get(), 2));
+  }
+  if (!counts.empty()) WriteRow(db, write.get(), month, call, counts);
+}
+
 void RollUp(const Database& db, std::int64_t month) {
-  const std::int64_t next = NextMonthStart(month);
-  const std::string range = "WHERE day >= " + std::to_string(month) + " AND day < " + std::to_string(next);
-  const std::string start = std::to_string(month);
-  Execute(db, "INSERT INTO month_spotter_class_counts SELECT " + start +
-                  ", spotter, class, sum(spots) FROM day_spotter_class_counts " + range + " GROUP BY spotter, class");
-  Execute(db, "INSERT INTO month_dx_class_counts SELECT " + start +
-                  ", dx, class, sum(spots) FROM day_dx_class_counts " + range + " GROUP BY dx, class");
-  Execute(db, "INSERT INTO rolled_month VALUES (" + start + ")");
+  RollUpSide(db, month, kSpotterSide);
+  RollUpSide(db, month, kDxSide);
+  Execute(db, "INSERT INTO rolled_month VALUES (" + std::to_string(month) + ")");
 }
 
 }  // namespace
@@ -87,6 +142,18 @@ std::int64_t NextMonthStart(std::int64_t time) {
   return month == 12 ? DaysOfDate(year + 1, 1, 1) * kDay : DaysOfDate(year, month + 1, 1) * kDay;
 }
 
+std::string PackCounts(const ClassCounts& counts) {
+  std::string packed;
+  packed.reserve(counts.size() * kPackedCountSize);
+  for (const auto& [cls, spots] : counts) {
+    const auto classId = static_cast<std::uint64_t>(cls);
+    const auto count = static_cast<std::uint64_t>(spots);
+    for (int i = 0; i < 4; ++i) packed += static_cast<char>((classId >> (8 * i)) & 0xff);
+    for (int i = 0; i < 8; ++i) packed += static_cast<char>((count >> (8 * i)) & 0xff);
+  }
+  return packed;
+}
+
 std::vector<std::int64_t> RolledMonths(const Database& db) {
   const Statement read = Prepare(db, "SELECT month FROM rolled_month ORDER BY month");
   std::vector<std::int64_t> months;
@@ -97,8 +164,8 @@ std::vector<std::int64_t> RolledMonths(const Database& db) {
 void AddToRolledMonths(const Database& db, const std::vector<std::int64_t>& rolled, const CountMap& spotters,
                        const CountMap& dxCalls) {
   if (rolled.empty()) return;
-  AddRolled(db, rolled, spotters, kAddSpotterMonth);
-  AddRolled(db, rolled, dxCalls, kAddDxMonth);
+  AddRolled(db, rolled, spotters, kSpotterSide);
+  AddRolled(db, rolled, dxCalls, kDxSide);
 }
 
 std::int64_t RollUpMonths(const Database& db) {
@@ -126,8 +193,8 @@ std::int64_t RollUpMonths(const Database& db) {
 
 void ForgetRollUpsFrom(const Database& db, std::int64_t day) {
   const std::string month = std::to_string(MonthStart(day));
-  Execute(db, "DELETE FROM month_spotter_class_counts WHERE month >= " + month);
-  Execute(db, "DELETE FROM month_dx_class_counts WHERE month >= " + month);
+  Execute(db, "DELETE FROM month_spotter_counts WHERE month >= " + month);
+  Execute(db, "DELETE FROM month_dx_counts WHERE month >= " + month);
   Execute(db, "DELETE FROM rolled_month WHERE month >= " + month);
 }
 

@@ -5,6 +5,9 @@
 // month. See version 3 of the schema.
 
 #include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "history/store/count_map.h"
@@ -16,6 +19,24 @@ namespace dxtally::history::store {
 // month after it.
 std::int64_t MonthStart(std::int64_t time);
 std::int64_t NextMonthStart(std::int64_t time);
+
+// A month row's counts: (class, spots) pairs in class order.
+using ClassCounts = std::vector<std::pair<std::int64_t, std::int64_t>>;
+inline constexpr std::size_t kPackedCountSize = 12;
+std::string PackCounts(const ClassCounts& counts);
+
+// Calls `each(class, spots)` for the pairs of a month row's counts.
+template <typename Each>
+void ForEachPackedCount(std::string_view packed, Each each) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(packed.data());
+  for (std::size_t at = 0; at + kPackedCountSize <= packed.size(); at += kPackedCountSize) {
+    std::uint64_t cls = 0;
+    std::uint64_t spots = 0;
+    for (std::size_t i = 0; i < 4; ++i) cls |= std::uint64_t{bytes[at + i]} << (8 * i);
+    for (std::size_t i = 0; i < 8; ++i) spots |= std::uint64_t{bytes[at + 4 + i]} << (8 * i);
+    each(static_cast<std::int64_t>(cls), static_cast<std::int64_t>(spots));
+  }
+}
 
 // The rolled-up months, in order.
 std::vector<std::int64_t> RolledMonths(const Database& db);

@@ -39,8 +39,20 @@ TEST(MonthStart, CalendarMonthsOfUtcTimes) {
   }
 }
 
-std::int64_t MonthSpots(const Database& db, const std::string& table, std::int64_t month) {
-  return Count(db, "SELECT coalesce(sum(spots), 0) FROM " + table + " WHERE month = " + std::to_string(month));
+// The spots of a month's rows of one side, summed over calls and classes;
+// the number of (call, class) pairs in `pairs`.
+std::int64_t MonthSpots(const Database& db, const std::string& table, std::int64_t month,
+                        std::int64_t* pairs = nullptr) {
+  const Statement read = Prepare(db, "SELECT counts FROM " + table + " WHERE month = ?1");
+  Bind(db, read.get(), 1, month);
+  std::int64_t spots = 0;
+  while (Step(db, read.get())) {
+    ForEachPackedCount(ColumnBlob(read.get(), 0), [&](std::int64_t, std::int64_t n) {
+      spots += n;
+      if (pairs != nullptr) ++*pairs;
+    });
+  }
+  return spots;
 }
 
 std::int64_t DaySpots(const Database& db, const std::string& table, std::int64_t month) {
@@ -61,12 +73,15 @@ TEST(RollUpMonths, SumsTheMonthsThatAreOverAndKeepsLaterSpotsOfThemInStep) {
   EXPECT_EQ(RolledMonths(store.db), (std::vector<std::int64_t>{kDec2025, kJan2026}));
   EXPECT_EQ(RollUpMonths(store.db), 0);
   for (const std::string side : {"spotter", "dx"}) {
-    EXPECT_EQ(MonthSpots(store.db, "month_" + side + "_class_counts", kDec2025), 3) << side;
-    EXPECT_EQ(MonthSpots(store.db, "month_" + side + "_class_counts", kJan2026), 1) << side;
-    EXPECT_EQ(MonthSpots(store.db, "month_" + side + "_class_counts", kFeb2026), 0) << side;
+    EXPECT_EQ(MonthSpots(store.db, "month_" + side + "_counts", kDec2025), 3) << side;
+    EXPECT_EQ(MonthSpots(store.db, "month_" + side + "_counts", kJan2026), 1) << side;
+    EXPECT_EQ(MonthSpots(store.db, "month_" + side + "_counts", kFeb2026), 0) << side;
   }
-  // One row per call and class: the two 20 m spots of December are one.
-  EXPECT_EQ(Count(store.db, "SELECT count(*) FROM month_dx_class_counts WHERE month = " + std::to_string(kDec2025)), 2);
+  // One row per call, a pair per class: the two 20 m spots of December are one.
+  std::int64_t pairs = 0;
+  MonthSpots(store.db, "month_dx_counts", kDec2025, &pairs);
+  EXPECT_EQ(pairs, 2);
+  EXPECT_EQ(Count(store.db, "SELECT count(*) FROM month_dx_counts WHERE month = " + std::to_string(kDec2025)), 1);
 
   // A late spot of December, a duplicate of January, a new spot of February.
   Batch late = MakeBatch("/spots/b.dat", {MakeSpot(kDec2025 + 3 * kDay, 14025.0, "K1ABC", "DL1XYZ"),
@@ -76,12 +91,12 @@ TEST(RollUpMonths, SumsTheMonthsThatAreOverAndKeepsLaterSpotsOfThemInStep) {
   EXPECT_EQ(import.totals.duplicates, 1);
   for (const std::string side : {"spotter", "dx"}) {
     for (const std::int64_t month : {kDec2025, kJan2026}) {
-      EXPECT_EQ(MonthSpots(store.db, "month_" + side + "_class_counts", month),
+      EXPECT_EQ(MonthSpots(store.db, "month_" + side + "_counts", month),
                 DaySpots(store.db, "day_" + side + "_class_counts", month))
           << side << " " << month;
     }
-    EXPECT_EQ(MonthSpots(store.db, "month_" + side + "_class_counts", kDec2025), 4) << side;
-    EXPECT_EQ(MonthSpots(store.db, "month_" + side + "_class_counts", kFeb2026), 0) << side;
+    EXPECT_EQ(MonthSpots(store.db, "month_" + side + "_counts", kDec2025), 4) << side;
+    EXPECT_EQ(MonthSpots(store.db, "month_" + side + "_counts", kFeb2026), 0) << side;
   }
 
   // Counts made again from some day on drop the roll-ups of its month and
@@ -90,10 +105,20 @@ TEST(RollUpMonths, SumsTheMonthsThatAreOverAndKeepsLaterSpotsOfThemInStep) {
   ForgetRollUpsFrom(store.db, kJan2026 + 10 * kDay);
   Execute(store.db, "COMMIT");
   EXPECT_EQ(RolledMonths(store.db), std::vector<std::int64_t>{kDec2025});
-  EXPECT_EQ(MonthSpots(store.db, "month_dx_class_counts", kJan2026), 0);
+  EXPECT_EQ(MonthSpots(store.db, "month_dx_counts", kJan2026), 0);
   EXPECT_EQ(RollUpMonths(store.db), 1);
-  EXPECT_EQ(MonthSpots(store.db, "month_dx_class_counts", kJan2026), 1);
-  EXPECT_EQ(MonthSpots(store.db, "month_dx_class_counts", kDec2025), 4);
+  EXPECT_EQ(MonthSpots(store.db, "month_dx_counts", kJan2026), 1);
+  EXPECT_EQ(MonthSpots(store.db, "month_dx_counts", kDec2025), 4);
+}
+
+TEST(PackCounts, PairsComeBackInTheirOrderWithLargeCounts) {
+  const ClassCounts counts = {{1, 1}, {7, 4294967296 + 5}, {1048575, 123456789012}};
+  const std::string packed = PackCounts(counts);
+  EXPECT_EQ(packed.size(), 3 * kPackedCountSize);
+  ClassCounts back;
+  ForEachPackedCount(packed, [&](std::int64_t cls, std::int64_t spots) { back.emplace_back(cls, spots); });
+  EXPECT_EQ(back, counts);
+  EXPECT_EQ(packed.substr(0, 5), std::string("\x01\0\0\0\x01", 5));  // little-endian
 }
 
 TEST(RollUpMonths, AnEmptyStoreHasNothingToRollUp) {

@@ -64,15 +64,30 @@ void ForEachCallClass(const store::Database& db, const Request& request, CallSid
                                       " WHERE day >= ?1 AND day < ?2"
                                     : "SELECT dx, class, spots FROM day_dx_class_counts"
                                       " WHERE day >= ?1 AND day < ?2");
-    auto months = Prepare(db, spotter ? "SELECT spotter, class, spots FROM month_spotter_class_counts"
+    auto months = Prepare(db, spotter ? "SELECT spotter, counts FROM month_spotter_counts"
                                         " WHERE month >= ?1 AND month < ?2"
-                                      : "SELECT dx, class, spots FROM month_dx_class_counts"
+                                      : "SELECT dx, counts FROM month_dx_counts"
                                         " WHERE month >= ?1 AND month < ?2");
     auto readRange = [&](sqlite3_stmt* statement, std::int64_t since, std::int64_t until) {
       if (since >= until) return;
       Bind(db, statement, 1, since);
       Bind(db, statement, 2, until);
-      read(statement);
+      if (statement == days.get()) {
+        read(statement);
+        return;
+      }
+      while (Step(db, statement)) {
+        const auto call = sqlite3_column_int64(statement, 0);
+        const auto* bytes = static_cast<const char*>(sqlite3_column_blob(statement, 1));
+        const auto size = static_cast<std::size_t>(sqlite3_column_bytes(statement, 1));
+        store::ForEachPackedCount(std::string_view(bytes == nullptr ? "" : bytes, size),
+                                  [&](std::int64_t cls, std::int64_t spots) {
+                                    if (cls < 0 || static_cast<std::size_t>(cls) >= classes.size() ||
+                                        !classes[static_cast<std::size_t>(cls)].selected)
+                                      return;
+                                    cell(call, cls, static_cast<std::uint64_t>(spots));
+                                  });
+      }
     };
     // The rolled-up months the whole days cover entirely, in runs of
     // months one after another; the days between them from the day counts.
