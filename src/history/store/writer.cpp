@@ -19,18 +19,43 @@ std::int64_t Floor(std::int64_t time, std::int64_t unit) {
   return time - (remainder < 0 ? remainder + unit : remainder);
 }
 
-// Writes the rows in key order, the order of the table's b-tree.
-void FlushCounts(const Database& db, const CountMap& counts, std::string_view sql, bool withCall) {
+constexpr std::size_t kCountsPerUpsert = 32;
+
+// An upsert of `rows` rows of `table`, each of `columns` columns, the last
+// of which is the spots to add.
+std::string UpsertCountsSql(std::string_view table, int columns, std::size_t rows) {
+  std::string sql = "INSERT INTO " + std::string(table) + " VALUES ";
+  for (std::size_t row = 0; row < rows; ++row) {
+    sql += row == 0 ? "(?" : ", (?";
+    for (int column = 1; column < columns; ++column) sql += ", ?";
+    sql += ")";
+  }
+  return sql + " ON CONFLICT DO UPDATE SET spots = spots + excluded.spots";
+}
+
+// Writes the rows in key order, the order of the table's b-tree, several
+// rows a statement.
+void FlushCounts(const Database& db, const CountMap& counts, std::string_view table, bool withCall) {
   const auto rows = SortedRows(counts);
-  const Statement upsert = Prepare(db, sql);
-  sqlite3_stmt* s = upsert.get();
-  for (const auto& [key, spots] : rows) {
+  const int columns = withCall ? 4 : 3;
+  Statement many;
+  Statement one;
+  for (std::size_t first = 0; first < rows.size();) {
+    const bool full = rows.size() - first >= kCountsPerUpsert;
+    Statement& upsert = full ? many : one;
+    if (!upsert) upsert = Prepare(db, UpsertCountsSql(table, columns, full ? kCountsPerUpsert : 1));
+    sqlite3_stmt* s = upsert.get();
+    const std::size_t end = full ? first + kCountsPerUpsert : first + 1;
     int column = 1;
-    Bind(db, s, column++, key.period);
-    if (withCall) Bind(db, s, column++, key.call);
-    Bind(db, s, column++, key.cls);
-    Bind(db, s, column, spots);
+    for (std::size_t row = first; row < end; ++row) {
+      const auto& [key, spots] = rows[row];
+      Bind(db, s, column++, key.period);
+      if (withCall) Bind(db, s, column++, key.call);
+      Bind(db, s, column++, key.cls);
+      Bind(db, s, column++, spots);
+    }
     Step(db, s);
+    first = end;
   }
 }
 
@@ -169,14 +194,6 @@ void InsertSpot(const Database& db, Import& import, StoredSpot spot) {
   if (waiting.size() == kSpotsPerInsert) InsertWaiting(db, import);
 }
 
-constexpr std::string_view kUpsertHour =
-    "INSERT INTO hour_class_counts VALUES (?1, ?2, ?3) ON CONFLICT DO UPDATE SET spots = spots + excluded.spots";
-constexpr std::string_view kUpsertSpotter =
-    "INSERT INTO day_spotter_class_counts VALUES (?1, ?2, ?3, ?4) "
-    "ON CONFLICT DO UPDATE SET spots = spots + excluded.spots";
-constexpr std::string_view kUpsertDx =
-    "INSERT INTO day_dx_class_counts VALUES (?1, ?2, ?3, ?4) ON CONFLICT DO UPDATE SET spots = spots + excluded.spots";
-
 void Rollback(const Database& db) { sqlite3_exec(db.handle.get(), "ROLLBACK", nullptr, nullptr, nullptr); }
 
 void Open(const Database& db, Import& import, const Batch& batch) {
@@ -241,9 +258,9 @@ void Commit(const Database& db, Import& import, Batch& batch) {
     InsertWaiting(db, import);
     NoteSource(db, import, batch);
     const Pending& pending = import.pending;
-    FlushCounts(db, pending.hours, kUpsertHour, false);
-    FlushCounts(db, pending.spotters, kUpsertSpotter, true);
-    FlushCounts(db, pending.dxCalls, kUpsertDx, true);
+    FlushCounts(db, pending.hours, "hour_class_counts", false);
+    FlushCounts(db, pending.spotters, "day_spotter_class_counts", true);
+    FlushCounts(db, pending.dxCalls, "day_dx_class_counts", true);
     AddToRolledMonths(db, RolledMonths(db), pending.spotters, pending.dxCalls);
     delta.spotsAdded = pending.added;
     delta.duplicates = pending.duplicates;

@@ -198,5 +198,23 @@ TEST(Commit, TellsDuplicatesFromNewSpotsAmongManyAddedAtOnce) {
   EXPECT_EQ(Count(store.db, "SELECT sum(spots) FROM hour_counts"), 78);
 }
 
+// Count rows go in several a statement too; rows already there add up.
+TEST(Commit, AddsToCountRowsAlreadyThereWhenManyGoInAtOnce) {
+  StoreFixture store;
+  Import import = BeginImport(store.db, 1, kDay0);
+  for (int round = 0; round < 2; ++round) {
+    std::vector<StoredSpot> spots;
+    for (int i = 0; i < 50; ++i)
+      spots.push_back(MakeSpot(kDay0 + 600 * round + i, 14025.0, "K" + std::to_string(i) + "AA", "DL1XYZ"));
+    Batch batch = MakeBatch("/spots/" + std::to_string(round) + ".dat", spots);
+    Commit(store.db, import, batch);
+  }
+  EXPECT_EQ(import.totals.spotsAdded, 100);
+  EXPECT_EQ(Count(store.db, "SELECT count(*) FROM day_dx_counts"), 50);
+  EXPECT_EQ(Count(store.db, "SELECT count(*) FROM day_dx_counts WHERE spots = 2"), 50);
+  EXPECT_EQ(Count(store.db, "SELECT spots FROM day_spotter_counts WHERE spotter = 'DL1XYZ'"), 100);
+  EXPECT_EQ(Count(store.db, "SELECT spots FROM hour_counts"), 100);
+}
+
 }  // namespace
 }  // namespace dxtally::history::store
