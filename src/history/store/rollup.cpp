@@ -174,7 +174,9 @@ std::int64_t RollUpMonths(const Database& db) {
   const std::int64_t newest = QueryInteger(db, "SELECT max(day) FROM day_spotter_class_counts");
   const std::int64_t over = MonthStart(newest);
   std::int64_t rolled = 0;
+  const std::vector<std::int64_t> done = RolledMonths(db);
   for (std::int64_t month = MonthStart(first); month < over; month = NextMonthStart(month)) {
+    if (std::binary_search(done.begin(), done.end(), month)) continue;
     Execute(db, "BEGIN IMMEDIATE");
     try {
       // Looked at within the transaction: another import may have rolled it.
