@@ -144,12 +144,17 @@ std::int64_t NextMonthStart(std::int64_t time) {
 
 std::string PackCounts(const ClassCounts& counts) {
   std::string packed;
-  packed.reserve(counts.size() * kPackedCountSize);
+  packed.reserve(counts.size() * 3);
+  auto put = [&packed](std::uint64_t value) {
+    while (value >= 0x80) {
+      packed += static_cast<char>((value & 0x7f) | 0x80);
+      value >>= 7;
+    }
+    packed += static_cast<char>(value);
+  };
   for (const auto& [cls, spots] : counts) {
-    const auto classId = static_cast<std::uint64_t>(cls);
-    const auto count = static_cast<std::uint64_t>(spots);
-    for (int i = 0; i < 4; ++i) packed += static_cast<char>((classId >> (8 * i)) & 0xff);
-    for (int i = 0; i < 8; ++i) packed += static_cast<char>((count >> (8 * i)) & 0xff);
+    put(static_cast<std::uint64_t>(cls));
+    put(static_cast<std::uint64_t>(spots));
   }
   return packed;
 }

@@ -20,22 +20,31 @@ namespace dxtally::history::store {
 std::int64_t MonthStart(std::int64_t time);
 std::int64_t NextMonthStart(std::int64_t time);
 
-// A month row's counts: (class, spots) pairs in class order.
+// A month row's counts: (class, spots) pairs in class order, packed as
+// varints (7 bits a byte, low bits first, the high bit set on all but a
+// number's last byte): most classes and counts take a byte each.
 using ClassCounts = std::vector<std::pair<std::int64_t, std::int64_t>>;
-inline constexpr std::size_t kPackedCountSize = 12;
 std::string PackCounts(const ClassCounts& counts);
 
-// Calls `each(class, spots)` for the pairs of a month row's counts.
+// Calls `each(class, spots)` for the pairs of a month row's counts; a pair
+// cut short at the end is left out.
 template <typename Each>
 void ForEachPackedCount(std::string_view packed, Each each) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(packed.data());
-  for (std::size_t at = 0; at + kPackedCountSize <= packed.size(); at += kPackedCountSize) {
-    std::uint64_t cls = 0;
-    std::uint64_t spots = 0;
-    for (std::size_t i = 0; i < 4; ++i) cls |= std::uint64_t{bytes[at + i]} << (8 * i);
-    for (std::size_t i = 0; i < 8; ++i) spots |= std::uint64_t{bytes[at + 4 + i]} << (8 * i);
-    each(static_cast<std::int64_t>(cls), static_cast<std::int64_t>(spots));
-  }
+  const std::size_t size = packed.size();
+  std::size_t at = 0;
+  auto next = [&](std::uint64_t& value) {
+    value = 0;
+    for (int shift = 0; at < size && shift < 64; shift += 7) {
+      const unsigned char byte = bytes[at++];
+      value |= std::uint64_t{byte & 0x7fu} << shift;
+      if ((byte & 0x80u) == 0) return true;
+    }
+    return false;
+  };
+  std::uint64_t cls = 0;
+  std::uint64_t spots = 0;
+  while (at < size && next(cls) && next(spots)) each(static_cast<std::int64_t>(cls), static_cast<std::int64_t>(spots));
 }
 
 // The rolled-up months, in order.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "history/store/writer.h"
 #include "history/store_fixture.h"
 
@@ -111,14 +113,19 @@ TEST(RollUpMonths, SumsTheMonthsThatAreOverAndKeepsLaterSpotsOfThemInStep) {
   EXPECT_EQ(MonthSpots(store.db, "month_dx_counts", kDec2025), 4);
 }
 
-TEST(PackCounts, PairsComeBackInTheirOrderWithLargeCounts) {
-  const ClassCounts counts = {{1, 1}, {7, 4294967296 + 5}, {1048575, 123456789012}};
+TEST(PackCounts, PairsComeBackInTheirOrderWhateverTheirSize) {
+  const ClassCounts counts = {{1, 1}, {127, 128}, {1048575, 4294967296 + 5}, {0, INT64_MAX}};
   const std::string packed = PackCounts(counts);
-  EXPECT_EQ(packed.size(), 3 * kPackedCountSize);
   ClassCounts back;
   ForEachPackedCount(packed, [&](std::int64_t cls, std::int64_t spots) { back.emplace_back(cls, spots); });
   EXPECT_EQ(back, counts);
-  EXPECT_EQ(packed.substr(0, 5), std::string("\x01\0\0\0\x01", 5));  // little-endian
+  // A byte a number below 128; 128 takes two, low bits first.
+  EXPECT_EQ(packed.substr(0, 5), std::string("\x01\x01\x7f\x80\x01", 5));
+  // A pair cut short is left out, and what comes before it stays.
+  back.clear();
+  ForEachPackedCount(std::string_view(packed).substr(0, 4),
+                     [&](std::int64_t cls, std::int64_t spots) { back.emplace_back(cls, spots); });
+  EXPECT_EQ(back, (ClassCounts{{1, 1}}));
 }
 
 TEST(RollUpMonths, AnEmptyStoreHasNothingToRollUp) {

@@ -281,7 +281,8 @@ CREATE VIEW day_dx_counts AS
 // view reads the month rows of the rolled-up months its period covers whole
 // and the day rows of the other days: both give the same sums.
 //   counts: the call's spots of the month by class, as (class, spots) pairs
-//     in class order, each a 4-byte and an 8-byte little-endian integer.
+//     in class order, each number a varint (7 bits a byte, low bits first,
+//     the high bit set on every byte but its last).
 constexpr std::string_view kVersion3 = R"sql(
 CREATE TABLE rolled_month (
   month INTEGER PRIMARY KEY
