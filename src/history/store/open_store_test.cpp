@@ -159,7 +159,12 @@ TEST(OpenStore, BringsAStoreOfTheSecondSchemaForwardToCountsByMonth) {
   EXPECT_EQ(RollUpMonths(db), 1);
   EXPECT_EQ(QueryInteger(db, "SELECT month FROM rolled_month"), std::stoll(nov));
   for (const std::string side : {"spotter", "dx"}) {
-    const Statement read = Prepare(db, "SELECT month, " + side + ", counts FROM month_" + side + "_counts");
+    std::string sql = "SELECT month, ";
+    sql += side;
+    sql += ", counts FROM month_";
+    sql += side;
+    sql += "_counts";
+    const Statement read = Prepare(db, sql);
     ASSERT_TRUE(Step(db, read.get())) << side;
     EXPECT_EQ(sqlite3_column_int64(read.get(), 0), std::stoll(nov)) << side;
     EXPECT_EQ(sqlite3_column_int64(read.get(), 1), side == "dx" ? 1 : 2) << side;

@@ -167,13 +167,15 @@ TEST(Commit, TellsDuplicatesFromNewSpotsAmongManyAddedAtOnce) {
   StoreFixture store;
   Import import = BeginImport(store.db, 1, kDay0);
   std::vector<StoredSpot> first;
-  for (int i = 0; i < 10; ++i) first.push_back(MakeSpot(kDay0 + 60 * i, 14025.0, "K1ABC", "DL1XYZ"));
+  first.reserve(10);
+  for (std::int64_t i = 0; i < 10; ++i) first.push_back(MakeSpot(kDay0 + 60 * i, 14025.0, "K1ABC", "DL1XYZ"));
   Batch before = MakeBatch("/spots/a.dat", first);
   Commit(store.db, import, before);
   ASSERT_EQ(import.totals.spotsAdded, 10);
 
   std::vector<StoredSpot> spots;
-  for (int i = 0; i < 100; ++i) {
+  spots.reserve(100);
+  for (std::int64_t i = 0; i < 100; ++i) {
     // Every fifth spot one of the ten already there; every seventh the
     // spot just before it again.
     if (i % 5 == 0) {
@@ -202,9 +204,10 @@ TEST(Commit, TellsDuplicatesFromNewSpotsAmongManyAddedAtOnce) {
 TEST(Commit, AddsToCountRowsAlreadyThereWhenManyGoInAtOnce) {
   StoreFixture store;
   Import import = BeginImport(store.db, 1, kDay0);
-  for (int round = 0; round < 2; ++round) {
+  for (std::int64_t round = 0; round < 2; ++round) {
     std::vector<StoredSpot> spots;
-    for (int i = 0; i < 50; ++i)
+    spots.reserve(50);
+    for (std::int64_t i = 0; i < 50; ++i)
       spots.push_back(MakeSpot(kDay0 + 600 * round + i, 14025.0, "K" + std::to_string(i) + "AA", "DL1XYZ"));
     Batch batch = MakeBatch("/spots/" + std::to_string(round) + ".dat", spots);
     Commit(store.db, import, batch);
