@@ -7,7 +7,10 @@
 #   bench/views.sh [DAYS] [STORE] [RUNS]
 #
 # DAYS generated days (365 by default, 300,000 spots a day from
-# make_sample_history, each day its own seed), ending yesterday (an import
+# make_sample_history, each day its own seed, all of one node: the same
+# spotters and a pool of DX calls that come back from day to day; CALLS=daily
+# gives every day calls of its own instead, which no node sees), ending
+# yesterday (an import
 # refuses spots more than a day ahead of the clock; START=YYYY-MM-DD sets the
 # first day), are imported one day at a time into STORE (made once and kept,
 # so a second run with the same START only measures; by default
@@ -29,7 +32,9 @@ trap 'rm -rf "$work"' EXIT
 if [ ! -e "$store" ]; then
   for ((d = 0; d < days; d++)); do
     day=$(date -u -d "$start + $d days" +%F)
-    "$build/make_sample_history" --days 1 --start "$day" --seed $((d + 1)) --dir "$work/day" >/dev/null
+    calls=(--calls-seed 1 --day-number "$d")
+    [ "${CALLS:-}" = daily ] && calls=()
+    "$build/make_sample_history" --days 1 --start "$day" --seed $((d + 1)) "${calls[@]}" --dir "$work/day" >/dev/null
     "$dxtally" import --store "$store" "$work/day/spots" >/dev/null
     rm -rf "$work/day"
   done

@@ -4,7 +4,14 @@
 // share, and contests on the weekends (more CW and SSB on the contest bands).
 //
 //   make_sample_history [--days N] [--start YYYY-MM-DD] [--spots-per-day N]
-//                       [--format dxspider|telnet|rbn] [--seed S] [--dir DIRECTORY]
+//                       [--format dxspider|telnet|rbn] [--seed S] [--calls-seed S]
+//                       [--day-number N] [--dir DIRECTORY]
+//
+// --seed picks the spots; --calls-seed (the seed by default) the node's
+// spotters and the pool of DX calls, so that days made one run at a time
+// with their own seeds are days of one node: the same spotters every day and
+// DX calls that come back, the day's window of the pool being where day
+// number N (0 for the first day made, by default) puts it.
 //
 // dxspider: DIRECTORY/spots/YYYY/DDD.dat, one file a day, as a DXSpider node's
 // spots tree; telnet: DIRECTORY/telnet/YYYY-MM-DD.log, cluster lines each with
@@ -18,6 +25,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -100,13 +108,16 @@ struct Options {
   int spotsPerDay = 300000;
   std::string format = "dxspider";
   std::uint64_t seed = 1;
+  std::optional<std::uint64_t> callsSeed;
+  int dayNumber = 0;
   std::string dir = "sample-history";
 };
 
 [[noreturn]] void Usage() {
   std::fprintf(stderr,
                "usage: make_sample_history [--days N] [--start YYYY-MM-DD] [--spots-per-day N]\n"
-               "                           [--format dxspider|telnet|rbn] [--seed S] [--dir DIRECTORY]\n");
+               "                           [--format dxspider|telnet|rbn] [--seed S] [--calls-seed S]\n"
+               "                           [--day-number N] [--dir DIRECTORY]\n");
   std::exit(2);
 }
 
@@ -134,13 +145,17 @@ Options ParseOptions(int argc, char** argv) {
       options.format = value;
     } else if (name == "--seed") {
       options.seed = std::strtoull(value.c_str(), nullptr, 10);
+    } else if (name == "--calls-seed") {
+      options.callsSeed = std::strtoull(value.c_str(), nullptr, 10);
+    } else if (name == "--day-number") {
+      options.dayNumber = std::atoi(value.c_str());
     } else if (name == "--dir") {
       options.dir = value;
     } else {
       Usage();
     }
   }
-  if (options.days < 1 || options.spotsPerDay < 1) Usage();
+  if (options.days < 1 || options.spotsPerDay < 1 || options.dayNumber < 0) Usage();
   if (options.format != "dxspider" && options.format != "telnet" && options.format != "rbn") Usage();
   return options;
 }
@@ -255,6 +270,7 @@ void Write(Writer& writer, const Options& options, const Spot& spot) {
 int main(int argc, char** argv) {
   const Options options = ParseOptions(argc, argv);
   Random random{options.seed};
+  const std::uint64_t callsSeed = options.callsSeed.value_or(options.seed);
   constexpr int kSpotters = 2000;
   constexpr int kSkimmers = 300;
   constexpr std::uint64_t kDxPool = 200000;
@@ -262,7 +278,7 @@ int main(int argc, char** argv) {
 
   std::vector<std::string> spotters;
   for (int i = 0; i < kSpotters; ++i) {
-    spotters.push_back(Call(static_cast<std::uint64_t>(i), options.seed ^ 0x5EED5EEDull) + (i < kSkimmers ? "-#" : ""));
+    spotters.push_back(Call(static_cast<std::uint64_t>(i), callsSeed ^ 0x5EED5EEDull) + (i < kSkimmers ? "-#" : ""));
   }
   int hourTotal = 0;
   for (const int weight : kHourShape) hourTotal += weight;
@@ -276,7 +292,8 @@ int main(int argc, char** argv) {
     int activityTotal = 0;
     for (const Activity& a : kActivities) activityTotal += contest ? a.weekend : a.weekday;
     // Each day's DX: a window of the pool that moves on a little every day.
-    const std::uint64_t dxBase = static_cast<std::uint64_t>(d) * 3000;
+    const auto number = static_cast<std::uint64_t>(options.dayNumber + d);
+    const std::uint64_t dxBase = number * 3000;
     OpenDay(writer, options, day);
     rbnRows = 0;
     int written = 0;
@@ -291,8 +308,7 @@ int main(int argc, char** argv) {
         // activity comes from its own number and one of three choices.
         const auto rank = static_cast<std::uint64_t>(std::pow(random.Unit(), 1.6) * kDxPerDay);
         const std::uint64_t dxNumber = (dxBase + rank * 7) % kDxPool;
-        Random station{dxNumber * 31 + static_cast<std::uint64_t>(d) * 1000003 +
-                       static_cast<std::uint64_t>(random.Below(3))};
+        Random station{dxNumber * 31 + number * 1000003 + static_cast<std::uint64_t>(random.Below(3))};
         int pick = station.Below(activityTotal);
         const Activity* activity = kActivities.data();
         while (pick >= (contest ? activity->weekend : activity->weekday)) {
@@ -312,8 +328,7 @@ int main(int argc, char** argv) {
         spot.spotter = spotters[static_cast<std::size_t>(spotter)];
         // DX calls: a few much spotted, a long tail.
         // Beacons: a few hundred of them, every day the same.
-        spot.dx =
-            spot.kind == Kind::kBeacon ? Call(kDxPool + rank % 300, options.seed) + "/B" : Call(dxNumber, options.seed);
+        spot.dx = spot.kind == Kind::kBeacon ? Call(kDxPool + rank % 300, callsSeed) + "/B" : Call(dxNumber, callsSeed);
         spot.db = 3 + random.Below(35);
         spot.speed = spot.kind == Kind::kCw ? 18 + random.Below(20) : 0;
         if (spot.skimmer) {

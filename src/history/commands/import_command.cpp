@@ -21,6 +21,7 @@
 #include "history/sources/fields.h"
 #include "history/store/open_store.h"
 #include "history/store/reclassify.h"
+#include "history/store/rollup.h"
 #include "history/store/writer.h"
 #include "host/console.h"
 #include "host/process.h"
@@ -190,6 +191,7 @@ int Import(const Options& options) {
     }
   }
   const std::int64_t pruned = store::PruneSpots(db, options.keepDays);
+  store::RollUpMonths(db);
   if (pruned > 0) {
     notes += std::to_string(pruned) + " spots older than the " + std::to_string(options.keepDays) +
              " days kept were removed (their counts stay)\n";

@@ -13,6 +13,7 @@
 #include "history/commands/input_bytes.h"
 #include "history/sources/detect.h"
 #include "history/sources/reader.h"
+#include "history/store/rollup.h"
 
 namespace dxtally::history::commands {
 
@@ -132,6 +133,7 @@ struct Reading {
     lastCommit = Clock::now();
     if (stream && input.keepDays > 0 && lastCommit - lastPrune >= kStreamPruneEvery) {
       store::PruneSpots(db, input.keepDays);
+      store::RollUpMonths(db);
       lastPrune = lastCommit;
     }
   }

@@ -42,14 +42,21 @@ std::int64_t ClassId(const Database& db, IdCache& cache, const ClassKey& key) {
 std::int64_t CallId(const Database& db, IdCache& cache, const std::string& call) {
   if (const auto found = cache.calls.find(call); found != cache.calls.end()) return found->second;
   if (cache.calls.size() >= kCallsRemembered) cache.calls.clear();
-  static constexpr std::string_view kSql =
-      "INSERT INTO call (call) VALUES (?1) ON CONFLICT DO UPDATE SET call = call RETURNING id";
-  if (!cache.insertCall) cache.insertCall = Prepare(db, kSql);
-  sqlite3_stmt* insert = cache.insertCall.get();
-  BindText(db, insert, 1, call);
+  // A look-up first and a plain insert where it finds none: cheaper than an
+  // upsert that returns its row, and most calls an import meets are known.
+  if (!cache.findCall) cache.findCall = Prepare(db, "SELECT id FROM call WHERE call = ?1");
+  sqlite3_stmt* find = cache.findCall.get();
+  BindTextInPlace(db, find, 1, call);
   std::int64_t id = 0;
-  if (Step(db, insert)) id = sqlite3_column_int64(insert, 0);
-  while (Step(db, insert)) {
+  if (Step(db, find)) {
+    id = sqlite3_column_int64(find, 0);
+    sqlite3_reset(find);
+  } else {
+    if (!cache.insertCall) cache.insertCall = Prepare(db, "INSERT INTO call (call) VALUES (?1)");
+    sqlite3_stmt* insert = cache.insertCall.get();
+    BindTextInPlace(db, insert, 1, call);
+    Step(db, insert);
+    id = sqlite3_last_insert_rowid(db.handle.get());
   }
   cache.calls.emplace(call, id);
   return id;

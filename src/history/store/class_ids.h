@@ -32,6 +32,7 @@ struct IdCache {
   std::unordered_map<ClassKey, std::int64_t, ClassKeyHash> classes;
   std::unordered_map<std::string, std::int64_t> calls;
   Statement insertClass;
+  Statement findCall;
   Statement insertCall;
 };
 

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "history/store/rollup.h"
 #include "history/store/schema.h"
 #include "history/store/writer.h"
 #include "history/store_fixture.h"
@@ -145,6 +146,46 @@ TEST(OpenStore, BringsAStoreOfTheFirstSchemaForwardWithEverySpotAndCount) {
   EXPECT_EQ(import.totals.duplicates, 1);
   EXPECT_EQ(QueryInteger(db, "SELECT sum(spots) FROM day_spotter_counts WHERE spotter = 'DL1XYZ'"), 2);
   EXPECT_EQ(QueryInteger(db, "SELECT sum(spots) FROM hour_counts WHERE band = '40m'"), 8);
+}
+
+// A store of the second schema with counts of two months: it opens as the
+// current one with no month rolled up, the next roll-up sums the month that
+// is over, and a view of the store then reads the same sums either way.
+TEST(OpenStore, BringsAStoreOfTheSecondSchemaForwardToCountsByMonth) {
+  const TempDir dir;
+  const std::string path = dir.Path("history.sqlite");
+  const std::string nov = "1761955200";  // 2025-11-01T00:00Z
+  const std::string dec = "1764547200";  // 2025-12-01T00:00Z
+  MakeSqliteFile(path, std::string(Migrations()[0]) + std::string(Migrations()[1]) +
+                           "PRAGMA user_version = 2; PRAGMA application_id = " + std::to_string(kApplicationId) +
+                           ";"
+                           "INSERT INTO class VALUES (1, '20m', 'CW', '20m', 'CW', 0, 1);"
+                           "INSERT INTO call VALUES (1, 'K1ABC'), (2, 'DL1XYZ');"
+                           "INSERT INTO day_spotter_class_counts VALUES (" +
+                           nov + ", 2, 1, 3), (" + nov + " + 86400, 2, 1, 4), (" + dec +
+                           ", 2, 1, 5);"
+                           "INSERT INTO day_dx_class_counts VALUES (" +
+                           nov + ", 1, 1, 3), (" + nov + " + 86400, 1, 1, 4), (" + dec + ", 1, 1, 5);");
+  const Database db = OpenStore(path, Access::kWrite);
+  EXPECT_EQ(QueryInteger(db, "PRAGMA user_version"), SchemaVersion());
+  EXPECT_EQ(QueryInteger(db, "SELECT count(*) FROM rolled_month"), 0);
+  EXPECT_EQ(QueryInteger(db, "SELECT count(*) FROM month_dx_counts"), 0);
+  EXPECT_EQ(QueryInteger(db, "SELECT sum(spots) FROM day_dx_counts WHERE dx = 'K1ABC'"), 12);
+  EXPECT_EQ(RollUpMonths(db), 1);
+  EXPECT_EQ(QueryInteger(db, "SELECT month FROM rolled_month"), std::stoll(nov));
+  for (const std::string side : {"spotter", "dx"}) {
+    std::string sql = "SELECT month, ";
+    sql += side;
+    sql += ", counts FROM month_";
+    sql += side;
+    sql += "_counts";
+    const Statement read = Prepare(db, sql);
+    ASSERT_TRUE(Step(db, read.get())) << side;
+    EXPECT_EQ(sqlite3_column_int64(read.get(), 0), std::stoll(nov)) << side;
+    EXPECT_EQ(sqlite3_column_int64(read.get(), 1), side == "dx" ? 1 : 2) << side;
+    EXPECT_EQ(ColumnBlob(read.get(), 2), PackCounts({{1, 7}})) << side;
+    EXPECT_FALSE(Step(db, read.get())) << side;  // December is not over
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "history/store/reclassify.h"
 
 #include "history/store/class_ids.h"
+#include "history/store/rollup.h"
 
 namespace dxtally::history::store {
 
@@ -56,6 +57,7 @@ void RebuildCounts(const Database& db) {
   const std::int64_t first = QueryInteger(db, "SELECT min(time) FROM spot_row");
   const std::int64_t day = first - ((first % kDay) + kDay) % kDay;
   const std::string since = std::to_string(day);
+  ForgetRollUpsFrom(db, day);
   Execute(db, "DELETE FROM hour_class_counts WHERE hour >= " + since);
   Execute(db, "DELETE FROM day_spotter_class_counts WHERE day >= " + since);
   Execute(db, "DELETE FROM day_dx_class_counts WHERE day >= " + since);

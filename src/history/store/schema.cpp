@@ -273,7 +273,37 @@ CREATE VIEW day_dx_counts AS
   JOIN call ON call.id = day_dx_class_counts.dx;
 )sql";
 
-constexpr std::array<std::string_view, 2> kSteps = {kVersion1, kVersion2};
+// Version 3: spots per calendar month (UTC) and spotter or DX call, so that
+// a view of a long period reads a row per call and month rather than a row
+// per call, class and day. A month is rolled up (its day rows summed) once a
+// later month has counts, and noted in rolled_month; spots of a rolled-up
+// month imported afterwards go to its month rows as well as its day rows. A
+// view reads the month rows of the rolled-up months its period covers whole
+// and the day rows of the other days: both give the same sums.
+//   counts: the call's spots of the month by class, as (class, spots) pairs
+//     in class order, each number a varint (7 bits a byte, low bits first,
+//     the high bit set on every byte but its last).
+constexpr std::string_view kVersion3 = R"sql(
+CREATE TABLE rolled_month (
+  month INTEGER PRIMARY KEY
+);
+
+CREATE TABLE month_spotter_counts (
+  month INTEGER NOT NULL,
+  spotter INTEGER NOT NULL REFERENCES call (id),
+  counts BLOB NOT NULL,
+  PRIMARY KEY (month, spotter)
+) WITHOUT ROWID;
+
+CREATE TABLE month_dx_counts (
+  month INTEGER NOT NULL,
+  dx INTEGER NOT NULL REFERENCES call (id),
+  counts BLOB NOT NULL,
+  PRIMARY KEY (month, dx)
+) WITHOUT ROWID;
+)sql";
+
+constexpr std::array<std::string_view, 3> kSteps = {kVersion1, kVersion2, kVersion3};
 
 }  // namespace
 

@@ -1,9 +1,11 @@
 #include "history/store/writer.h"
 
 #include <algorithm>
-#include <tuple>
-#include <unordered_map>
+#include <array>
+#include <string>
 #include <vector>
+
+#include "history/store/rollup.h"
 
 namespace dxtally::history::store {
 
@@ -17,27 +19,61 @@ std::int64_t Floor(std::int64_t time, std::int64_t unit) {
   return time - (remainder < 0 ? remainder + unit : remainder);
 }
 
-// Writes the rows in key order, the order of the table's b-tree.
-void FlushCounts(const Database& db, const Counts& counts, std::string_view sql, bool withCall) {
-  std::vector<std::pair<CountKey, std::int64_t>> rows(counts.begin(), counts.end());
-  std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) {
-    return std::tie(a.first.period, a.first.call, a.first.cls) < std::tie(b.first.period, b.first.call, b.first.cls);
-  });
-  const Statement upsert = Prepare(db, sql);
-  sqlite3_stmt* s = upsert.get();
-  for (const auto& [key, spots] : rows) {
+constexpr std::size_t kCountsPerUpsert = 32;
+
+// An upsert of `rows` rows of `table`, each of `columns` columns, the last
+// of which is the spots to add.
+std::string UpsertCountsSql(std::string_view table, int columns, std::size_t rows) {
+  std::string sql = "INSERT INTO " + std::string(table) + " VALUES ";
+  for (std::size_t row = 0; row < rows; ++row) {
+    sql += row == 0 ? "(?" : ", (?";
+    for (int column = 1; column < columns; ++column) sql += ", ?";
+    sql += ")";
+  }
+  return sql + " ON CONFLICT DO UPDATE SET spots = spots + excluded.spots";
+}
+
+// Writes the rows in key order, the order of the table's b-tree, several
+// rows a statement.
+void FlushCounts(const Database& db, const CountMap& counts, std::string_view table, bool withCall) {
+  const auto rows = SortedRows(counts);
+  const int columns = withCall ? 4 : 3;
+  Statement many;
+  Statement one;
+  for (std::size_t first = 0; first < rows.size();) {
+    const bool full = rows.size() - first >= kCountsPerUpsert;
+    Statement& upsert = full ? many : one;
+    if (!upsert) upsert = Prepare(db, UpsertCountsSql(table, columns, full ? kCountsPerUpsert : 1));
+    sqlite3_stmt* s = upsert.get();
+    const std::size_t end = full ? first + kCountsPerUpsert : first + 1;
     int column = 1;
-    Bind(db, s, column++, key.period);
-    if (withCall) Bind(db, s, column++, key.call);
-    Bind(db, s, column++, key.cls);
-    Bind(db, s, column, spots);
+    for (std::size_t row = first; row < end; ++row) {
+      const auto& [key, spots] = rows[row];
+      Bind(db, s, column++, key.period);
+      if (withCall) Bind(db, s, column++, key.call);
+      Bind(db, s, column++, key.cls);
+      Bind(db, s, column++, spots);
+    }
     Step(db, s);
+    first = end;
   }
 }
 
-constexpr std::string_view kInsertSpot =
-    "INSERT OR IGNORE INTO spot_row (time, frequency, dx, spotter, comment, source_mode, format, source, position, "
-    "class) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)";
+constexpr std::size_t kSpotsPerInsert = 32;
+constexpr int kSpotColumns = 11;
+
+// An insert of `rows` spots, each row's columns bound from 1 + row * kSpotColumns on.
+std::string InsertSpotsSql(std::size_t rows) {
+  std::string sql =
+      "INSERT OR IGNORE INTO spot_row (time, frequency, dx, spotter, comment, source_mode, format, source, position, "
+      "class, id) VALUES ";
+  for (std::size_t row = 0; row < rows; ++row) {
+    sql += row == 0 ? "(?" : ", (?";
+    for (int column = 1; column < kSpotColumns; ++column) sql += ", ?";
+    sql += ")";
+  }
+  return sql;
+}
 
 constexpr std::string_view kUpsertSource =
     "INSERT INTO source (path, format, fingerprint, size, position, line, state, imported) "
@@ -63,45 +99,100 @@ std::int64_t NoteSource(const Database& db, const Import& import, const Batch& b
   return id;
 }
 
-// Inserts one spot in the open transaction and counts it if it is new.
-void InsertSpot(const Database& db, Import& import, const StoredSpot& spot) {
-  if (!import.insertSpot) import.insertSpot = Prepare(db, kInsertSpot);
-  sqlite3_stmt* s = import.insertSpot.get();
-  Pending& pending = import.pending;
-  Bind(db, s, 1, spot.time);
-  Bind(db, s, 2, spot.frequency);
-  const std::int64_t dx = CallId(db, import.ids, spot.dx);
-  const std::int64_t spotter = CallId(db, import.ids, spot.spotter);
-  Bind(db, s, 3, dx);
-  Bind(db, s, 4, spotter);
-  BindBlobInPlace(db, s, 5, spot.comment);
-  BindTextInPlace(db, s, 6, spot.sourceMode);
-  Bind(db, s, 7, std::int64_t{static_cast<int>(spot.format)});
-  Bind(db, s, 8, pending.source);
-  Bind(db, s, 9, static_cast<std::int64_t>(spot.position));
-  const std::int64_t cls =
-      ClassId(db, import.ids,
-              ClassKey{spot.band, spot.mode, spot.legacyBand, spot.legacyMode, spot.skimmer, import.planVersion});
-  Bind(db, s, 10, cls);
-  Step(db, s);
-  if (sqlite3_changes(db.handle.get()) == 0) {
+// A spot's ids in the store.
+struct SpotIds {
+  std::int64_t id = 0;
+  std::int64_t dx = 0;
+  std::int64_t spotter = 0;
+  std::int64_t cls = 0;
+};
+
+SpotIds IdsOf(const Database& db, Import& import, const StoredSpot& spot) {
+  SpotIds ids;
+  ids.id = import.pending.nextSpot++;
+  ids.dx = CallId(db, import.ids, spot.dx);
+  ids.spotter = CallId(db, import.ids, spot.spotter);
+  ids.cls = ClassId(db, import.ids,
+                    ClassKey{spot.band, spot.mode, spot.legacyBand, spot.legacyMode, spot.skimmer, import.planVersion});
+  return ids;
+}
+
+// Binds a spot's columns from `first` on; its texts stay where they are
+// until the statement is stepped.
+void BindSpot(const Database& db, sqlite3_stmt* s, int first, const Import& import, const StoredSpot& spot,
+              const SpotIds& ids) {
+  Bind(db, s, first, spot.time);
+  Bind(db, s, first + 1, spot.frequency);
+  Bind(db, s, first + 2, ids.dx);
+  Bind(db, s, first + 3, ids.spotter);
+  BindBlobInPlace(db, s, first + 4, spot.comment);
+  BindTextInPlace(db, s, first + 5, spot.sourceMode);
+  Bind(db, s, first + 6, std::int64_t{static_cast<int>(spot.format)});
+  Bind(db, s, first + 7, import.pending.source);
+  Bind(db, s, first + 8, static_cast<std::int64_t>(spot.position));
+  Bind(db, s, first + 9, ids.cls);
+  Bind(db, s, first + 10, ids.id);
+}
+
+void CountSpot(Pending& pending, const StoredSpot& spot, const SpotIds& ids, bool added) {
+  if (!added) {
     ++pending.duplicates;
     return;
   }
   ++pending.added;
   const std::int64_t day = Floor(spot.time, kDay);
-  ++pending.hours[CountKey{Floor(spot.time, kHour), 0, cls}];
-  ++pending.spotters[CountKey{day, spotter, cls}];
-  ++pending.dxCalls[CountKey{day, dx, cls}];
+  Add(pending.hours, CountKey{Floor(spot.time, kHour), 0, ids.cls});
+  Add(pending.spotters, CountKey{day, ids.spotter, ids.cls});
+  Add(pending.dxCalls, CountKey{day, ids.dx, ids.cls});
 }
 
-constexpr std::string_view kUpsertHour =
-    "INSERT INTO hour_class_counts VALUES (?1, ?2, ?3) ON CONFLICT DO UPDATE SET spots = spots + excluded.spots";
-constexpr std::string_view kUpsertSpotter =
-    "INSERT INTO day_spotter_class_counts VALUES (?1, ?2, ?3, ?4) "
-    "ON CONFLICT DO UPDATE SET spots = spots + excluded.spots";
-constexpr std::string_view kUpsertDx =
-    "INSERT INTO day_dx_class_counts VALUES (?1, ?2, ?3, ?4) ON CONFLICT DO UPDATE SET spots = spots + excluded.spots";
+// Inserts the waiting spots in the open transaction and counts those that
+// are new: a full set in one statement, fewer one by one.
+void InsertWaiting(const Database& db, Import& import) {
+  std::vector<StoredSpot>& waiting = import.pending.waiting;
+  std::array<SpotIds, kSpotsPerInsert> ids;
+  if (waiting.size() < kSpotsPerInsert) {
+    if (!import.insertSpot) import.insertSpot = Prepare(db, InsertSpotsSql(1));
+    sqlite3_stmt* s = import.insertSpot.get();
+    for (const StoredSpot& spot : waiting) {
+      ids[0] = IdsOf(db, import, spot);
+      BindSpot(db, s, 1, import, spot, ids[0]);
+      Step(db, s);
+      CountSpot(import.pending, spot, ids[0], sqlite3_changes(db.handle.get()) > 0);
+    }
+    waiting.clear();
+    return;
+  }
+  if (!import.insertSpots) import.insertSpots = Prepare(db, InsertSpotsSql(kSpotsPerInsert));
+  sqlite3_stmt* s = import.insertSpots.get();
+  for (std::size_t row = 0; row < kSpotsPerInsert; ++row) {
+    ids[row] = IdsOf(db, import, waiting[row]);
+    BindSpot(db, s, 1 + static_cast<int>(row) * kSpotColumns, import, waiting[row], ids[row]);
+  }
+  Step(db, s);
+  if (static_cast<std::size_t>(sqlite3_changes(db.handle.get())) == kSpotsPerInsert) {
+    for (std::size_t row = 0; row < kSpotsPerInsert; ++row) CountSpot(import.pending, waiting[row], ids[row], true);
+  } else {
+    // Some were already there: the rows that went in are those with their ids.
+    if (!import.findSpot) import.findSpot = Prepare(db, "SELECT 1 FROM spot_row WHERE id = ?1");
+    sqlite3_stmt* find = import.findSpot.get();
+    for (std::size_t row = 0; row < kSpotsPerInsert; ++row) {
+      Bind(db, find, 1, ids[row].id);
+      const bool added = Step(db, find);
+      if (added) sqlite3_reset(find);
+      CountSpot(import.pending, waiting[row], ids[row], added);
+    }
+  }
+  waiting.clear();
+}
+
+// Adds a spot to the open transaction.
+void InsertSpot(const Database& db, Import& import, StoredSpot spot) {
+  std::vector<StoredSpot>& waiting = import.pending.waiting;
+  if (waiting.capacity() < kSpotsPerInsert) waiting.reserve(kSpotsPerInsert);
+  waiting.push_back(std::move(spot));
+  if (waiting.size() == kSpotsPerInsert) InsertWaiting(db, import);
+}
 
 void Rollback(const Database& db) { sqlite3_exec(db.handle.get(), "ROLLBACK", nullptr, nullptr, nullptr); }
 
@@ -110,6 +201,7 @@ void Open(const Database& db, Import& import, const Batch& batch) {
   Execute(db, "BEGIN IMMEDIATE");
   import.pending.open = true;
   import.pending.source = NoteSource(db, import, batch);
+  import.pending.nextSpot = QueryInteger(db, "SELECT coalesce(max(id), 0) + 1 FROM spot_row");
 }
 
 }  // namespace
@@ -148,10 +240,10 @@ void Abandon(const Database& db, Import& import) {
   import.pending = Pending{};
 }
 
-void AddSpot(const Database& db, Import& import, const Batch& batch, const StoredSpot& spot) {
+void AddSpot(const Database& db, Import& import, const Batch& batch, StoredSpot spot) {
   try {
     Open(db, import, batch);
-    InsertSpot(db, import, spot);
+    InsertSpot(db, import, std::move(spot));
   } catch (...) {
     Abandon(db, import);
     throw;
@@ -162,12 +254,14 @@ void Commit(const Database& db, Import& import, Batch& batch) {
   ImportTotals delta;
   try {
     Open(db, import, batch);
-    for (const StoredSpot& spot : batch.spots) InsertSpot(db, import, spot);
+    for (StoredSpot& spot : batch.spots) InsertSpot(db, import, std::move(spot));
+    InsertWaiting(db, import);
     NoteSource(db, import, batch);
     const Pending& pending = import.pending;
-    FlushCounts(db, pending.hours, kUpsertHour, false);
-    FlushCounts(db, pending.spotters, kUpsertSpotter, true);
-    FlushCounts(db, pending.dxCalls, kUpsertDx, true);
+    FlushCounts(db, pending.hours, "hour_class_counts", false);
+    FlushCounts(db, pending.spotters, "day_spotter_class_counts", true);
+    FlushCounts(db, pending.dxCalls, "day_dx_class_counts", true);
+    AddToRolledMonths(db, RolledMonths(db), pending.spotters, pending.dxCalls);
     delta.spotsAdded = pending.added;
     delta.duplicates = pending.duplicates;
     delta.files = batch.firstOfFile ? 1 : 0;

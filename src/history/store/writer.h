@@ -10,11 +10,11 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "history/spot/spot.h"
 #include "history/store/class_ids.h"
+#include "history/store/count_map.h"
 #include "history/store/database.h"
 #include "history/store/source_state.h"
 
@@ -66,32 +66,21 @@ struct Batch {
   std::string state;
 };
 
-// One row of a count table: the period's start, the call's id (0 in
-// hour_class_counts), the class's id.
-struct CountKey {
-  std::int64_t period = 0;
-  std::int64_t call = 0;
-  std::int64_t cls = 0;
-  bool operator==(const CountKey&) const = default;
-};
-
-struct CountKeyHash {
-  std::size_t operator()(const CountKey& key) const {
-    return static_cast<std::size_t>((key.period * 1000003 + key.call) * 1009 + key.cls);
-  }
-};
-
-using Counts = std::unordered_map<CountKey, std::int64_t, CountKeyHash>;
-
 // What the transaction in hand has added so far.
 struct Pending {
   bool open = false;
   std::int64_t source = 0;
   std::int64_t added = 0;
   std::int64_t duplicates = 0;
-  Counts hours;
-  Counts spotters;
-  Counts dxCalls;
+  // Spots of the transaction not inserted yet: they go in a statement of
+  // several rows at a time, which costs less than a statement each.
+  std::vector<StoredSpot> waiting;
+  // The id the next spot takes, fresh in the table, so that the ids of the
+  // rows a statement did not insert (duplicates) tell which they were.
+  std::int64_t nextSpot = 1;
+  CountMap hours;
+  CountMap spotters;
+  CountMap dxCalls;
 };
 
 struct Import {
@@ -101,6 +90,8 @@ struct Import {
   IdCache ids;
   Pending pending;
   Statement insertSpot;
+  Statement insertSpots;
+  Statement findSpot;
 };
 
 // What the store noted of `path` at its last commit, if anything.
@@ -113,7 +104,7 @@ Import BeginImport(const Database& db, std::int32_t planVersion, std::int64_t no
 // Adds one spot of `batch`'s source to the transaction in hand, beginning one
 // (waiting for another import's to end) where none is. A failure rolls the
 // transaction back and throws StoreError; what was committed before stays.
-void AddSpot(const Database& db, Import& import, const Batch& batch, const StoredSpot& spot);
+void AddSpot(const Database& db, Import& import, const Batch& batch, StoredSpot spot);
 
 // Rolls back the transaction in hand, if any (a source that failed midway).
 void Abandon(const Database& db, Import& import);

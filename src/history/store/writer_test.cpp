@@ -160,5 +160,64 @@ TEST(UsePlanVersion, ClassifiesKeptSpotsAgainAndLeavesOlderCountsWithTheirVersio
   EXPECT_EQ(UsePlanVersion(store.db, 2, version2), 0);
 }
 
+// Spots go in several rows a statement: a duplicate among them, of a spot
+// committed before or of one in the same statement, is still told apart from
+// the new ones, and only the new ones are counted.
+TEST(Commit, TellsDuplicatesFromNewSpotsAmongManyAddedAtOnce) {
+  StoreFixture store;
+  Import import = BeginImport(store.db, 1, kDay0);
+  std::vector<StoredSpot> first;
+  first.reserve(10);
+  for (std::int64_t i = 0; i < 10; ++i) first.push_back(MakeSpot(kDay0 + 60 * i, 14025.0, "K1ABC", "DL1XYZ"));
+  Batch before = MakeBatch("/spots/a.dat", first);
+  Commit(store.db, import, before);
+  ASSERT_EQ(import.totals.spotsAdded, 10);
+
+  std::vector<StoredSpot> spots;
+  spots.reserve(100);
+  for (std::int64_t i = 0; i < 100; ++i) {
+    // Every fifth spot one of the ten already there; every seventh the
+    // spot just before it again.
+    if (i % 5 == 0) {
+      spots.push_back(MakeSpot(kDay0 + 60 * (i % 10), 14025.0, "K1ABC", "DL1XYZ"));
+    } else if (i % 7 == 0) {
+      spots.push_back(spots.back());
+    } else {
+      spots.push_back(MakeSpot(kDay0 + 3600 + 60 * i, 7025.0, "JA1AA", "G4AAA", "40m"));
+    }
+  }
+  Batch batch = MakeBatch("/spots/b.dat", {});
+  for (std::size_t i = 0; i < 70; ++i) AddSpot(store.db, import, batch, spots[i]);
+  batch.spots.assign(spots.begin() + 70, spots.end());
+  Commit(store.db, import, batch);
+  // 20 of the ten again; of the rest, those at i % 7 == 0 but not i % 5 == 0
+  // repeat the one before (i = 7, 14, 21, ..., 98 less 35 and 70: 12).
+  EXPECT_EQ(import.totals.duplicates, 32);
+  EXPECT_EQ(import.totals.spotsAdded, 10 + 68);
+  EXPECT_EQ(Count(store.db, "SELECT count(*) FROM spot_row"), 78);
+  EXPECT_EQ(Count(store.db, "SELECT sum(spots) FROM day_dx_counts WHERE dx = 'JA1AA'"), 68);
+  EXPECT_EQ(Count(store.db, "SELECT sum(spots) FROM day_spotter_counts WHERE spotter = 'DL1XYZ'"), 10);
+  EXPECT_EQ(Count(store.db, "SELECT sum(spots) FROM hour_counts"), 78);
+}
+
+// Count rows go in several a statement too; rows already there add up.
+TEST(Commit, AddsToCountRowsAlreadyThereWhenManyGoInAtOnce) {
+  StoreFixture store;
+  Import import = BeginImport(store.db, 1, kDay0);
+  for (std::int64_t round = 0; round < 2; ++round) {
+    std::vector<StoredSpot> spots;
+    spots.reserve(50);
+    for (std::int64_t i = 0; i < 50; ++i)
+      spots.push_back(MakeSpot(kDay0 + 600 * round + i, 14025.0, "K" + std::to_string(i) + "AA", "DL1XYZ"));
+    Batch batch = MakeBatch("/spots/" + std::to_string(round) + ".dat", spots);
+    Commit(store.db, import, batch);
+  }
+  EXPECT_EQ(import.totals.spotsAdded, 100);
+  EXPECT_EQ(Count(store.db, "SELECT count(*) FROM day_dx_counts"), 50);
+  EXPECT_EQ(Count(store.db, "SELECT count(*) FROM day_dx_counts WHERE spots = 2"), 50);
+  EXPECT_EQ(Count(store.db, "SELECT spots FROM day_spotter_counts WHERE spotter = 'DL1XYZ'"), 100);
+  EXPECT_EQ(Count(store.db, "SELECT spots FROM hour_counts"), 100);
+}
+
 }  // namespace
 }  // namespace dxtally::history::store

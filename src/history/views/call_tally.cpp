@@ -1,5 +1,6 @@
 #include "history/views/call_tally.h"
 
+#include "history/store/rollup.h"
 #include "history/views/utc_time.h"
 
 namespace dxtally::history::views {
@@ -53,15 +54,60 @@ void ForEachCallClass(const store::Database& db, const Request& request, CallSid
   };
   const std::int64_t from = CeilToUnit(period.since, kSecondsPerDay);
   const std::int64_t to = FloorTo(period.until, kSecondsPerDay);
+  // Several queries: in one read transaction where none is open, so that an
+  // import's commit or roll-up between them cannot count a spot twice.
+  const bool own = sqlite3_get_autocommit(db.handle.get()) != 0;
+  if (own) store::Execute(db, "BEGIN");
   std::vector<Period> edges;
   if (from < to) {
-    auto statement = Prepare(db, spotter ? "SELECT spotter, class, spots FROM day_spotter_class_counts"
-                                           " WHERE day >= ?1 AND day < ?2"
-                                         : "SELECT dx, class, spots FROM day_dx_class_counts"
-                                           " WHERE day >= ?1 AND day < ?2");
-    Bind(db, statement.get(), 1, from);
-    Bind(db, statement.get(), 2, to);
-    read(statement.get());
+    auto days = Prepare(db, spotter ? "SELECT spotter, class, spots FROM day_spotter_class_counts"
+                                      " WHERE day >= ?1 AND day < ?2"
+                                    : "SELECT dx, class, spots FROM day_dx_class_counts"
+                                      " WHERE day >= ?1 AND day < ?2");
+    auto months = Prepare(db, spotter ? "SELECT spotter, counts FROM month_spotter_counts"
+                                        " WHERE month >= ?1 AND month < ?2"
+                                      : "SELECT dx, counts FROM month_dx_counts"
+                                        " WHERE month >= ?1 AND month < ?2");
+    auto readRange = [&](sqlite3_stmt* statement, std::int64_t since, std::int64_t until) {
+      if (since >= until) return;
+      Bind(db, statement, 1, since);
+      Bind(db, statement, 2, until);
+      if (statement == days.get()) {
+        read(statement);
+        return;
+      }
+      while (Step(db, statement)) {
+        const auto call = sqlite3_column_int64(statement, 0);
+        const auto* bytes = static_cast<const char*>(sqlite3_column_blob(statement, 1));
+        const auto size = static_cast<std::size_t>(sqlite3_column_bytes(statement, 1));
+        store::ForEachPackedCount(std::string_view(bytes == nullptr ? "" : bytes, size),
+                                  [&](std::int64_t cls, std::int64_t spots) {
+                                    if (cls < 0 || static_cast<std::size_t>(cls) >= classes.size() ||
+                                        !classes[static_cast<std::size_t>(cls)].selected)
+                                      return;
+                                    cell(call, cls, static_cast<std::uint64_t>(spots));
+                                  });
+      }
+    };
+    // The rolled-up months the whole days cover entirely, in runs of
+    // months one after another; the days between them from the day counts.
+    std::int64_t daysFrom = from;
+    std::int64_t run = 0;
+    std::int64_t runEnd = 0;
+    for (const std::int64_t month : store::RolledMonths(db)) {
+      const std::int64_t next = store::NextMonthStart(month);
+      if (month < from || next > to) continue;
+      if (run != runEnd && month == runEnd) {
+        runEnd = daysFrom = next;
+        continue;
+      }
+      readRange(months.get(), run, runEnd);
+      readRange(days.get(), daysFrom, month);
+      run = month;
+      runEnd = daysFrom = next;
+    }
+    readRange(months.get(), run, runEnd);
+    readRange(days.get(), daysFrom, to);
     edges = {{period.since, from}, {to, period.until}};
   } else {
     edges = {period};
@@ -81,6 +127,7 @@ void ForEachCallClass(const store::Database& db, const Request& request, CallSid
     Bind(db, statement.get(), 4, edge.until);
     read(statement.get());
   }
+  if (own) store::Execute(db, "COMMIT");
 }
 
 std::unordered_map<std::int64_t, std::string> CallNames(const store::Database& db,

@@ -4,6 +4,7 @@
 
 #include "history/hand_store.h"
 #include "history/store/open_store.h"
+#include "history/store/rollup.h"
 #include "history/temp_dir.h"
 #include "history/views/utc_time.h"
 
@@ -254,6 +255,74 @@ TEST(UtcTime, ParsesAndFormats) {
   }
   EXPECT_EQ(ParseUtcTime("1970-01-02"), 86400);
   EXPECT_EQ(FloorTo(-1, 3600), -3600);
+}
+
+// Spots over four months; the views of periods that cover October and
+// November whole, or November only, and other months in part, before and
+// after the months that are over (September to November) are rolled up: the
+// same figures both ways.
+TEST(MonthCounts, ViewsReadTheSameSumsBeforeAndAfterTheRollUp) {
+  const testing::TempDir dir;
+  const std::string path = dir.Path("store.sqlite");
+  const std::vector<testing::HandSpot> spots = {
+      {"2026-09-10T10:00", "DL1AA", "K1ABC", "20m", "CW"},  // before the periods
+      {"2026-09-20T10:00", "OH2BH", "K1ABC", "20m", "CW"},
+      {"2026-10-10T10:00", "DL1AA", "K1ABC", "20m", "CW"},
+      {"2026-10-20T10:00", "DL1AA", "K1ABC", "20m", "CW"},
+      {"2026-10-31T23:59", "W3LPL-#", "K1ABC", "40m", "CW", true},
+      {"2026-11-01T00:00", "DL1AA", "JA1XX", "20m", "FT8"},
+      {"2026-11-15T12:00", "DL1AA", "K1ABC", "20m", "CW"},
+      {"2026-11-15T12:00", "W3LPL-#", "K1ABC", "20m", "CW", true},
+      {"2026-11-30T23:00", "OH2BH", "JA1XX", "15m", "SSB"},
+      {"2026-12-01T00:30", "OH2BH", "K1ABC", "20m", "CW"},
+      {"2026-12-09T23:30", "DL1AA", "JA1XX", "20m", "FT8"},  // after the period
+  };
+  testing::MakeHandStore(path, spots);
+  Request request;
+  request.top = 10;
+  cty::CtyTable table;
+  ASSERT_FALSE(cty::ParseCty(testing::kSampleCty, table));
+  struct Figures {
+    std::vector<std::pair<std::string, std::uint64_t>> spotters;
+    std::vector<std::pair<std::string, std::uint64_t>> dx;
+    std::vector<std::vector<std::string>> dxBands;
+    std::vector<std::uint64_t> continents;
+  };
+  auto expectSame = [](const Figures& got, const Figures& want) {
+    EXPECT_EQ(got.spotters, want.spotters);
+    EXPECT_EQ(got.dx, want.dx);
+    EXPECT_EQ(got.dxBands, want.dxBands);
+    EXPECT_EQ(got.continents, want.continents);
+  };
+  auto figures = [&] {
+    const store::Database db = store::OpenStore(path, store::Access::kRead);
+    Figures f;
+    for (const auto& row : ComputeSpotters(db, request).rows) f.spotters.emplace_back(row.call, row.spots);
+    for (const auto& row : ComputeDx(db, request).rows) {
+      f.dx.emplace_back(row.call, row.spots);
+      f.dxBands.push_back(row.bands);
+    }
+    const ContinentsView continents = ComputeContinents(db, request, &table, "cty.dat", std::nullopt);
+    for (const Grid* grid : {&continents.spotters, &continents.dx})
+      for (const auto& row : grid->rows) f.continents.insert(f.continents.end(), row.counts.begin(), row.counts.end());
+    return f;
+  };
+  using Calls = std::vector<std::pair<std::string, std::uint64_t>>;
+  request.period = {Utc("2026-09-15"), Utc("2026-12-09T12:00")};
+  const Figures wide = figures();
+  EXPECT_EQ(wide.spotters, (Calls{{"DL1AA", 4}, {"OH2BH", 3}, {"W3LPL-#", 2}}));
+  EXPECT_EQ(wide.dx, (Calls{{"K1ABC", 7}, {"JA1XX", 2}}));
+  request.period = {Utc("2026-10-15"), Utc("2026-12-09T12:00")};
+  const Figures narrow = figures();
+  EXPECT_EQ(narrow.spotters, (Calls{{"DL1AA", 3}, {"OH2BH", 2}, {"W3LPL-#", 2}}));
+  EXPECT_EQ(narrow.dx, (Calls{{"K1ABC", 5}, {"JA1XX", 2}}));
+  {
+    const store::Database db = store::OpenStore(path, store::Access::kWrite);
+    ASSERT_EQ(store::RollUpMonths(db), 3);
+  }
+  expectSame(figures(), narrow);
+  request.period = {Utc("2026-09-15"), Utc("2026-12-09T12:00")};
+  expectSame(figures(), wide);
 }
 
 }  // namespace
