@@ -13,6 +13,7 @@
 #include "history/commands/import_source.h"
 #include "history/commands/input_bytes.h"
 #include "history/commands/source_files.h"
+#include "history/commands/source_options.h"
 #include "history/commands/spot_lines.h"
 #include "history/commands/store_path.h"
 #include "history/commands/stored_spot.h"
@@ -30,7 +31,6 @@ namespace dxtally::history::commands {
 namespace {
 
 constexpr int kFailure = 1;
-constexpr int kUsageError = 2;
 constexpr std::int64_t kDefaultKeepDays = 31;
 
 struct Options {
@@ -41,32 +41,6 @@ struct Options {
   std::int64_t keepDays = kDefaultKeepDays;
   std::int64_t date = kNoTime;
 };
-
-int UsageError(const std::string& problem) {
-  host::WriteConsoleLines(2, "dxtally import: " + problem + "\nTry 'dxtally import --help'.\n",
-                          host::JournalPriority::kFailure);
-  return kUsageError;
-}
-
-std::optional<SourceFormat> FormatOfName(std::string_view name) {
-  if (name == "dxspider") return SourceFormat::kDxSpider;
-  if (name == "telnet") return SourceFormat::kTelnet;
-  if (name == "rbn") return SourceFormat::kRbn;
-  return std::nullopt;
-}
-
-// YYYY-MM-DD as its UTC midnight, or kNoTime.
-std::int64_t DayOfText(std::string_view text) {
-  std::int64_t year = 0;
-  std::int64_t month = 0;
-  std::int64_t day = 0;
-  if (text.size() != 10 || text[4] != '-' || text[7] != '-' || !sources::TakeInteger(text.substr(0, 4), year) ||
-      !sources::TakeInteger(text.substr(5, 2), month) || !sources::TakeInteger(text.substr(8, 2), day) || month < 1 ||
-      month > 12 || day < 1 || day > 31) {
-    return kNoTime;
-  }
-  return sources::DayStart(year, static_cast<unsigned>(month), static_cast<unsigned>(day));
-}
 
 std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
   enum : int { kFormat = 256, kStore, kKeep, kDate };
@@ -81,25 +55,26 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
     switch (option) {
       case 'C': options.drive = optarg; break;
       case kFormat:
-        options.format = FormatOfName(optarg);
+        options.format = SourceFormatOfName(optarg);
         if (!options.format)
-          return UsageError("--format is dxspider, telnet or rbn, not '" + std::string(optarg) + "'");
+          return UsageError("import", "--format is dxspider, telnet or rbn, not '" + std::string(optarg) + "'");
         break;
       case kStore: options.store = optarg; break;
       case kKeep:
         if (!sources::TakeInteger(optarg, options.keepDays) || options.keepDays < 1 || options.keepDays > 100000)
-          return UsageError("--keep is a number of days from 1 on, not '" + std::string(optarg) + "'");
+          return UsageError("import", "--keep is a number of days from 1 on, not '" + std::string(optarg) + "'");
         break;
       case kDate:
-        options.date = DayOfText(optarg);
-        if (options.date == kNoTime) return UsageError("--date is YYYY-MM-DD, not '" + std::string(optarg) + "'");
+        options.date = UtcDayOfText(optarg);
+        if (options.date == kNoTime)
+          return UsageError("import", "--date is YYYY-MM-DD, not '" + std::string(optarg) + "'");
         break;
-      case ':': return UsageError("option '" + std::string(argv[optind - 1]) + "' needs an argument");
-      default: return UsageError("unknown option '" + std::string(argv[optind - 1]) + "'");
+      case ':': return UsageError("import", "option '" + std::string(argv[optind - 1]) + "' needs an argument");
+      default: return UsageError("import", "unknown option '" + std::string(argv[optind - 1]) + "'");
     }
   }
   for (int i = optind; i < argc; ++i) options.sources.emplace_back(argv[i]);
-  if (options.sources.empty() && !options.drive) return UsageError("no SOURCE given");
+  if (options.sources.empty() && !options.drive) return UsageError("import", "no SOURCE given");
   return std::nullopt;
 }
 

@@ -12,6 +12,7 @@
 #include "history/commands/command_error.h"
 #include "history/commands/input_bytes.h"
 #include "history/commands/source_files.h"
+#include "history/commands/source_options.h"
 #include "history/commands/spot_lines.h"
 #include "history/plan/classify.h"
 #include "history/plan/plan.h"
@@ -25,7 +26,6 @@ namespace dxtally::history::commands {
 namespace {
 
 constexpr int kFailure = 1;
-constexpr int kUsageError = 2;
 constexpr std::uint64_t kRejectsShown = 10;
 constexpr std::size_t kOutputBlock = std::size_t{64} * 1024;
 // Detection looks at the first 50 lines, or this many bytes of them.
@@ -39,32 +39,6 @@ struct Options {
   std::int64_t date = kNoTime;
   SpotStyle style = SpotStyle::kTable;
 };
-
-int UsageError(const std::string& problem) {
-  host::WriteConsoleLines(2, "dxtally spots: " + problem + "\nTry 'dxtally spots --help'.\n",
-                          host::JournalPriority::kFailure);
-  return kUsageError;
-}
-
-std::optional<SourceFormat> FormatOfName(std::string_view name) {
-  if (name == "dxspider") return SourceFormat::kDxSpider;
-  if (name == "telnet") return SourceFormat::kTelnet;
-  if (name == "rbn") return SourceFormat::kRbn;
-  return std::nullopt;
-}
-
-// YYYY-MM-DD as its UTC midnight, or kNoTime.
-std::int64_t DayOfText(std::string_view text) {
-  std::int64_t year = 0;
-  std::int64_t month = 0;
-  std::int64_t day = 0;
-  if (text.size() != 10 || text[4] != '-' || text[7] != '-' || !sources::TakeInteger(text.substr(0, 4), year) ||
-      !sources::TakeInteger(text.substr(5, 2), month) || !sources::TakeInteger(text.substr(8, 2), day) || month < 1 ||
-      month > 12 || day < 1 || day > 31) {
-    return kNoTime;
-  }
-  return sources::DayStart(year, static_cast<unsigned>(month), static_cast<unsigned>(day));
-}
 
 // Where the lines go: standard output, in blocks.
 struct Output {
@@ -176,23 +150,24 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
     switch (option) {
       case 'C': options.drive = optarg; break;
       case kFormat:
-        options.format = FormatOfName(optarg);
+        options.format = SourceFormatOfName(optarg);
         if (!options.format)
-          return UsageError("--format is dxspider, telnet or rbn, not '" + std::string(optarg) + "'");
+          return UsageError("spots", "--format is dxspider, telnet or rbn, not '" + std::string(optarg) + "'");
         break;
       case kPlan: options.plan = optarg; break;
       case kDate:
-        options.date = DayOfText(optarg);
-        if (options.date == kNoTime) return UsageError("--date is YYYY-MM-DD, not '" + std::string(optarg) + "'");
+        options.date = UtcDayOfText(optarg);
+        if (options.date == kNoTime)
+          return UsageError("spots", "--date is YYYY-MM-DD, not '" + std::string(optarg) + "'");
         break;
       case kCsv: options.style = SpotStyle::kCsv; break;
       case kJson: options.style = SpotStyle::kJson; break;
-      case ':': return UsageError("option '" + std::string(argv[optind - 1]) + "' needs an argument");
-      default: return UsageError("unknown option '" + std::string(argv[optind - 1]) + "'");
+      case ':': return UsageError("spots", "option '" + std::string(argv[optind - 1]) + "' needs an argument");
+      default: return UsageError("spots", "unknown option '" + std::string(argv[optind - 1]) + "'");
     }
   }
   for (int i = optind; i < argc; ++i) options.sources.emplace_back(argv[i]);
-  if (options.sources.empty() && !options.drive) return UsageError("no SOURCE given");
+  if (options.sources.empty() && !options.drive) return UsageError("spots", "no SOURCE given");
   return std::nullopt;
 }
 
