@@ -103,6 +103,9 @@ install(FILES dist/systemd/dxtally@.service dist/systemd/dxtally@.timer dist/sys
               dist/systemd/dxtally-import@.timer
         DESTINATION lib/systemd/system)
 install(FILES dist/default/dxtally DESTINATION etc/default)
+# What the import service runs: the import, then the publishing steps its
+# settings ask for (the unit finds it through ExecSearchPath=).
+install(PROGRAMS dist/libexec/import-and-publish DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/dxtally)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)

@@ -14,10 +14,13 @@ if ! command -v systemd-analyze >/dev/null; then
 fi
 units=$(mktemp -d)
 trap 'rm -rf "$units"' EXIT
-# verify insists that ExecStart's program can be found; the built binary
-# stands in for the installed one.
+# verify insists that ExecStart's program can be found (and does not look in
+# ExecSearchPath=); the built binary and the source tree's steps script stand
+# in for the installed ones.
 for unit in "$source_dir"/dist/systemd/*; do
-  sed "s#^ExecStart=dxtally #ExecStart=$binary #" "$unit" >"$units/$(basename "$unit")"
+  sed -e "s#^ExecStart=dxtally #ExecStart=$binary #" \
+    -e "s#^ExecStart=import-and-publish #ExecStart=$source_dir/dist/libexec/import-and-publish #" \
+    "$unit" >"$units/$(basename "$unit")"
 done
 instance=$(systemd-escape --path /srv/dx-node)
 # The trailing colon keeps systemd's own directories, for timers.target and

@@ -7,9 +7,13 @@
 // carry, each with that value, and no others. At 1280 and 390 px wide the page must not be
 // blank and must not overflow sideways; it must log no console error, make
 // no request, hold its Content-Security-Policy, change colours in the dark
-// scheme and fit A4 when printed. SHOT_DIR, where given, receives the
-// screenshots and the A4 PDF. Exit status 0 when all holds, else 1 with one
-// line per fault.
+// scheme and fit A4 when printed. No two series of one chart may share a
+// colour (the days' small charts hold one series each, on one scale), and a
+// heatmap's "0" must stand clearly apart from its lightest shade in either
+// scheme. With EXPECT_TITLE and EXPECT_PERIOD in the environment, the page's
+// heading must be that title and its header must state that period, to the
+// minute. SHOT_DIR, where given, receives the screenshots and the A4 PDF.
+// Exit status 0 when all holds, else 1 with one line per fault.
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
@@ -81,6 +85,80 @@ try {
   const dark = await scheme('dark');
   if (light === dark) faults.push(`the dark scheme has the light scheme's background ${light}`);
   await scheme('light');
+
+  // Series of one chart: each its own colour. A bar's colour is its fill,
+  // a line's its stroke.
+  const charts = await page.evaluate(() =>
+    [...document.querySelectorAll('svg')].map((svg) => {
+      const series = {};
+      for (const e of svg.querySelectorAll('[data-series]')) {
+        const line = e.querySelector('polyline');
+        series[e.dataset.series] = line ? getComputedStyle(line).stroke : getComputedStyle(e).fill;
+      }
+      return { label: svg.getAttribute('aria-label'), series };
+    }));
+  for (const chart of charts) {
+    const byColour = {};
+    for (const [name, colour] of Object.entries(chart.series)) (byColour[colour] ??= []).push(name);
+    for (const [colour, names] of Object.entries(byColour)) {
+      if (names.length > 1) faults.push(`${chart.label}: series ${names.join(', ')} share the colour ${colour}`);
+    }
+  }
+  const multiples = await page.evaluate(() =>
+    [...document.querySelectorAll('.multiples svg')].map((svg) => ({
+      series: svg.querySelectorAll('[data-series]').length,
+      top: [...svg.querySelectorAll('text')].map((t) => t.textContent).filter((t) => /^[0-9,]+$/.test(t)),
+    })));
+  for (const chart of multiples) {
+    if (chart.series !== 1) faults.push(`a small chart of the days holds ${chart.series} series`);
+  }
+  if (new Set(multiples.map((chart) => chart.top.join(' '))).size > 1) {
+    faults.push(`the days' small charts have different scales: ${[...new Set(multiples.map((c) => c.top.join(' ')))]}`);
+  }
+  // WCAG's relative luminance of an rgb() colour, and the contrast of two.
+  const luminance = (colour) => {
+    const [r, g, b] = colour.match(/[0-9.]+/g).slice(0, 3).map((v) => {
+      const c = Number(v) / 255;
+      return c <= 0.04045 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4;
+    });
+    return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+  };
+  const contrast = (a, b) => {
+    const [light, dark] = [luminance(a), luminance(b)].sort((x, y) => y - x);
+    return (light + 0.05) / (dark + 0.05);
+  };
+  for (const value of ['light', 'dark']) {
+    await scheme(value);
+    // A legend lists only the shades its counts take, so each shade is
+    // looked at in a swatch of its own, made for the check.
+    const [none, fewest] = await page.evaluate(() =>
+      ['h0', 'h1'].map((shade) => {
+        const swatch = document.createElement('span');
+        swatch.className = `swatch ${shade}`;
+        document.body.append(swatch);
+        const colour = getComputedStyle(swatch).backgroundColor;
+        swatch.remove();
+        return colour;
+      }));
+    if (contrast(none, fewest) < 1.4) {
+      faults.push(`${value} scheme: a heatmap's 0 (${none}) and its lightest shade (${fewest}) look alike`);
+    }
+  }
+  await scheme('light');
+
+  const wantTitle = process.env.EXPECT_TITLE;
+  const wantPeriod = process.env.EXPECT_PERIOD;
+  const header = await page.evaluate(() => ({
+    heading: document.querySelector('h1')?.textContent ?? '',
+    title: document.title,
+    text: document.querySelector('header')?.textContent ?? '',
+  }));
+  if (wantTitle !== undefined && header.heading !== wantTitle) faults.push(`the heading is "${header.heading}"`);
+  if (wantTitle !== undefined && !header.title.startsWith(`${wantTitle}: `)) faults.push(`the title is "${header.title}"`);
+  if (wantPeriod !== undefined && !header.text.includes(wantPeriod)) {
+    faults.push(`the header does not state "${wantPeriod}": ${header.text}`);
+  }
+  if (/\d\d:\d\d:\d\d/.test(header.text + header.title)) faults.push(`a time with seconds: ${header.text}`);
 
   const shots = {};
   for (const width of [1280, 390]) {

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "history/commands/replace_file.h"
+#include "history/commands/text_encoding.h"
 #include "history/render/html_page.h"
 #include "history/store/open_store.h"
 #include "history/views/views.h"
@@ -47,8 +48,10 @@ void RunReport(const ReportOptions& options, std::int64_t now) {
   std::optional<std::string> ctyError = LoadCty(ctyPath, table);
   if (ctyError && options.cty) throw FileError(ctyPath, *ctyError);
   if (ctyError) ctyError = ctyPath + ": " + *ctyError + " (install hamradio-files, or give --cty FILE)";
-  const render::PageFigures figures =
+  render::PageFigures figures =
       ComputePageFigures(db, options.request, ctyError ? nullptr : &table, ctyPath, ctyError, now);
+  // The page is UTF-8; a title in another encoding is taken as Latin-1.
+  AppendUtf8(figures.title, options.title);
   ReplaceFile(options.output, render::RenderHtmlPage(figures));
 }
 

@@ -23,6 +23,8 @@ struct ReportOptions {
   // The country file asked for, else kDefaultCtyPath.
   std::optional<std::string> cty;
   std::string output;
+  // The node's name, as the page's title (--title); empty for the default.
+  std::string title;
 };
 
 // Every view of the page over the store, made at now (UTC seconds); cty is

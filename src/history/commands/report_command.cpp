@@ -7,6 +7,8 @@
 
 #include "history/commands/replace_file.h"
 #include "history/commands/report.h"
+#include "history/commands/report_title.h"
+#include "history/views/utc_time.h"
 #include "host/console.h"
 
 namespace dxtally::history::commands {
@@ -51,8 +53,13 @@ CommandResult Report(int argc, char** argv, const CommandEnvironment& environmen
   std::vector<char*> args(argv, argv + argc);
   std::optional<std::string> output;
   if (auto error = TakeOutput(args, output)) return Fail(2, "report: " + *error);
+  std::optional<std::string> title;
+  if (auto error = TakeTitle(args, title)) return Fail(2, "report: " + *error);
+  // The page shows its period to the minute, so by default it ends at one.
+  CommandEnvironment toTheMinute = environment;
+  toTheMinute.now = views::FloorTo(environment.now, 60);
   ViewOptions options;
-  if (auto error = ParseViewOptions(static_cast<int>(args.size()), args.data(), environment, options)) {
+  if (auto error = ParseViewOptions(static_cast<int>(args.size()), args.data(), toTheMinute, options)) {
     return Fail(2, "report: " + *error);
   }
   if (!output) return Fail(2, "report: say where: -o FILE.html (dxtally report --help)");
@@ -66,6 +73,7 @@ CommandResult Report(int argc, char** argv, const CommandEnvironment& environmen
   report.store = options.storePath;
   report.cty = options.ctyPath;
   report.output = *output;
+  report.title = title.value_or("");
   try {
     RunReport(report, environment.now);
   } catch (const store::StoreError& error) {

@@ -55,9 +55,44 @@ TEST_F(ReportCommandTest, WritesThePageWhereverTheOutputIsNamed) {
   // The last line's period and spots: the 24 hours before the clock, people's: two
   // on 20m SSB after 13:00, one out of the plan, one on 20m CW, one past midnight.
   const std::string written = dir.Read("page.html");
-  EXPECT_NE(written.find("From <time datetime='2026-12-23T12:00:00Z'>"), std::string::npos);
+  EXPECT_NE(written.find("Spots from <time datetime='2026-12-23T12:00:00Z'>"), std::string::npos);
   EXPECT_NE(written.find("spots of people<"), std::string::npos);
   EXPECT_NE(written.find("data-key='headline/spots' data-value='5'"), std::string::npos);
+}
+
+TEST_F(ReportCommandTest, TheTitleIsTheNodesNameAndTheDefaultPeriodEndsAtAMinute) {
+  const std::string page = dir.Path("page.html");
+  const struct {
+    std::vector<std::string> line;
+    std::string heading;
+  } cases[] = {
+      {{"-o", page}, "<h1>Spots of the node</h1>"},
+      {{"-o", page, "--title", "EA3RC DX cluster"}, "<h1>EA3RC DX cluster</h1>"},
+      {{"--title=EA3RC -- Barcelona", "-o", page}, "<h1>EA3RC -- Barcelona</h1>"},
+      // Latin-1 becomes UTF-8.
+      {{"-o", page, "--title",
+        "Nodo Espa\xf1"
+        "a"},
+       "<h1>Nodo Espa\xc3\xb1"
+       "a</h1>"},
+  };
+  for (const auto& c : cases) {
+    const CommandResult result = Run(c.line);
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(dir.Read("page.html").find(c.heading), std::string::npos) << c.heading;
+  }
+  // The clock at 12:00:30: the last 24 hours end at 12:00.
+  std::vector<std::string> words = {"report", "-o", page, "--cty=" + dir.Path("cty.dat")};
+  std::vector<char*> argv;
+  for (auto& word : words) argv.push_back(word.data());
+  const std::string store = dir.Path("store.sqlite");
+  const CommandEnvironment environment{[store](const char* name) -> const char* {
+                                         return std::string_view(name) == "DXTALLY_STORE" ? store.c_str() : nullptr;
+                                       },
+                                       testing::Utc("2026-12-24T12:00") + 30};
+  ASSERT_EQ(Report(static_cast<int>(argv.size()), argv.data(), environment).status, 0);
+  EXPECT_NE(dir.Read("page.html").find("<time datetime='2026-12-24T12:00:00Z'>2026-12-24 12:00</time> UTC (the end"),
+            std::string::npos);
 }
 
 TEST_F(ReportCommandTest, AWrongCommandLineIsStatusTwoAndAFailureOne) {
@@ -73,6 +108,10 @@ TEST_F(ReportCommandTest, AWrongCommandLineIsStatusTwoAndAFailureOne) {
       {{"-o", page, "--json"}, 2, "dxtally: report: --json and --csv are for dxtally show\n"},
       {{"-o", page, "--band", "20m"}, 2, "dxtally: report: --band is for dxtally show spotters\n"},
       {{"-o", page, "bands"}, 2, "dxtally: report: unexpected \"bands\"\n"},
+      {{"-o", page, "--title"}, 2, "dxtally: report: --title needs a value\n"},
+      {{"-o", page, "--title="}, 2, "dxtally: report: --title needs a text\n"},
+      {{"-o", page, "--title", "A", "--title=B"}, 2, "dxtally: report: --title given twice\n"},
+      {{"-o", page, "--title", std::string(201, 'x')}, 2, "dxtally: report: --title: at most 200 bytes\n"},
       {{"-o", page, "--fast"}, 2, "dxtally: report: unknown option \"--fast\"\n"},
       {{"-o", page, "--since", "2026-12-24", "--until", "2026-12-23"},
        2,

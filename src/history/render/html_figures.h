@@ -5,6 +5,7 @@
 // these and nothing else.
 
 #include <cstdint>
+#include <string>
 
 #include "history/views/rows.h"
 
@@ -13,6 +14,8 @@ namespace dxtally::history::render {
 struct PageFigures {
   // UTC seconds.
   std::int64_t madeAt = 0;
+  // The node's name, UTF-8, which heads the page; empty for the default.
+  std::string title;
   views::BandsView bands;
   views::HoursView hours;
   views::DaysView days;

@@ -7,6 +7,7 @@
 #include "history/render/html_style.h"
 #include "history/render/html_tables.h"
 #include "history/render/html_text.h"
+#include "history/render/svg_axis.h"
 #include "history/render/svg_bars.h"
 #include "history/render/svg_heatmap.h"
 #include "history/render/svg_lines.h"
@@ -19,9 +20,21 @@ namespace {
 // up to it the table says it better.
 constexpr std::int64_t kLongestWithoutLines = 2 * views::kSecondsPerDay;
 
+// The title where the page was given none.
+constexpr std::string_view kDefaultTitle = "Spots of the node";
+
+// "2026-12-23 18:30", with its seconds only where it has some; UTC.
+std::string MinuteText(std::int64_t seconds) {
+  std::string text = views::FormatUtcTime(seconds);
+  if (const std::size_t t = text.find('T'); t != std::string::npos) text[t] = ' ';
+  if (!text.empty() && text.back() == 'Z') text.pop_back();
+  if (text.size() > 3 && text.ends_with(":00")) text.resize(text.size() - 3);
+  return text;
+}
+
+// A time to the minute for the reader, to the second for a program.
 std::string Time(std::int64_t seconds) {
-  const std::string iso = views::FormatUtcTime(seconds);
-  return "<time datetime='" + iso + "'>" + iso + "</time>";
+  return "<time datetime='" + views::FormatUtcTime(seconds) + "'>" + MinuteText(seconds) + "</time>";
 }
 
 std::string_view WhoText(views::Who who) {
@@ -104,8 +117,14 @@ std::string DaysSection(const views::DaysView& view) {
   std::string html = "<section><h2>Days</h2>";
   const views::Period period = view.context.period;
   if (period.until - period.since > kLongestWithoutLines && view.grid.rows.size() > 1) {
+    // One small chart a band, on one scale, so that no two bands' lines
+    // need telling apart and their heights compare.
     const views::Grid chart = WithoutEmpty(view.grid, false);
-    html += Figure(title, chart, LinesSvg(chart, title, "UTC day", "spots"), SeriesLegend(chart.columns),
+    const std::string key =
+        "<p class='meta'>One chart a band: UTC day along each, spots up each, all on the "
+        "one scale from 0 to " +
+        GroupedCount(NiceCountAxis(Largest(chart)).top) + ".</p>";
+    html += Figure(title, chart, SmallMultiplesSvg(chart, title, "UTC day"), key,
                    GridTable(view.grid, title, "day", "days"));
   } else {
     html += GridTable(view.grid, title, "day", "days");
@@ -144,18 +163,17 @@ std::string RenderHtmlPage(const PageFigures& figures) {
   const views::ViewContext& context = figures.bands.context;
   std::string plan = EscapeHtml(context.plan);
   if (!context.planVersion.empty()) plan += " (version " + EscapeHtml(context.planVersion) + ")";
-  const std::string since = views::FormatUtcTime(context.period.since);
-  const std::string until = views::FormatUtcTime(context.period.until);
+  const std::string title = EscapeHtml(figures.title.empty() ? kDefaultTitle : std::string_view(figures.title));
   std::string html =
       "<!DOCTYPE html>\n<html lang='en'><head><meta charset='utf-8'>"
       "<meta name='viewport' content='width=device-width, initial-scale=1'>"
       R"(<meta http-equiv="Content-Security-Policy" content=")" +
-      std::string(kPagePolicy) + R"("><title>dxtally: spots )" + since + " to " + until + "</title><style>" +
-      std::string(PageStyle()) +
-      "</style></head>\n<body><main><header><h1>Spots of the node</h1><p class='meta'>From " +
-      Time(context.period.since) + " to " + Time(context.period.until) + " (UTC, the end not included) · plan " + plan +
-      " · spots of " + std::string(WhoText(context.who)) + "</p><p class='meta'>Made " + Time(figures.madeAt) +
-      "</p></header>\n";
+      std::string(kPagePolicy) + R"("><title>)" + title + ": spots " + MinuteText(context.period.since) + " to " +
+      MinuteText(context.period.until) + " UTC</title><style>" + std::string(PageStyle()) +
+      "</style></head>\n<body><main><header><h1>" + title + "</h1><p class='meta'>Spots from " +
+      Time(context.period.since) + " to " + Time(context.period.until) + " UTC (the end not included) · plan " + plan +
+      " · spots of " + std::string(WhoText(context.who)) + "</p><p class='meta'>Made " +
+      Time(views::FloorTo(figures.madeAt, 60)) + " UTC</p></header>\n";
   html += HeadlineSection(figures) + "\n";
   // Side by side on a wide screen.
   html += "<div class='pair'>" + BandsSection(figures.bands) + HoursSection(figures.hours) + "</div>\n";

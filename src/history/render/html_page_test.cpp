@@ -138,10 +138,46 @@ TEST(HtmlPage, NeedsNothingElseAndEscapesWhatItQuotes) {
     EXPECT_EQ(page.find(forbidden), std::string::npos) << forbidden;
   }
   EXPECT_NE(page.find("&lt;img src=x onerror=alert(1)&gt;"), std::string::npos);
-  EXPECT_NE(page.find("From <time datetime='2026-12-20T00:00:00Z'>"), std::string::npos);
+  EXPECT_NE(page.find("Spots from <time datetime='2026-12-20T00:00:00Z'>"), std::string::npos);
   EXPECT_NE(page.find("to <time datetime='2026-12-23T00:00:00Z'>"), std::string::npos);
   EXPECT_NE(page.find("Made <time datetime='2026-12-23T00:05:00Z'>"), std::string::npos);
   EXPECT_NE(page.find("plan 2026 (version 3)"), std::string::npos);
+}
+
+TEST(HtmlPage, TitledWithTheNodesNameItsTimesToTheMinute) {
+  const struct {
+    std::string title;
+    const char* until;
+    const char* madeAt;
+    std::vector<std::string> shown;
+  } cases[] = {
+      {"",
+       "2026-12-23",
+       "2026-12-23T00:05",
+       {"<h1>Spots of the node</h1>",
+        "<title>Spots of the node: spots 2026-12-20 00:00 to 2026-12-23 00:00 UTC</title>",
+        "Spots from <time datetime='2026-12-20T00:00:00Z'>2026-12-20 00:00</time> to "
+        "<time datetime='2026-12-23T00:00:00Z'>2026-12-23 00:00</time> UTC",
+        "Made <time datetime='2026-12-23T00:05:00Z'>2026-12-23 00:05</time> UTC"}},
+      // A period given to the second shows its seconds; the time made, never.
+      {"EA3RC <node> & \"friends\"",
+       "2026-12-23T18:30:15",
+       "2026-12-23T18:31:59",
+       {"<h1>EA3RC &lt;node&gt; &amp; &quot;friends&quot;</h1>",
+        "<title>EA3RC &lt;node&gt; &amp; &quot;friends&quot;: spots 2026-12-20 00:00 to 2026-12-23 18:30:15 "
+        "UTC</title>",
+        "<time datetime='2026-12-23T18:30:15Z'>2026-12-23 18:30:15</time>",
+        "Made <time datetime='2026-12-23T18:31:00Z'>2026-12-23 18:31</time>"}},
+  };
+  for (const auto& c : cases) {
+    PageFigures figures = SmallFigures(3);
+    figures.title = c.title;
+    figures.bands.context.period.until = *views::ParseUtcTime(c.until);
+    figures.madeAt = *views::ParseUtcTime(c.madeAt);
+    const std::string page = RenderHtmlPage(figures);
+    for (const std::string& text : c.shown) EXPECT_NE(page.find(text), std::string::npos) << text;
+    EXPECT_EQ(page.find(":00Z</time>"), std::string::npos) << c.until;
+  }
 }
 
 TEST(HtmlPage, LinesOfDaysOnlyPastTwoDaysAndContinentsOnlyWhereCounted) {
@@ -168,8 +204,9 @@ TEST(HtmlPage, LinesOfDaysOnlyPastTwoDaysAndContinentsOnlyWhereCounted) {
   figures.continents.entities = {{1, "Falkland Islands", "VP8", "SA", true, 6},
                                  {2, "Vienna Intl Ctr", "*4U1V", "EU", false, 2}};
   const std::string page = RenderHtmlPage(figures);
-  // A line for each band with spots: "out" has none.
+  // A small chart with its line for each band with spots: "out" has none.
   EXPECT_EQ(Occurrences(page, "<polyline"), 2);
+  EXPECT_EQ(Occurrences(page, "data-series='(40m|20m)'"), 2);
   EXPECT_EQ(Occurrences(page, "<title>2026-12-2[0-2] out: "), 0);
   EXPECT_EQ(page.find("No continents"), std::string::npos);
   EXPECT_NE(page.find("cty.dat (VER20261218)"), std::string::npos);

@@ -20,9 +20,9 @@ CountAxis NiceCountAxis(std::uint64_t largest);
 
 // How many series have a colour of their own; series past that repeat the
 // colours with a dashed line or a hatched fill.
-inline constexpr std::size_t kSeriesColours = 8;
+inline constexpr std::size_t kSeriesColours = 12;
 
-// The CSS class of series i: "s0" to "s7", then again with "d" for dashed.
+// The CSS class of series i: "s0" to "s11", then again with "d" for dashed.
 std::string SeriesClass(std::size_t series);
 
 // An SVG <text> at (x, y) with the given attributes (e.g. "text-anchor=\"end\""),

@@ -40,8 +40,10 @@ TEST(NiceCountAxis, TopIsTheLeastMultipleOfAOneTwoFiveStepWithFiveTicksAtMost) {
 TEST(SeriesClass, ColoursRepeatDashedPastThePalette) {
   EXPECT_EQ(SeriesClass(0), "s0");
   EXPECT_EQ(SeriesClass(7), "s7");
-  EXPECT_EQ(SeriesClass(8), "s0 d");
-  EXPECT_EQ(SeriesClass(10), "s2 d");
+  // Enough for every mode a plan knows.
+  EXPECT_EQ(SeriesClass(11), "s11");
+  EXPECT_EQ(SeriesClass(12), "s0 d");
+  EXPECT_EQ(SeriesClass(14), "s2 d");
 }
 
 TEST(HeatShade, EqualPartsOfTheRootOfTheRangeAndTheirFloorsAgree) {

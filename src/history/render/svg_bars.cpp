@@ -17,11 +17,12 @@ constexpr double kRowPitch = 22;
 constexpr double kBarHeight = 16;
 constexpr double kBottom = 44;
 
-std::string Part(const std::string& classes, double x, double y, double width, std::uint64_t count,
-                 const std::string& title) {
-  return "<rect class='" + classes + "' x='" + SvgNumber(x) + "' y='" + SvgNumber(y) + "' width='" + SvgNumber(width) +
-         "' height='" + SvgNumber(kBarHeight) + "' data-value='" + std::to_string(count) + "'><title>" +
-         EscapeHtml(title + ": " + std::to_string(count)) + "</title></rect>";
+// A part of a bar; series names what it counts, for a reader of the markup.
+std::string Part(const std::string& classes, const std::string& series, double x, double y, double width,
+                 std::uint64_t count, const std::string& title) {
+  return "<rect class='" + classes + "' data-series='" + EscapeHtml(series) + "' x='" + SvgNumber(x) + "' y='" +
+         SvgNumber(y) + "' width='" + SvgNumber(width) + "' height='" + SvgNumber(kBarHeight) + "' data-value='" +
+         std::to_string(count) + "'><title>" + EscapeHtml(title + ": " + std::to_string(count)) + "</title></rect>";
 }
 
 }  // namespace
@@ -53,10 +54,11 @@ std::string StackedBarsSvg(const views::Grid& grid, std::string_view label, std:
       if (row.counts[c] == 0) continue;
       const double x = xOf(before);
       before += row.counts[c];
-      svg += Part(SeriesClass(c), x, y, xOf(before) - x, row.counts[c], row.label + " " + grid.columns[c]);
+      svg += Part(SeriesClass(c), grid.columns[c], x, y, xOf(before) - x, row.counts[c],
+                  row.label + " " + grid.columns[c]);
     }
     if (row.total > before) {
-      svg += Part("rest", xOf(before), y, xOf(row.total) - xOf(before), row.total - before, row.label);
+      svg += Part("rest", "no mode", xOf(before), y, xOf(row.total) - xOf(before), row.total - before, row.label);
     }
   }
   svg += "<line class='axis' x1='" + SvgNumber(kLeft) + "' y1='" + SvgNumber(kTop) + "' x2='" + SvgNumber(kLeft) +

@@ -32,11 +32,13 @@ struct Shape {
 std::vector<Shape> Shapes(const std::string& svg, const std::string& element) {
   const std::regex shape(
       "<" + element +
-      " class='([^']*)' (?:x|cx)='([^']*)' (?:y|cy)='([^']*)'(?: width='([^']*)')?[^>]*data-value='([0-9]+)'");
+      "(?: class='([^']*)')?(?: data-series='[^']*')? (?:x|cx)='([^']*)' (?:y|cy)='([^']*)'(?: width='([^']*)')?[^>]*"
+      "data-value='([0-9]+)'");
   std::vector<Shape> shapes;
   for (auto it = std::sregex_iterator(svg.begin(), svg.end(), shape); it != std::sregex_iterator(); ++it) {
     const auto& m = *it;
-    shapes.push_back({m[1], std::stod(m[2]), std::stod(m[3]), m[4].matched ? std::stod(m[4]) : 0.0, std::stoull(m[5])});
+    shapes.push_back({m[1].matched ? m[1].str() : "", std::stod(m[2]), std::stod(m[3]),
+                      m[4].matched ? std::stod(m[4]) : 0.0, std::stoull(m[5])});
   }
   return shapes;
 }
@@ -73,10 +75,26 @@ TEST(SvgCharts, HeatmapCellsOnePerCountShadedByItsShareOfTheLargest) {
   EXPECT_EQ(std::count_if(cells.begin(), cells.end(), [&](const Shape& c) { return c.x == largest->x; }), 3);
 }
 
-TEST(SvgCharts, LinePointsRiseWithTheirCounts) {
-  const std::string svg = LinesSvg(SmallGrid(), "days", "day", "spots");
-  auto points = Shapes(svg, "circle");
-  ASSERT_EQ(points.size(), 9u);
+TEST(SvgCharts, SmallMultiplesOneChartAColumnAllOnOneScale) {
+  const std::string html = SmallMultiplesSvg(SmallGrid(), "days", "day");
+  static const std::regex kChart("<svg[^>]*aria-label='days: ([^']*)'>(.*?)</svg>");
+  std::vector<std::string> names;
+  std::vector<Shape> points;
+  for (auto it = std::sregex_iterator(html.begin(), html.end(), kChart); it != std::sregex_iterator(); ++it) {
+    const std::string chart = (*it)[2];
+    names.push_back((*it)[1]);
+    // One line a chart, titled with its column, and the one scale's top.
+    static const std::regex kSeries("data-series=");
+    EXPECT_EQ(std::distance(std::sregex_iterator(chart.begin(), chart.end(), kSeries), std::sregex_iterator()), 1);
+    EXPECT_NE(chart.find("class='title'>" + names.back() + "</text>"), std::string::npos);
+    EXPECT_NE(chart.find(">25</text>"), std::string::npos) << names.back();
+    EXPECT_EQ(chart.find(">30</text>"), std::string::npos);
+    const auto shapes = Shapes(chart, "circle");
+    EXPECT_EQ(shapes.size(), 3u);
+    points.insert(points.end(), shapes.begin(), shapes.end());
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"CW", "SSB", "FT8"}));
+  // One scale: a count stands as high in every chart, a larger one higher.
   std::sort(points.begin(), points.end(), [](const Shape& a, const Shape& b) { return a.value < b.value; });
   for (std::size_t i = 1; i < points.size(); ++i) {
     if (points[i].value == points[i - 1].value) {
@@ -85,9 +103,6 @@ TEST(SvgCharts, LinePointsRiseWithTheirCounts) {
       EXPECT_LT(points[i].y, points[i - 1].y) << points[i].value;
     }
   }
-  // The axis runs to the largest count, 25, in steps of 5.
-  EXPECT_NE(svg.find(">25</text>"), std::string::npos);
-  EXPECT_EQ(svg.find(">30</text>"), std::string::npos);
 }
 
 }  // namespace

@@ -9,14 +9,14 @@
 namespace dxtally::history::render {
 namespace {
 
-constexpr double kWidth = 480;
-constexpr double kLeft = 64;
+// Small enough that two fit a phone's width and six a wide screen's.
+constexpr double kWidth = 200;
+constexpr double kLeft = 44;
 // Room for half the last day's label.
-constexpr double kRight = 28;
-constexpr double kTop = 10;
-constexpr double kPlotHeight = 200;
-constexpr double kBottom = 44;
-constexpr std::size_t kMostRowLabels = 7;
+constexpr double kRight = 18;
+constexpr double kTop = 24;
+constexpr double kPlotHeight = 60;
+constexpr double kBottom = 20;
 
 std::string ShortLabel(const std::string& label) {
   const bool isDate = label.size() == 10 && label[4] == '-' && label[7] == '-';
@@ -24,15 +24,14 @@ std::string ShortLabel(const std::string& label) {
 }
 
 // A point of a line, its count in data-value and in its tooltip.
-std::string Point(const std::string& series, double x, double y, std::uint64_t count, const std::string& title) {
-  return "<circle class='" + series + "' cx='" + SvgNumber(x) + "' cy='" + SvgNumber(y) + "' r='2.5' data-value='" +
-         std::to_string(count) + "'><title>" + EscapeHtml(title + ": " + std::to_string(count)) + "</title></circle>";
+std::string Point(double x, double y, std::uint64_t count, const std::string& title) {
+  return "<circle cx='" + SvgNumber(x) + "' cy='" + SvgNumber(y) + "' r='2.5' data-value='" + std::to_string(count) +
+         "'><title>" + EscapeHtml(title + ": " + std::to_string(count)) + "</title></circle>";
 }
 
 }  // namespace
 
-std::string LinesSvg(const views::Grid& grid, std::string_view label, std::string_view rowAxis,
-                     std::string_view countAxis) {
+std::string SmallMultiplesSvg(const views::Grid& grid, std::string_view label, std::string_view rowAxis) {
   std::uint64_t largest = 0;
   for (const auto& row : grid.rows) {
     for (const std::uint64_t count : row.counts) largest = std::max(largest, count);
@@ -50,43 +49,35 @@ std::string LinesSvg(const views::Grid& grid, std::string_view label, std::strin
     return plotBottom - kPlotHeight * static_cast<double>(count) / static_cast<double>(axis.top);
   };
 
-  std::string svg = SvgOpen(kWidth, height, label);
-  for (std::uint64_t tick = 0; tick <= axis.top; tick += axis.step) {
-    svg += SvgLine("grid", kLeft, yOf(tick), kLeft + plotWidth, yOf(tick));
-    svg += SvgText(kLeft - 6, yOf(tick) + 4, "text-anchor='end'", GroupedCount(tick));
-  }
-  const std::size_t labelEvery = points <= kMostRowLabels ? 1 : (points + kMostRowLabels - 1) / kMostRowLabels;
-  for (std::size_t r = 0; r < points; r += labelEvery) {
-    svg += SvgText(xOf(r), plotBottom + 14, "text-anchor='middle'", ShortLabel(grid.rows[r].label));
-  }
+  std::string html = "<div class='multiples' role='group' aria-label='" + EscapeHtml(label) + ", " +
+                     EscapeHtml(rowAxis) + " along each, one scale of spots for all'>";
   for (std::size_t c = 0; c < grid.columns.size(); ++c) {
-    const std::string series = SeriesClass(c);
+    const std::string& series = grid.columns[c];
+    std::string svg = SvgOpen(kWidth, height, std::string(label) + ": " + series);
+    svg += SvgText(4, 15, "class='title'", series);
+    // The scale's ends only: 0 and the top, the same in every chart.
+    svg += SvgLine("grid", kLeft, yOf(axis.top), kLeft + plotWidth, yOf(axis.top));
+    svg += SvgText(kLeft - 5, yOf(axis.top) + 4, "text-anchor='end'", GroupedCount(axis.top));
+    svg += SvgText(kLeft - 5, plotBottom + 4, "text-anchor='end'", "0");
+    if (points > 0) {
+      svg += SvgText(xOf(0), plotBottom + 15, "text-anchor='start'", ShortLabel(grid.rows.front().label));
+    }
+    if (points > 1) {
+      svg += SvgText(xOf(points - 1), plotBottom + 15, "text-anchor='end'", ShortLabel(grid.rows.back().label));
+    }
     std::string line;
     std::string dots;
     for (std::size_t r = 0; r < points; ++r) {
       const std::uint64_t count = c < grid.rows[r].counts.size() ? grid.rows[r].counts[c] : 0;
       if (r > 0) line += ' ';
-      line += SvgNumber(xOf(r));
-      line += ',';
-      line += SvgNumber(yOf(count));
-      dots += Point(series, xOf(r), yOf(count), count, grid.rows[r].label + " " + grid.columns[c]);
+      line += SvgNumber(xOf(r)) + ',' + SvgNumber(yOf(count));
+      dots += Point(xOf(r), yOf(count), count, grid.rows[r].label + " " + series);
     }
-    svg += "<g class='";
-    svg += series;
-    svg += "'><polyline points='";
-    svg += line;
-    svg += "'/>";
-    svg += dots;
-    svg += "</g>";
+    svg += "<g class='s0' data-series='" + EscapeHtml(series) + "'><polyline points='" + line + "'/>" + dots + "</g>";
+    svg += SvgLine("axis", kLeft, plotBottom, kLeft + plotWidth, plotBottom);
+    html += svg + "</svg>";
   }
-  svg += "<line class='axis' x1='" + SvgNumber(kLeft) + "' y1='" + SvgNumber(plotBottom) + "' x2='" +
-         SvgNumber(kLeft + plotWidth) + "' y2='" + SvgNumber(plotBottom) + "'/>";
-  svg += SvgText(kLeft + plotWidth / 2, height - 6, "class='title' text-anchor='middle'", rowAxis);
-  svg +=
-      SvgText(14, kTop + kPlotHeight / 2,
-              "class='title' text-anchor='middle' transform='rotate(-90 14 " + SvgNumber(kTop + kPlotHeight / 2) + ")'",
-              countAxis);
-  return svg + "</svg>";
+  return html + "</div>";
 }
 
 }  // namespace dxtally::history::render

@@ -1,7 +1,8 @@
 #pragma once
 
-// The line chart: one line per column of a grid over its rows (e.g. one line
-// per band over the days).
+// Small multiples of lines: one small chart per column of a grid over its
+// rows (e.g. one chart per band over the days), all on one count scale, so
+// that no two lines need telling apart by colour and their heights compare.
 
 #include <string>
 #include <string_view>
@@ -10,10 +11,11 @@
 
 namespace dxtally::history::render {
 
-// An inline SVG with grid's rows along the horizontal axis and one line per
-// column in its series colour, each point carrying its count as data-value.
-// Row labels of the form YYYY-MM-DD are shown as MM-DD.
-std::string LinesSvg(const views::Grid& grid, std::string_view label, std::string_view rowAxis,
-                     std::string_view countAxis);
+// A block of inline SVGs, one per column of grid in its order, each titled
+// with the column's label and holding one line over grid's rows; every
+// point carries its count as data-value. The count axis of each runs from 0
+// to the same top, set by the largest count of the grid. Row labels of the
+// form YYYY-MM-DD are shown as MM-DD.
+std::string SmallMultiplesSvg(const views::Grid& grid, std::string_view label, std::string_view rowAxis);
 
 }  // namespace dxtally::history::render
