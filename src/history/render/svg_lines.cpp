@@ -11,7 +11,7 @@ namespace {
 
 // Small enough that two fit a phone's width and six a wide screen's.
 constexpr double kWidth = 200;
-constexpr double kLeft = 44;
+constexpr double kLeft = 56;
 // Room for half the last day's label.
 constexpr double kRight = 18;
 constexpr double kTop = 24;
