@@ -11,7 +11,6 @@
 set -euo pipefail
 source_dir=$1
 build=$2
-steps=$source_dir/dist/libexec/import-and-publish
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 chmod 0755 "$work"
@@ -19,8 +18,9 @@ fail() { echo "import service: $*"; exit 1; }
 
 "$build/make_sample_history" --days 1 --spots-per-day 200 --start 2026-12-22 --dir "$work/spider" >/dev/null
 mkdir -p "$work/bin"
-# Copies, which the user nobody may run wherever the build is.
-cp "$build/dxtally" "$build/dxtally-history" "$work/bin/"
+# Copies, which the user nobody may run wherever the tree and the build are.
+cp "$build/dxtally" "$build/dxtally-history" "$source_dir/dist/libexec/import-and-publish" "$work/bin/"
+steps=$work/bin/import-and-publish
 
 # As the service's user would be: nobody where the test runs as root.
 as_user=()

@@ -84,6 +84,7 @@ TEST_F(ReportCommandTest, TheTitleIsTheNodesNameAndTheDefaultPeriodEndsAtAMinute
   // The clock at 12:00:30: the last 24 hours end at 12:00.
   std::vector<std::string> words = {"report", "-o", page, "--cty=" + dir.Path("cty.dat")};
   std::vector<char*> argv;
+  argv.reserve(words.size());
   for (auto& word : words) argv.push_back(word.data());
   const std::string store = dir.Path("store.sqlite");
   const CommandEnvironment environment{[store](const char* name) -> const char* {

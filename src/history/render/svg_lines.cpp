@@ -73,7 +73,11 @@ std::string SmallMultiplesSvg(const views::Grid& grid, std::string_view label, s
       line += SvgNumber(xOf(r)) + ',' + SvgNumber(yOf(count));
       dots += Point(xOf(r), yOf(count), count, grid.rows[r].label + " " + series);
     }
-    svg += "<g class='s0' data-series='" + EscapeHtml(series) + "'><polyline points='" + line + "'/>" + dots + "</g>";
+    svg += "<g class='s0' data-series='" + EscapeHtml(series) + "'><polyline points='";
+    svg += line;
+    svg += "'/>";
+    svg += dots;
+    svg += "</g>";
     svg += SvgLine("axis", kLeft, plotBottom, kLeft + plotWidth, plotBottom);
     html += svg + "</svg>";
   }
