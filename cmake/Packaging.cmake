@@ -106,6 +106,9 @@ install(FILES dist/default/dxtally DESTINATION etc/default)
 # What the import service runs: the import, then the publishing steps its
 # settings ask for (the unit finds it through ExecSearchPath=).
 install(PROGRAMS dist/libexec/import-and-publish DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/dxtally)
+# Where bash-completion loads a command's completion from when it is first
+# completed.
+install(FILES dist/bash-completion/dxtally DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)

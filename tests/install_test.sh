@@ -21,6 +21,7 @@ test -f "$stage/usr/lib/systemd/system/dxtally-import@.service"
 test -f "$stage/usr/lib/systemd/system/dxtally-import@.timer"
 test -f "$stage/usr/etc/default/dxtally"
 test -x "$stage/usr/libexec/dxtally/import-and-publish"
+test -f "$stage/usr/share/bash-completion/completions/dxtally"
 test -f "$stage/usr/share/doc/dxtally/copyright"
 # Nothing may land outside the prefix.
 test "$(ls "$stage")" = usr

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Debian package from a built tree and checks what an operator
 # gets: exactly the binary, the history's program and the import service's
-# steps, the manual page, the documentation, the copyright
+# steps, the manual page, the bash completion, the documentation, the copyright
 # file, the four systemd units and the import's settings, each as in the
 # source tree; the maintainer and home page the build was given and no
 # other; Depends from dpkg-shlibdeps; the version of the project and of the
@@ -50,6 +50,7 @@ expected='./etc/default/dxtally
 ./usr/bin/dxtally
 ./usr/libexec/dxtally/dxtally-history
 ./usr/libexec/dxtally/import-and-publish
+./usr/share/bash-completion/completions/dxtally
 ./usr/share/doc/dxtally/README.md
 ./usr/share/doc/dxtally/changelog.gz
 ./usr/share/doc/dxtally/copyright
@@ -70,6 +71,7 @@ cmp "$root/usr/share/doc/dxtally/README.md" "$source_dir/README.md"
 cmp "$root/usr/share/doc/dxtally/copyright" "$source_dir/dist/debian/copyright"
 cmp "$root/etc/default/dxtally" "$source_dir/dist/default/dxtally"
 cmp "$root/usr/libexec/dxtally/import-and-publish" "$source_dir/dist/libexec/import-and-publish"
+cmp "$root/usr/share/bash-completion/completions/dxtally" "$source_dir/dist/bash-completion/dxtally"
 [ -x "$root/usr/libexec/dxtally/import-and-publish" ] || fail "import-and-publish is not executable"
 for unit in dxtally@.service dxtally@.timer dxtally-import@.service dxtally-import@.timer; do
   cmp "$root/lib/systemd/system/$unit" "$source_dir/dist/systemd/$unit"
