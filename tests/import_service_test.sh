@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The import service's steps (dist/libexec/import-and-publish) with the real
-# dxtally on a generated spots tree: every step runs whatever became of the
+# The import service's command line, as dxtally-import@.service gives it
+# (its steps in dist/libexec/import-and-publish), with the real dxtally on a
+# generated spots tree: every step runs whatever became of the
 # others, each failed step is named on standard error, at priority err
 # ("<3>") where that is the journal, and the status is the first failed
 # step's. A directory the service may not write is one that the user nobody
@@ -21,6 +22,18 @@ mkdir -p "$work/bin"
 # Copies, which the user nobody may run wherever the tree and the build are.
 cp "$build/dxtally" "$build/dxtally-history" "$source_dir/dist/libexec/import-and-publish" "$work/bin/"
 steps=$work/bin/import-and-publish
+# The unit's command line, its state directory (%S) and source (%f) filled
+# in below; the unit finds the script and dxtally through ExecSearchPath=,
+# here through PATH.
+command=$(sed -n 's/^ExecStart=//p' "$source_dir/dist/systemd/dxtally-import@.service")
+[[ $command == "import-and-publish %S/dxtally/history.sqlite %f" ]] || fail "the unit runs: $command"
+run_unit() {
+  local line=${command//%S/$1}
+  # shellcheck disable=SC2086
+  ${line//%f/$work/spider/spots}
+}
+export -f run_unit
+export command work
 
 # As the service's user would be: nobody where the test runs as root.
 as_user=()
@@ -45,12 +58,12 @@ store-unusable     out/metrics  out/page.html          1 import,export,page
 while read -r name metrics page want_status want_failed; do
   [ -n "$name" ] || continue
   dir=$work/$name
-  mkdir -p "$dir/out/metrics" "$dir/out/ro" "$dir/state"
+  mkdir -p "$dir/out/metrics" "$dir/out/ro" "$dir/state/dxtally"
   chmod 0555 "$dir/out/ro"
-  store=$dir/state/history.sqlite
+  store=$dir/state/dxtally/history.sqlite
   [ "$name" != store-unusable ] || mkdir "$store"
   if [ "${#as_user[@]}" -gt 0 ]; then
-    chown nobody:nogroup "$dir/out" "$dir/out/metrics" "$dir/state"
+    chown nobody:nogroup "$dir/out" "$dir/out/metrics" "$dir/state/dxtally"
   elif [ "$name" = export-unwritable ] || [ "$name" = page-unwritable ]; then
     [ -w "$dir/out/ro" ] && { echo "import service: $name skipped: this user may write a 0555 directory"; continue; }
   fi
@@ -59,8 +72,8 @@ while read -r name metrics page want_status want_failed; do
   [ "$metrics" = - ] || env+=("DXTALLY_PROMETHEUS_DIR=$dir/$metrics")
   [ "$page" = - ] || env+=("DXTALLY_REPORT_FILE=$dir/$page")
   status=0
-  (cd "$dir" && "${as_user[@]}" env "${env[@]}" "$steps" "$store" "$work/spider/spots") >"$dir/out.txt" 2>"$dir/err.txt" ||
-    status=$?
+  (cd "$dir" && "${as_user[@]}" env "${env[@]}" bash -c 'run_unit "$1"' sh "$dir/state") >"$dir/out.txt" \
+    2>"$dir/err.txt" || status=$?
   [ "$status" = "$want_status" ] || { cat "$dir/err.txt"; fail "$name: status $status, not $want_status"; }
   failed=$(sed -n 's/^dxtally: the \(.*\) step failed (status [0-9]*)$/\1/p' "$dir/err.txt" | paste -sd, -)
   [ "${failed:--}" = "$want_failed" ] || { cat "$dir/err.txt"; fail "$name: failed steps '$failed', not '$want_failed'"; }
