@@ -4,7 +4,8 @@
 #include <charconv>
 #include <cstdio>
 
-#include "history/commands/text_encoding.h"
+#include "base/printable.h"
+#include "base/text_encoding.h"
 
 namespace dxtally::history::commands {
 namespace {
@@ -51,7 +52,7 @@ void AppendPadded(std::string& out, std::string_view text, std::size_t width) {
 
 void AppendSpotter(std::string& out, const Spot& spot) {
   if (spot.format == SourceFormat::kNodeDatabase) {
-    AppendUtf8FromCp437(out, spot.spotter);
+    base::AppendUtf8FromCodePage437(out, spot.spotter);
   } else {
     out.append(spot.spotter);
   }
@@ -122,7 +123,7 @@ void AppendSpotLine(std::string& out, const Spot& spot, const plan::Plan& plan, 
   std::string spotter;
   AppendSpotter(spotter, spot);
   std::string comment;
-  AppendUtf8(comment, spot.comment);
+  base::AppendUtf8(comment, spot.comment);
   switch (style) {
     case SpotStyle::kTable: {
       // "2026-03-01T00:14:00Z" shown as "2026-03-01 00:14".
@@ -134,12 +135,14 @@ void AppendSpotLine(std::string& out, const Spot& spot, const plan::Plan& plan, 
       if (frequency.find('.') == std::string::npos) frequency.append(".0");
       if (frequency.size() < 10) out.append(10 - frequency.size(), ' ');
       out.append(frequency).append(" ");
+      // A control byte would reach the terminal as it is: shown escaped, as
+      // the node run's messages show one; CSV and JSON keep the data.
       AppendPadded(out, spot.dx.empty() ? "-" : spot.dx, 12);
-      AppendPadded(out, spotter, 12);
+      AppendPadded(out, base::Printable(spotter), 12);
       AppendPadded(out, band, 6);
       AppendPadded(out, mode.empty() ? "-" : mode, 7);
       AppendPadded(out, spot.skimmer ? "skimmer" : "", 7);
-      out.append(comment);
+      out.append(base::Printable(comment));
       while (!out.empty() && out.back() == ' ') out.pop_back();
       break;
     }
@@ -191,7 +194,7 @@ void AppendSpotLine(std::string& out, const Spot& spot, const plan::Plan& plan, 
         std::string position;
         AppendPosition(position, spot);
         std::string utf8;
-        AppendUtf8(utf8, position);
+        base::AppendUtf8(utf8, position);
         AppendJsonString(out, utf8);
       }
       out.push_back('}');

@@ -1,7 +1,7 @@
 #pragma once
 
 // The lines `dxtally spots` prints, one a spot: a readable table, CSV with a
-// header, or JSON Lines. Text is UTF-8 (see text_encoding.h).
+// header, or JSON Lines. Text is UTF-8 (see base/text_encoding.h).
 
 #include <string>
 
