@@ -6,37 +6,10 @@
 
 #include "base/printable.h"
 #include "base/text_encoding.h"
+#include "history/utc/utc_time.h"
 
 namespace dxtally::history::commands {
 namespace {
-
-constexpr std::int64_t kSecondsPerDay = 86400;
-
-struct Civil {
-  std::int64_t year;
-  unsigned month, day, hour, minute, second;
-};
-
-// Civil from days (H. Hinnant's algorithm).
-Civil CivilOf(std::int64_t time) {
-  std::int64_t days = time / kSecondsPerDay;
-  std::int64_t seconds = time % kSecondsPerDay;
-  if (seconds < 0) {
-    seconds += kSecondsPerDay;
-    --days;
-  }
-  days += 719468;
-  const std::int64_t era = (days >= 0 ? days : days - 146096) / 146097;
-  const auto dayOfEra = static_cast<unsigned>(days - era * 146097);
-  const unsigned yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
-  const unsigned dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
-  const unsigned mp = (5 * dayOfYear + 2) / 153;
-  const unsigned day = dayOfYear - (153 * mp + 2) / 5 + 1;
-  const unsigned month = mp < 10 ? mp + 3 : mp - 9;
-  const std::int64_t year = static_cast<std::int64_t>(yearOfEra) + era * 400 + (month <= 2 ? 1 : 0);
-  const auto secondOfDay = static_cast<unsigned>(seconds);
-  return {year, month, day, secondOfDay / 3600, secondOfDay / 60 % 60, secondOfDay % 60};
-}
 
 void AppendFrequency(std::string& out, double frequency) {
   std::array<char, 64> text{};
@@ -97,15 +70,6 @@ void AppendCsvField(std::string& out, std::string_view utf8) {
 
 }  // namespace
 
-std::string IsoTime(std::int64_t time) {
-  const Civil civil = CivilOf(time);
-  std::array<char, 48> text{};
-  const int length =
-      std::snprintf(text.data(), text.size(), "%04lld-%02u-%02uT%02u:%02u:%02uZ", static_cast<long long>(civil.year),
-                    civil.month, civil.day, civil.hour, civil.minute, civil.second);
-  return {text.data(), static_cast<std::size_t>(length)};
-}
-
 void AppendSpotHeader(std::string& out, SpotStyle style) {
   switch (style) {
     case SpotStyle::kTable:
@@ -117,7 +81,7 @@ void AppendSpotHeader(std::string& out, SpotStyle style) {
 }
 
 void AppendSpotLine(std::string& out, const Spot& spot, const plan::Plan& plan, SpotStyle style) {
-  const std::string time = spot.time == kNoTime ? std::string() : IsoTime(spot.time);
+  const std::string time = spot.time == kNoTime ? std::string() : utc::FormatUtcTime(spot.time);
   const std::string_view band = plan::BandName(plan, spot.band);
   const std::string_view mode = spot.mode == Mode::kNone ? std::string_view() : plan::ModeName(spot.mode);
   std::string spotter;

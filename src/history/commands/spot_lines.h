@@ -19,7 +19,4 @@ void AppendSpotHeader(std::string& out, SpotStyle style);
 // Appends the spot's line, its band named by `plan`.
 void AppendSpotLine(std::string& out, const Spot& spot, const plan::Plan& plan, SpotStyle style);
 
-// A UTC time as ISO 8601 ("2026-03-01T00:14:00Z").
-std::string IsoTime(std::int64_t time);
-
 }  // namespace dxtally::history::commands

@@ -90,12 +90,5 @@ TEST(SpotLines, ANodeRecordHasNoTimeAndAnOffset) {
   EXPECT_EQ(csv, ",1871100,,\xc3\x84K1,,out,,no,dx.dat@172\n");
 }
 
-TEST(SpotLines, IsoTimeAcrossYearsAndLeapDays) {
-  EXPECT_EQ(IsoTime(0), "1970-01-01T00:00:00Z");
-  EXPECT_EQ(IsoTime(951782400), "2000-02-29T00:00:00Z");
-  EXPECT_EQ(IsoTime(1798761599), "2026-12-31T23:59:59Z");
-  EXPECT_EQ(IsoTime(-1), "1969-12-31T23:59:59Z");
-}
-
 }  // namespace
 }  // namespace dxtally::history::commands

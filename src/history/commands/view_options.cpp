@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "history/utc/utc_time.h"
 #include "history/views/plan_order.h"
-#include "history/views/utc_time.h"
 
 namespace dxtally::history::commands {
 namespace {
@@ -82,7 +82,7 @@ std::optional<std::string> ParseViewOptions(int argc, char** argv, const Command
     switch (c) {
       case kSince:
       case kUntil: {
-        auto time = views::ParseUtcTime(value);
+        auto time = utc::ParseUtcTime(value);
         if (!time) return "not a UTC date or time: \"" + value + "\" (2026-12-23 or 2026-12-23T18:30Z)";
         (c == kSince ? since : until) = time;
         break;
@@ -94,7 +94,7 @@ std::optional<std::string> ParseViewOptions(int argc, char** argv, const Command
         auto n = PositiveNumber(value, c == kDays ? 100000 : 2400000);
         if (!n)
           return std::string(c == kDays ? "--days" : "--hours") + " needs a whole number above 0: \"" + value + "\"";
-        length = *n * (c == kDays ? views::kSecondsPerDay : views::kSecondsPerHour);
+        length = *n * (c == kDays ? utc::kSecondsPerDay : utc::kSecondsPerHour);
         break;
       }
       case kWho:
@@ -134,7 +134,7 @@ std::optional<std::string> ParseViewOptions(int argc, char** argv, const Command
   for (int i = optind; i < argc; ++i) options.operands.emplace_back(argv[i]);
   if (since && length) return "--since with --days or --hours: give the start or the length, not both";
   const std::int64_t end = until.value_or(environment.now);
-  const std::int64_t start = since.value_or(end - length.value_or(24 * views::kSecondsPerHour));
+  const std::int64_t start = since.value_or(end - length.value_or(24 * utc::kSecondsPerHour));
   if (end < start) return "the period ends before it starts";
   options.request.period = {start, end};
   if (options.request.band) {

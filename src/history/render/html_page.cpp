@@ -10,17 +10,17 @@
 #include "history/render/svg_bars.h"
 #include "history/render/svg_heatmap.h"
 #include "history/render/svg_lines.h"
-#include "history/views/utc_time.h"
+#include "history/utc/utc_time.h"
 
 namespace dxtally::history::render {
 namespace {
 
 // A period longer than this has its days drawn as lines, which show a trend;
 // up to it the table says it better.
-constexpr std::int64_t kLongestWithoutLines = 2 * views::kSecondsPerDay;
+constexpr std::int64_t kLongestWithoutLines = 2 * utc::kSecondsPerDay;
 
 std::string Time(std::int64_t seconds) {
-  const std::string iso = views::FormatUtcTime(seconds);
+  const std::string iso = utc::FormatUtcTime(seconds);
   return "<time datetime='" + iso + "'>" + iso + "</time>";
 }
 
@@ -144,8 +144,8 @@ std::string RenderHtmlPage(const PageFigures& figures) {
   const views::ViewContext& context = figures.bands.context;
   std::string plan = EscapeHtml(context.plan);
   if (!context.planVersion.empty()) plan += " (version " + EscapeHtml(context.planVersion) + ")";
-  const std::string since = views::FormatUtcTime(context.period.since);
-  const std::string until = views::FormatUtcTime(context.period.until);
+  const std::string since = utc::FormatUtcTime(context.period.since);
+  const std::string until = utc::FormatUtcTime(context.period.until);
   std::string html =
       "<!DOCTYPE html>\n<html lang='en'><head><meta charset='utf-8'>"
       "<meta name='viewport' content='width=device-width, initial-scale=1'>"
