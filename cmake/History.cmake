@@ -46,7 +46,8 @@ target_link_libraries(dxtally_history_commands PRIVATE LibArchive::LibArchive)
 
 # The history's subcommands, in a program of their own so that the node run
 # loads none of their libraries.
-add_executable(dxtally-history src/history_main.cpp src/cli/subcommands.cpp src/cli/print_answer.cpp)
+add_executable(dxtally-history src/history_main.cpp src/cli/subcommands.cpp src/cli/print_answer.cpp
+  src/cli/subcommand_names.cpp)
 target_include_directories(dxtally-history PRIVATE src ${PROJECT_BINARY_DIR}/generated)
 target_link_libraries(dxtally-history PRIVATE dxtally_history_commands dxtally_host dxtally_base
   dxtally_warnings dxtally_instrumentation)
@@ -68,7 +69,7 @@ if(DXTALLY_TESTS)
     tests/history/*.cpp)
   add_executable(history_tests ${DXTALLY_HISTORY_TEST_SOURCES} tests/temp_drive.cpp tests/test_platform_posix.cpp)
   # The command line's table is tested here too; it stands on top of the wing.
-  target_sources(history_tests PRIVATE src/cli/subcommands.cpp src/cli/print_answer.cpp)
+  target_sources(history_tests PRIVATE src/cli/subcommands.cpp src/cli/print_answer.cpp src/cli/subcommand_names.cpp)
   target_include_directories(history_tests PRIVATE tests ${PROJECT_SOURCE_DIR}/src ${PROJECT_BINARY_DIR}/generated)
   target_compile_definitions(history_tests PRIVATE DXTALLY_REALDATA="${DXTALLY_REALDATA}"
     DXTALLY_BINARY="$<TARGET_FILE:dxtally>" DXTALLY_SOURCE_DIR="${PROJECT_SOURCE_DIR}")

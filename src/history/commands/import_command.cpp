@@ -30,7 +30,6 @@
 namespace dxtally::history::commands {
 namespace {
 
-constexpr int kFailure = 1;
 constexpr std::int64_t kDefaultKeepDays = 31;
 
 struct Options {

@@ -6,8 +6,8 @@
 #include <sstream>
 
 #include "history/commands/replace_file.h"
+#include "history/commands/view_options.h"
 #include "history/render/html_page.h"
-#include "history/store/open_store.h"
 #include "history/views/views.h"
 
 namespace dxtally::history::commands {
@@ -39,9 +39,9 @@ std::optional<std::string> LoadCty(const std::string& path, cty::CtyTable& table
 }
 
 void RunReport(const ReportOptions& options, std::int64_t now) {
-  const store::Database db = store::OpenStore(options.store, store::Access::kRead);
+  const store::Database db = OpenViewStore(options.store);
   if (views::StoreIsEmpty(db))
-    throw store::StoreError(options.store, "the store holds no spots yet (dxtally import adds them)");
+    throw store::StoreError(options.store.path, "the store holds no spots yet (dxtally import adds them)");
   const std::string ctyPath = options.cty.value_or(kDefaultCtyPath);
   cty::CtyTable table;
   std::optional<std::string> ctyError = LoadCty(ctyPath, table);

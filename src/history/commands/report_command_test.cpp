@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,10 +28,11 @@ struct ReportCommandTest : ::testing::Test {
     for (auto& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);
     const std::string store = dir.Path("store.sqlite");
-    CommandEnvironment environment{[store](const char* name) -> const char* {
-                                     return std::string_view(name) == "DXTALLY_STORE" ? store.c_str() : nullptr;
+    CommandEnvironment environment{[store](const char* name) -> std::optional<std::string> {
+                                     if (std::string_view(name) == "DXTALLY_STORE") return store;
+                                     return std::nullopt;
                                    },
-                                   testing::Utc("2026-12-24T12:00")};
+                                   testing::Utc("2026-12-24T12:00"), dir.Path("system.sqlite")};
     return Report(static_cast<int>(argv.size() - 1), argv.data(), environment);
   }
   testing::TempDir dir;
@@ -62,21 +65,23 @@ TEST_F(ReportCommandTest, WritesThePageWhereverTheOutputIsNamed) {
 
 TEST_F(ReportCommandTest, AWrongCommandLineIsStatusTwoAndAFailureOne) {
   const std::string page = dir.Path("page.html");
+  auto usage = [](const std::string& problem) {
+    return "dxtally report: " + problem + "\nTry 'dxtally report --help'.\n";
+  };
   const struct {
     std::vector<std::string> line;
     int status;
     std::string err;
   } cases[] = {
-      {{}, 2, "dxtally: report: say where: -o FILE.html (dxtally report --help)\n"},
-      {{"-o"}, 2, "dxtally: report: -o needs a value\n"},
-      {{"-o", page, "-o", page}, 2, "dxtally: report: -o given twice\n"},
-      {{"-o", page, "--json"}, 2, "dxtally: report: --json and --csv are for dxtally show\n"},
-      {{"-o", page, "--band", "20m"}, 2, "dxtally: report: --band is for dxtally show spotters\n"},
-      {{"-o", page, "bands"}, 2, "dxtally: report: unexpected \"bands\"\n"},
-      {{"-o", page, "--fast"}, 2, "dxtally: report: unknown option \"--fast\"\n"},
-      {{"-o", page, "--since", "2026-12-24", "--until", "2026-12-23"},
-       2,
-       "dxtally: report: the period ends before it starts\n"},
+      {{}, 2, usage("say where: -o FILE.html")},
+      {{"-o"}, 2, usage("option '-o' needs an argument")},
+      {{"-o", page, "-o", page}, 2, usage("-o given twice")},
+      {{"-o", page, "--json"}, 2, usage("--json and --csv are for dxtally show")},
+      {{"-o", page, "--band", "20m"}, 2, usage("--band is for dxtally show spotters")},
+      {{"-o", page, "bands"}, 2, usage("unexpected argument 'bands'")},
+      {{"-o", page, "--fast"}, 2, usage("unknown option '--fast'")},
+      {{"-o", page, "--top", "1000001"}, 2, usage("--top: at most 1000000")},
+      {{"-o", page, "--since", "2026-12-24", "--until", "2026-12-23"}, 2, usage("the period ends before it starts")},
       {{"-o", page, "--store", dir.Path("none.sqlite")}, 1, ""},
       {{"-o", dir.Path("gone/page.html")},
        1,
@@ -92,8 +97,10 @@ TEST_F(ReportCommandTest, AWrongCommandLineIsStatusTwoAndAFailureOne) {
     if (!c.err.empty()) {
       EXPECT_EQ(result.err, c.err) << line;
     }
-    EXPECT_EQ(result.err.rfind("dxtally: ", 0), 0u) << line;
-    EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << line;
+    // A failure is one line; a wrong command line two, the second where to read more.
+    const std::string first = c.status == 2 ? "dxtally report: " : "dxtally: ";
+    EXPECT_EQ(result.err.rfind(first, 0), 0u) << line;
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), c.status) << line;
   }
   EXPECT_FALSE(std::filesystem::exists(page));
 }

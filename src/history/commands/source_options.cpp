@@ -15,8 +15,7 @@ std::optional<SourceFormat> SourceFormatOfName(std::string_view name) {
 std::int64_t UtcDayOfText(std::string_view text) { return utc::ParseUtcDay(text).value_or(kNoTime); }
 
 int UsageError(std::string_view subcommand, const std::string& problem) {
-  const std::string name = "dxtally " + std::string(subcommand);
-  host::WriteConsoleLines(2, name + ": " + problem + "\nTry '" + name + " --help'.\n", host::JournalPriority::kFailure);
+  host::WriteConsoleLines(2, UsageLines({std::string(subcommand), problem}), host::JournalPriority::kFailure);
   return kUsageError;
 }
 
