@@ -172,6 +172,27 @@ TEST_F(ShowTest, AStoreThatIsMissingOrEmptyIsAFailure) {
             "dxtally: " + dir.Path("empty.sqlite") + ": the store holds no spots yet (dxtally import adds them)\n");
 }
 
+// An operator who never imported reads the packaged service's store; once
+// the operator has a store of their own, that one.
+TEST_F(ShowTest, WithoutAStoreOfItsOwnAViewReadsTheSystemStore) {
+  variables = {{"HOME", dir.Path("home")}, {"XDG_STATE_HOME", "relative"}};
+  const std::string system = dir.Path("system/history.sqlite");
+  auto none = Run({"bands"});
+  EXPECT_EQ(none.status, 1);
+  EXPECT_EQ(none.err, "dxtally: " + system + ": no store here yet (dxtally import makes one)\n");
+  std::filesystem::create_directories(dir.Path("system"));
+  std::filesystem::copy_file(dir.Path("store.sqlite"), system);
+  auto shown = Run({"bands", "--json", "--days", "1", "--until", "2026-12-24"});
+  ASSERT_EQ(shown.status, 0) << shown.err;
+  EXPECT_EQ(nlohmann::json::parse(shown.out)["spots"], 8);
+  const std::string own = dir.Path("home/.local/state/dxtally/history.sqlite");
+  std::filesystem::create_directories(dir.Path("home/.local/state/dxtally"));
+  (void)store::OpenStore(own, store::Access::kWrite);
+  auto empty = Run({"bands"});
+  EXPECT_EQ(empty.status, 1);
+  EXPECT_EQ(empty.err, "dxtally: " + own + ": the store holds no spots yet (dxtally import adds them)\n");
+}
+
 TEST_F(ShowTest, ContinentsWithoutCtyDatSayItInOneLine) {
   // The default file of hamradio-files, where it is not installed.
   if (std::filesystem::exists("/usr/share/hamradio-files/cty.dat"))
