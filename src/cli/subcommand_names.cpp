@@ -7,7 +7,8 @@ namespace dxtally::cli {
 std::string UnknownSubcommandLines(std::string_view word) {
   std::string list;
   for (const std::string_view name : kHistorySubcommands) (list += list.empty() ? "" : ", ") += name;
-  return "dxtally: unknown subcommand '" + base::Printable(word) + "' (" + list + ")\nTry 'dxtally --help'.\n";
+  const std::string problem = word.empty() ? "name a subcommand" : "unknown subcommand '" + base::Printable(word) + "'";
+  return "dxtally: " + problem + " (" + list + ")\nTry 'dxtally --help'.\n";
 }
 
 int TellUnknownSubcommand(std::string_view word) {

@@ -32,7 +32,8 @@ constexpr bool IsHistorySubcommand(std::string_view name) {
 
 // What dxtally says of a first argument that is a word (not an option) but
 // no subcommand: "dxtally: unknown subcommand 'shwo' (spots, ...)" and where
-// to read more. Writes it to standard error and returns 2.
+// to read more ("name a subcommand" for none). Writes it to standard error
+// and returns 2.
 std::string UnknownSubcommandLines(std::string_view word);
 int TellUnknownSubcommand(std::string_view word);
 

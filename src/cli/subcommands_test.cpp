@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "cli/subcommand_table.h"
+#include "history/spot_text.h"
+#include "history/temp_dir.h"
 #include "temp_drive.h"
 #include "test_platform.h"
 
@@ -24,6 +26,10 @@ TEST(Subcommands, TheHistoryProgramRunsEveryNameOfTheTableInItsOrder) {
   EXPECT_EQ(FindSubcommand("shwo"), nullptr);
   EXPECT_FALSE(IsHistorySubcommand("-C"));
   EXPECT_FALSE(IsHistorySubcommand(""));
+  EXPECT_EQ(UnknownSubcommandLines(""),
+            "dxtally: name a subcommand (spots, import, show, export, report)\nTry 'dxtally --help'.\n");
+  EXPECT_EQ(UnknownSubcommandLines("a\x1b"),
+            "dxtally: unknown subcommand 'a\\x1b' (spots, import, show, export, report)\nTry 'dxtally --help'.\n");
 }
 
 std::string Usage(const std::string& subcommand, const std::string& problem) {
@@ -65,6 +71,31 @@ TEST(Subcommands, WrongCommandLinesAreToldInOneForm) {
     const testing::CommandResult run = testing::RunProgram(dir.root, DXTALLY_BINARY, c.arguments);
     EXPECT_EQ(run.output, c.output);
     EXPECT_EQ(run.status, c.status);
+  }
+}
+
+// What an import writes, a view reads, whatever the environment says; a
+// relative XDG_STATE_HOME counts for neither.
+TEST(Subcommands, TheImportAndTheViewsFindTheSameStore) {
+  const char* environments[] = {
+      "DXTALLY_STORE=$PWD/env.sqlite XDG_STATE_HOME=$PWD/state HOME=$PWD/home",
+      "XDG_STATE_HOME=$PWD/state HOME=$PWD/home",
+      "XDG_STATE_HOME=state HOME=$PWD/home",
+      "HOME=$PWD/home",
+  };
+  for (const char* environment : environments) {
+    SCOPED_TRACE(environment);
+    const testing::TempDir dir;
+    dir.Write("349.dat", testing::Line(1, "K1A"));
+    const std::string run =
+        "env -u DXTALLY_STORE -u XDG_STATE_HOME " + std::string(environment) + " '" + DXTALLY_BINARY + "' ";
+    const auto import = testing::RunShell(dir.root, run + "import 349.dat");
+    ASSERT_TRUE(import.has_value()) << "no POSIX shell";
+    ASSERT_EQ(import->status, 0) << import->output;
+    const auto shown = testing::RunShell(dir.root, run + "show bands --csv --since 2025-12-15 --until 2025-12-16");
+    ASSERT_TRUE(shown.has_value());
+    EXPECT_EQ(shown->status, 0) << shown->output;
+    EXPECT_NE(shown->output.find("\r\n20m,1,"), std::string::npos) << shown->output;
   }
 }
 
