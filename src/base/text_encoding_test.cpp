@@ -38,8 +38,8 @@ TEST(TextEncoding, WellFormedUtf8PassesAndAnythingElseIsLatin1) {
 TEST(TextEncoding, CodePage437) {
   std::string out;
   AppendUtf8FromCodePage437(out,
-                      "\x8e"
-                      "K1\x80\xb0\xe1\xff");
+                            "\x8e"
+                            "K1\x80\xb0\xe1\xff");
   EXPECT_EQ(out, "\xc3\x84K1\xc3\x87\xe2\x96\x91\xc3\x9f\xc2\xa0");
 }
 
