@@ -24,16 +24,18 @@ dxtally_embed_text(import_usage_text.h kImportUsageText doc/import.txt)
 dxtally_embed_text(report_usage_text.h kReportUsageText doc/report.txt)
 
 dxtally_add_layer(dxtally_history_spot FOLDER history/spot INCLUDE_AS history/spot)
+# UTC dates and times, below every layer that reads or prints one.
+dxtally_add_layer(dxtally_history_utc FOLDER history/utc INCLUDE_AS history/utc)
 dxtally_add_layer(dxtally_history_plan FOLDER history/plan INCLUDE_AS history/plan
   DEPENDS dxtally_history_spot dxtally_base)
 target_include_directories(dxtally_history_plan PRIVATE ${PROJECT_BINARY_DIR}/generated)
 dxtally_add_layer(dxtally_history_sources FOLDER history/sources INCLUDE_AS history/sources
-  DEPENDS dxtally_history_plan dxtally_history_spot dxtally_base)
+  DEPENDS dxtally_history_plan dxtally_history_spot dxtally_history_utc dxtally_base)
 dxtally_add_layer(dxtally_history_store FOLDER history/store INCLUDE_AS history/store
   DEPENDS dxtally_history_spot SQLite::SQLite3)
 dxtally_add_layer(dxtally_history_cty FOLDER history/cty INCLUDE_AS history/cty)
 dxtally_add_layer(dxtally_history_views FOLDER history/views INCLUDE_AS history/views
-  DEPENDS dxtally_history_store dxtally_history_plan dxtally_history_cty)
+  DEPENDS dxtally_history_store dxtally_history_plan dxtally_history_cty dxtally_history_utc)
 dxtally_add_layer(dxtally_history_render FOLDER history/render INCLUDE_AS history/render
   DEPENDS dxtally_history_views)
 dxtally_add_layer(dxtally_history_commands FOLDER history/commands INCLUDE_AS history/commands
@@ -44,7 +46,8 @@ target_link_libraries(dxtally_history_commands PRIVATE LibArchive::LibArchive)
 
 # The history's subcommands, in a program of their own so that the node run
 # loads none of their libraries.
-add_executable(dxtally-history src/history_main.cpp src/cli/subcommands.cpp src/cli/print_answer.cpp)
+add_executable(dxtally-history src/history_main.cpp src/cli/subcommands.cpp src/cli/print_answer.cpp
+  src/cli/subcommand_names.cpp)
 target_include_directories(dxtally-history PRIVATE src ${PROJECT_BINARY_DIR}/generated)
 target_link_libraries(dxtally-history PRIVATE dxtally_history_commands dxtally_host dxtally_base
   dxtally_warnings dxtally_instrumentation)
@@ -66,7 +69,7 @@ if(DXTALLY_TESTS)
     tests/history/*.cpp)
   add_executable(history_tests ${DXTALLY_HISTORY_TEST_SOURCES} tests/temp_drive.cpp tests/test_platform_posix.cpp)
   # The command line's table is tested here too; it stands on top of the wing.
-  target_sources(history_tests PRIVATE src/cli/subcommands.cpp src/cli/print_answer.cpp)
+  target_sources(history_tests PRIVATE src/cli/subcommands.cpp src/cli/print_answer.cpp src/cli/subcommand_names.cpp)
   target_include_directories(history_tests PRIVATE tests ${PROJECT_SOURCE_DIR}/src ${PROJECT_BINARY_DIR}/generated)
   target_compile_definitions(history_tests PRIVATE DXTALLY_REALDATA="${DXTALLY_REALDATA}"
     DXTALLY_BINARY="$<TARGET_FILE:dxtally>" DXTALLY_SOURCE_DIR="${PROJECT_SOURCE_DIR}")

@@ -1,8 +1,8 @@
 // dxtally-history: the history's subcommands, which dxtally hands over as
 // `dxtally NAME ARGUMENTS...`; argv[1] names the subcommand.
 
+#include "cli/subcommand_table.h"
 #include "cli/subcommands.h"
-#include "host/console.h"
 #include "host/process.h"
 
 int main(int argc, char** argv) {
@@ -12,8 +12,5 @@ int main(int argc, char** argv) {
       return dxtally::cli::RunSubcommand(*subcommand, argc - 1, argv + 1);
     }
   }
-  constexpr int kUsageError = 2;
-  dxtally::host::WriteConsoleLines(2, "usage: dxtally SUBCOMMAND [OPTION...] [ARGUMENT...] (see dxtally --help)\n",
-                                   dxtally::host::JournalPriority::kFailure);
-  return kUsageError;
+  return dxtally::cli::TellUnknownSubcommand(argc >= 2 ? argv[1] : "");
 }

@@ -59,7 +59,6 @@ TEST(CommandLine, AnyOtherArgumentIsAUsageError) {
   drive.Write("packclus/dx.dat", NumberedSpots(10, "14025.0 "));
   const std::vector<std::string> wrong[] = {
       {"-x"},
-      {"run"},
       {"--help", "--version"},
       {""},
       {"-C"},
@@ -77,6 +76,15 @@ TEST(CommandLine, AnyOtherArgumentIsAUsageError) {
     EXPECT_EQ(run.status, 2) << arguments.size() << " arguments, first '" << arguments[0] << "'";
     EXPECT_EQ(run.out, "usage: dxtally [-C DIR | --drive DIR] | --help | --version\n") << arguments[0];
   }
+  // A word first: where the history's subcommands are built, a misspelt one.
+  const Output word = RunBinary(drive.root, {"run"});
+  EXPECT_EQ(word.status, 2);
+#ifdef _WIN32
+  EXPECT_EQ(word.out, "usage: dxtally [-C DIR | --drive DIR] | --help | --version\n");
+#else
+  EXPECT_EQ(word.out,
+            "dxtally: unknown subcommand 'run' (spots, import, show, export, report)\nTry 'dxtally --help'.\n");
+#endif
   EXPECT_TRUE(NothingTouched(drive));
 }
 

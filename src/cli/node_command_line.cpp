@@ -1,3 +1,5 @@
+#include "cli/node_command_line.h"
+
 #include <getopt.h>
 
 #include <string>
@@ -5,7 +7,6 @@
 
 #include "base/printable.h"
 #include "cli/print_answer.h"
-#include "cli/subcommands.h"
 #include "driver/run_driver.h"
 #include "host/console.h"
 #include "host/process.h"

@@ -4,7 +4,9 @@
 #include <string>
 
 #include "cli/print_answer.h"
+#include "cli/subcommand_table.h"
 #include "export_usage_text.h"
+#include "history/commands/export_command.h"
 #include "history/commands/import_command.h"
 #include "history/commands/report_command.h"
 #include "history/commands/show_command.h"
@@ -17,14 +19,9 @@
 namespace dxtally::cli {
 namespace {
 
-// One row a subcommand; cli/history_program.h names the same ones.
-constexpr auto kSubcommands = std::to_array<Subcommand>({
-    {"spots", history::commands::RunSpotsCommand, kSpotsUsageText},
-    {"import", history::commands::RunImportCommand, kImportUsageText},
-    {"show", history::commands::RunShowCommand, kShowUsageText},
-    {"export", history::commands::RunExportCommand, kExportUsageText},
-    {"report", history::commands::RunReportCommand, kReportUsageText},
-});
+#define DXTALLY_SUBCOMMAND_ROW(name, run, usage) {name, history::commands::run, usage},
+constexpr auto kSubcommands = std::to_array<Subcommand>({DXTALLY_HISTORY_SUBCOMMANDS(DXTALLY_SUBCOMMAND_ROW)});
+#undef DXTALLY_SUBCOMMAND_ROW
 
 }  // namespace
 

@@ -1,7 +1,7 @@
 #pragma once
 
-// The subcommands of dxtally: `dxtally NAME ARGUMENTS...`. Without one (or
-// with options only) dxtally is the node run.
+// The history's subcommands as dxtally-history runs them (the table is
+// cli/subcommand_table.h).
 
 #include <span>
 #include <string_view>
@@ -26,8 +26,5 @@ const Subcommand* FindSubcommand(std::string_view name);
 // Runs a subcommand: -h or --help anywhere before "--" prints its usage text
 // and nothing else happens; otherwise its function runs.
 int RunSubcommand(const Subcommand& subcommand, int argc, char** argv);
-
-// The node run's command line (see doc/usage.txt), then the run.
-int RunNodeCommandLine(int argc, char** argv, bool canFail);
 
 }  // namespace dxtally::cli

@@ -18,7 +18,4 @@ bool IsJournalStream(int stream);
 // starts with its priority ("<3>"), and code page 437 text becomes UTF-8.
 std::string JournalLines(std::string_view bytes, JournalPriority priority, bool codePage437);
 
-// Code page 437 text as UTF-8; the ASCII half is unchanged.
-std::string Utf8FromCodePage437(std::string_view bytes);
-
 }  // namespace dxtally::host

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "base/text_encoding.h"
+
 #ifndef _WIN32
 #include <fcntl.h>
 #include <iconv.h>
@@ -15,6 +17,8 @@
 
 namespace dxtally::host {
 namespace {
+
+using base::Utf8FromCodePage437;
 
 TEST(JournalLines, EachLineTakesItsPriorityAndBlankLinesAreLeftOut) {
   struct Case {

@@ -11,10 +11,12 @@
 #include <csignal>
 #include <cstring>
 #include <ctime>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "base/dos_error.h"
+#include "host/environment.h"
 #include "host/native.h"
 #include "host/native_posix.h"
 #include "host/process.h"
@@ -76,6 +78,9 @@ std::string ReplaceWithInstalledProgram(std::string_view program, char** argv) {
     self.resize(static_cast<std::size_t>(length));
   } else if (argv[0] != nullptr && std::string_view(argv[0]).find('/') != std::string_view::npos) {
     self = argv[0];
+  } else if (const std::optional<std::string> found = argv[0] != nullptr ? FindOnSearchPath(argv[0]) : std::nullopt) {
+    // Started by a bare name, as a shell finds it on PATH.
+    self = *found;
   } else {
     return "cannot find where this program is installed";
   }

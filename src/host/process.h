@@ -31,8 +31,9 @@ const char* DriveDirectoryProblem(const std::string& path);
 // Replaces this process with `program`, a program installed with this one,
 // on the same arguments (`argv`, null-terminated, argv[0] included): it is
 // looked for beside this program's own file (a build tree), then in
-// ../libexec/dxtally/ from there (an installation). Returns only when that
-// fails, with the reason.
+// ../libexec/dxtally/ from there (an installation). This program's file is
+// found through /proc, else from argv[0] (a bare name searched on PATH).
+// Returns only when that fails, with the reason.
 std::string ReplaceWithInstalledProgram(std::string_view program, char** argv);
 
 }  // namespace dxtally::host

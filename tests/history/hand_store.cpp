@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "history/store/open_store.h"
-#include "history/views/utc_time.h"
+#include "history/utc/utc_time.h"
 
 namespace dxtally::testing {
 
@@ -12,7 +12,7 @@ using history::store::BindText;
 using history::store::Execute;
 
 std::int64_t Utc(std::string_view text) {
-  auto seconds = history::views::ParseUtcTime(text);
+  auto seconds = history::utc::ParseUtcTime(text);
   if (!seconds) throw std::invalid_argument("bad time " + std::string(text));
   return *seconds;
 }

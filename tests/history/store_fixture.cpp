@@ -18,16 +18,22 @@ history::store::StoredSpot MakeSpot(std::int64_t time, double frequency, std::st
   return spot;
 }
 
-history::store::Batch MakeBatch(std::string path, std::vector<history::store::StoredSpot> spots,
-                                std::uint64_t position) {
-  history::store::Batch batch;
-  batch.path = std::move(path);
-  batch.linesRead = static_cast<std::int64_t>(spots.size());
-  batch.spots = std::move(spots);
-  batch.firstOfFile = true;
-  batch.position = position;
-  batch.size = position;
-  return batch;
+SpotBatch MakeBatch(std::string path, std::vector<history::store::StoredSpot> spots, std::uint64_t position) {
+  SpotBatch made;
+  made.batch.path = std::move(path);
+  made.batch.linesRead = static_cast<std::int64_t>(spots.size());
+  made.batch.firstOfFile = true;
+  made.batch.position = position;
+  made.batch.size = position;
+  made.spots = std::move(spots);
+  return made;
+}
+
+void Commit(const history::store::Database& db, history::store::Import& import, SpotBatch& batch) {
+  for (history::store::StoredSpot& spot : batch.spots)
+    history::store::AddSpot(db, import, batch.batch, std::move(spot));
+  batch.spots.clear();
+  history::store::Commit(db, import, batch.batch);
 }
 
 std::int64_t Count(const history::store::Database& db, const std::string& sql) {

@@ -19,9 +19,16 @@ inline constexpr std::int64_t kDay0 = 1765756800;
 history::store::StoredSpot MakeSpot(std::int64_t time, double frequency, std::string dx, std::string spotter,
                                     std::string band = "20m", std::string mode = "CW");
 
-// A batch of `spots` from `path` that ends its read at `position`.
-history::store::Batch MakeBatch(std::string path, std::vector<history::store::StoredSpot> spots,
-                                std::uint64_t position = 0);
+// A batch of `spots` from `path` that ends its read at `position`, to
+// commit at once.
+struct SpotBatch {
+  history::store::Batch batch;
+  std::vector<history::store::StoredSpot> spots;
+};
+SpotBatch MakeBatch(std::string path, std::vector<history::store::StoredSpot> spots, std::uint64_t position = 0);
+
+// Adds the spots one by one, as an import does, and commits them.
+void Commit(const history::store::Database& db, history::store::Import& import, SpotBatch& batch);
 
 // The single integer a query gives.
 std::int64_t Count(const history::store::Database& db, const std::string& sql);

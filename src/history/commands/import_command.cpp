@@ -30,15 +30,12 @@
 namespace dxtally::history::commands {
 namespace {
 
-constexpr int kFailure = 1;
-constexpr std::int64_t kDefaultKeepDays = 31;
-
 struct Options {
   std::vector<std::string> sources;
   std::optional<std::string> drive;
   std::optional<std::string> store;
   std::optional<SourceFormat> format;
-  std::int64_t keepDays = kDefaultKeepDays;
+  std::int64_t keepDays = store::kDefaultRetentionDays;
   std::int64_t date = kNoTime;
 };
 
@@ -165,7 +162,7 @@ int Import(const Options& options) {
       break;
     }
   }
-  const std::int64_t pruned = store::PruneSpots(db, options.keepDays);
+  const std::int64_t pruned = store::ApplyRetention(db, options.keepDays);
   store::RollUpMonths(db);
   if (pruned > 0) {
     notes += std::to_string(pruned) + " spots older than the " + std::to_string(options.keepDays) +

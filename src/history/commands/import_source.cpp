@@ -132,7 +132,7 @@ struct Reading {
     report.skipped += import.totals.skipped - before.skipped;
     lastCommit = Clock::now();
     if (stream && input.keepDays > 0 && lastCommit - lastPrune >= kStreamPruneEvery) {
-      store::PruneSpots(db, input.keepDays);
+      store::ApplyRetention(db, input.keepDays);
       store::RollUpMonths(db);
       lastPrune = lastCommit;
     }

@@ -5,10 +5,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "base/text_encoding.h"
 #include "history/commands/replace_file.h"
-#include "history/commands/text_encoding.h"
+#include "history/commands/view_options.h"
 #include "history/render/html_page.h"
-#include "history/store/open_store.h"
 #include "history/views/views.h"
 
 namespace dxtally::history::commands {
@@ -40,9 +40,9 @@ std::optional<std::string> LoadCty(const std::string& path, cty::CtyTable& table
 }
 
 void RunReport(const ReportOptions& options, std::int64_t now) {
-  const store::Database db = store::OpenStore(options.store, store::Access::kRead);
+  const store::Database db = OpenViewStore(options.store);
   if (views::StoreIsEmpty(db))
-    throw store::StoreError(options.store, "the store holds no spots yet (dxtally import adds them)");
+    throw store::StoreError(options.store.path, "the store holds no spots yet (dxtally import adds them)");
   const std::string ctyPath = options.cty.value_or(kDefaultCtyPath);
   cty::CtyTable table;
   std::optional<std::string> ctyError = LoadCty(ctyPath, table);
@@ -51,7 +51,7 @@ void RunReport(const ReportOptions& options, std::int64_t now) {
   render::PageFigures figures =
       ComputePageFigures(db, options.request, ctyError ? nullptr : &table, ctyPath, ctyError, now);
   // The page is UTF-8; a title in another encoding is taken as Latin-1.
-  AppendUtf8(figures.title, options.title);
+  base::AppendUtf8(figures.title, options.title);
   ReplaceFile(options.output, render::RenderHtmlPage(figures));
 }
 

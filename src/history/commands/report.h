@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "history/commands/store_path.h"
 #include "history/cty/cty.h"
 #include "history/render/html_figures.h"
 #include "history/store/database.h"
@@ -19,7 +20,7 @@ inline constexpr const char* kDefaultCtyPath = "/usr/share/hamradio-files/cty.da
 struct ReportOptions {
   // The period, plan and whose spots; the top lists' length.
   views::Request request;
-  std::string store;
+  StoreLocation store;
   // The country file asked for, else kDefaultCtyPath.
   std::optional<std::string> cty;
   std::string output;

@@ -3,7 +3,7 @@
 // `dxtally report -o FILE.html`: the history's page for a period, with the
 // options of `dxtally show` (doc/report.txt).
 
-#include "history/commands/show_command.h"
+#include "history/commands/command_run.h"
 #include "history/commands/view_options.h"
 
 namespace dxtally::history::commands {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,10 +28,11 @@ struct ReportCommandTest : ::testing::Test {
     for (auto& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);
     const std::string store = dir.Path("store.sqlite");
-    CommandEnvironment environment{[store](const char* name) -> const char* {
-                                     return std::string_view(name) == "DXTALLY_STORE" ? store.c_str() : nullptr;
+    CommandEnvironment environment{[store](const char* name) -> std::optional<std::string> {
+                                     if (std::string_view(name) == "DXTALLY_STORE") return store;
+                                     return std::nullopt;
                                    },
-                                   testing::Utc("2026-12-24T12:00")};
+                                   testing::Utc("2026-12-24T12:00"), dir.Path("system.sqlite")};
     return Report(static_cast<int>(argv.size() - 1), argv.data(), environment);
   }
   testing::TempDir dir;
@@ -87,10 +90,11 @@ TEST_F(ReportCommandTest, TheTitleIsTheNodesNameAndTheDefaultPeriodEndsAtAMinute
   argv.reserve(words.size());
   for (auto& word : words) argv.push_back(word.data());
   const std::string store = dir.Path("store.sqlite");
-  const CommandEnvironment environment{[store](const char* name) -> const char* {
-                                         return std::string_view(name) == "DXTALLY_STORE" ? store.c_str() : nullptr;
+  const CommandEnvironment environment{[store](const char* name) -> std::optional<std::string> {
+                                         if (std::string_view(name) == "DXTALLY_STORE") return store;
+                                         return std::nullopt;
                                        },
-                                       testing::Utc("2026-12-24T12:00") + 30};
+                                       testing::Utc("2026-12-24T12:00") + 30, dir.Path("system.sqlite")};
   ASSERT_EQ(Report(static_cast<int>(argv.size()), argv.data(), environment).status, 0);
   EXPECT_NE(dir.Read("page.html").find("<time datetime='2026-12-24T12:00:00Z'>2026-12-24 12:00</time> UTC (the end"),
             std::string::npos);
@@ -98,25 +102,27 @@ TEST_F(ReportCommandTest, TheTitleIsTheNodesNameAndTheDefaultPeriodEndsAtAMinute
 
 TEST_F(ReportCommandTest, AWrongCommandLineIsStatusTwoAndAFailureOne) {
   const std::string page = dir.Path("page.html");
+  auto usage = [](const std::string& problem) {
+    return "dxtally report: " + problem + "\nTry 'dxtally report --help'.\n";
+  };
   const struct {
     std::vector<std::string> line;
     int status;
     std::string err;
   } cases[] = {
-      {{}, 2, "dxtally: report: say where: -o FILE.html (dxtally report --help)\n"},
-      {{"-o"}, 2, "dxtally: report: -o needs a value\n"},
-      {{"-o", page, "-o", page}, 2, "dxtally: report: -o given twice\n"},
-      {{"-o", page, "--json"}, 2, "dxtally: report: --json and --csv are for dxtally show\n"},
-      {{"-o", page, "--band", "20m"}, 2, "dxtally: report: --band is for dxtally show spotters\n"},
-      {{"-o", page, "bands"}, 2, "dxtally: report: unexpected \"bands\"\n"},
-      {{"-o", page, "--title"}, 2, "dxtally: report: --title needs a value\n"},
-      {{"-o", page, "--title="}, 2, "dxtally: report: --title needs a text\n"},
-      {{"-o", page, "--title", "A", "--title=B"}, 2, "dxtally: report: --title given twice\n"},
-      {{"-o", page, "--title", std::string(201, 'x')}, 2, "dxtally: report: --title: at most 200 bytes\n"},
-      {{"-o", page, "--fast"}, 2, "dxtally: report: unknown option \"--fast\"\n"},
-      {{"-o", page, "--since", "2026-12-24", "--until", "2026-12-23"},
-       2,
-       "dxtally: report: the period ends before it starts\n"},
+      {{}, 2, usage("say where: -o FILE.html")},
+      {{"-o"}, 2, usage("option '-o' needs an argument")},
+      {{"-o", page, "-o", page}, 2, usage("-o given twice")},
+      {{"-o", page, "--json"}, 2, usage("--json and --csv are for dxtally show")},
+      {{"-o", page, "--band", "20m"}, 2, usage("--band is for dxtally show spotters")},
+      {{"-o", page, "bands"}, 2, usage("unexpected argument 'bands'")},
+      {{"-o", page, "--title"}, 2, usage("option '--title' needs an argument")},
+      {{"-o", page, "--title="}, 2, usage("--title needs a text")},
+      {{"-o", page, "--title", "A", "--title=B"}, 2, usage("--title given twice")},
+      {{"-o", page, "--title", std::string(201, 'x')}, 2, usage("--title: at most 200 bytes")},
+      {{"-o", page, "--fast"}, 2, usage("unknown option '--fast'")},
+      {{"-o", page, "--top", "1000001"}, 2, usage("--top: at most 1000000")},
+      {{"-o", page, "--since", "2026-12-24", "--until", "2026-12-23"}, 2, usage("the period ends before it starts")},
       {{"-o", page, "--store", dir.Path("none.sqlite")}, 1, ""},
       {{"-o", dir.Path("gone/page.html")},
        1,
@@ -132,8 +138,10 @@ TEST_F(ReportCommandTest, AWrongCommandLineIsStatusTwoAndAFailureOne) {
     if (!c.err.empty()) {
       EXPECT_EQ(result.err, c.err) << line;
     }
-    EXPECT_EQ(result.err.rfind("dxtally: ", 0), 0u) << line;
-    EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << line;
+    // A failure is one line; a wrong command line two, the second where to read more.
+    const std::string first = c.status == 2 ? "dxtally report: " : "dxtally: ";
+    EXPECT_EQ(result.err.rfind(first, 0), 0u) << line;
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), c.status) << line;
   }
   EXPECT_FALSE(std::filesystem::exists(page));
 }

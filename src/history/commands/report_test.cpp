@@ -17,7 +17,7 @@ struct ReportTest : ::testing::Test {
   void SetUp() override {
     testing::MakeHandStore(dir.Path("store.sqlite"), testing::SampleSpots(), "2026-12-23");
     dir.Write("cty.dat", testing::kSampleCty);
-    options.store = dir.Path("store.sqlite");
+    options.store = {dir.Path("store.sqlite")};
     options.cty = dir.Path("cty.dat");
     options.output = dir.Path("www/page.html");
     options.request.period = {Utc("2026-12-22"), Utc("2026-12-25")};
@@ -53,11 +53,11 @@ TEST_F(ReportTest, ThePageOfTheStoreWithItsContinentsOrWhyThereAreNone) {
 TEST_F(ReportTest, AFailureLeavesThePageAsItWas) {
   dir.Write("www/page.html", "the old page");
   ReportOptions noStore = options;
-  noStore.store = dir.Path("missing.sqlite");
+  noStore.store = {dir.Path("missing.sqlite")};
   EXPECT_THROW(RunReport(noStore, Utc("2026-12-25")), store::StoreError);
   ReportOptions emptyStore = options;
-  emptyStore.store = dir.Path("empty.sqlite");
-  testing::MakeHandStore(emptyStore.store, {});
+  emptyStore.store = {dir.Path("empty.sqlite")};
+  testing::MakeHandStore(emptyStore.store.path, {});
   EXPECT_THROW(RunReport(emptyStore, Utc("2026-12-25")), store::StoreError);
   ReportOptions noCty = options;
   noCty.cty = dir.Path("no-cty.dat");

@@ -16,7 +16,7 @@ std::optional<std::string> TakeTitle(std::vector<char*>& args, std::optional<std
     }
     std::string value;
     if (i > 0 && arg == "--title") {
-      if (i + 1 == args.size()) return "--title needs a value";
+      if (i + 1 == args.size()) return "option '--title' needs an argument";
       value = args[++i];
     } else if (i > 0 && arg.substr(0, kJoined.size()) == kJoined) {
       value = arg.substr(kJoined.size());

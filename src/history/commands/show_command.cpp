@@ -1,27 +1,21 @@
 #include "history/commands/show_command.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <fstream>
-#include <sstream>
+#include <algorithm>
+#include <array>
+#include <string_view>
 
+#include "history/commands/command_error.h"
+#include "history/commands/report.h"
 #include "history/cty/cty.h"
 #include "history/render/csv_views.h"
 #include "history/render/json_views.h"
 #include "history/render/text_views.h"
-#include "history/store/open_store.h"
 #include "history/views/views.h"
-#include "host/console.h"
-#include "host/process.h"
 
 namespace dxtally::history::commands {
 namespace {
 
-constexpr std::string_view kDefaultCty = "/usr/share/hamradio-files/cty.dat";
-constexpr std::string_view kViewNames = "bands, hours, days, spotters, dx or continents";
-
-CommandResult Fail(int status, const std::string& line) { return {"", "dxtally: " + line + "\n", status}; }
+constexpr std::string_view kViewList = "bands, hours, days, spotters, dx or continents";
 
 template <typename View>
 std::string Render(const View& view, OutputFormat format, std::string (*text)(const View&),
@@ -34,91 +28,56 @@ std::string Render(const View& view, OutputFormat format, std::string (*text)(co
   return text(view);
 }
 
-// Reads and parses cty.dat; on failure, says why in `error`.
-std::optional<cty::CtyTable> ReadCty(const std::string& path, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = path + ": " + std::strerror(errno);
-    return std::nullopt;
-  }
-  std::ostringstream text;
-  text << in.rdbuf();
+std::string Continents(const store::Database& db, const ViewOptions& options) {
+  const std::string path = options.ctyPath.value_or(kDefaultCtyPath);
   cty::CtyTable table;
-  if (auto reason = cty::ParseCty(text.str(), table)) {
-    error = path + ": " + *reason;
-    return std::nullopt;
-  }
-  return table;
+  std::optional<std::string> ctyError = LoadCty(path, table);
+  // A cty.dat named on the command line must be there; the default one may
+  // be missing, and the view says so.
+  if (ctyError && options.ctyPath) throw CommandError{path, *ctyError};
+  if (ctyError) ctyError = path + ": " + *ctyError + " (install hamradio-files, or give --cty FILE)";
+  return Render(views::ComputeContinents(db, options.request, ctyError ? nullptr : &table, path, ctyError),
+                options.format, render::ContinentsText, render::ContinentsJson, render::ContinentsCsv);
 }
 
-int Write(const CommandResult& result) {
-  if (!result.out.empty() && !host::WriteConsole(1, result.out)) {
-    host::WriteConsoleLines(2, "dxtally: standard output: cannot be written\n", host::JournalPriority::kFailure);
-    return 1;
+std::string ShowView(int argc, char** argv, const CommandEnvironment& environment) {
+  const ViewOptions options = ParseViewOptions(argc, argv, environment);
+  if (options.operands.size() != 1) throw CommandLineError{"show", "name one view: " + std::string(kViewList)};
+  const std::string& name = options.operands[0];
+  constexpr std::array<std::string_view, 6> kViews = {"bands", "hours", "days", "spotters", "dx", "continents"};
+  if (std::find(kViews.begin(), kViews.end(), name) == kViews.end())
+    throw CommandLineError{"show", "unknown view " + Quoted(name) + " (" + std::string(kViewList) + ")"};
+  if (options.request.band && name != "spotters") throw CommandLineError{"show", "--band is for the spotters view"};
+  if (options.prometheusDir) throw CommandLineError{"show", "--prometheus is for dxtally export"};
+
+  const store::Database db = OpenViewStore(options.store);
+  if (views::StoreIsEmpty(db))
+    throw CommandError{options.store.path, "the store holds no spots yet (dxtally import adds them)"};
+  const auto format = options.format;
+  const auto& request = options.request;
+  // One read transaction: every query of the view sees the same store, also
+  // while an import commits, and takes its read lock once.
+  store::Execute(db, "BEGIN");
+  if (name == "bands")
+    return Render(views::ComputeBands(db, request), format, render::BandsText, render::BandsJson, render::BandsCsv);
+  if (name == "hours")
+    return Render(views::ComputeHours(db, request), format, render::HoursText, render::HoursJson, render::HoursCsv);
+  if (name == "days")
+    return Render(views::ComputeDays(db, request), format, render::DaysText, render::DaysJson, render::DaysCsv);
+  if (name == "spotters") {
+    return Render(views::ComputeSpotters(db, request), format, render::SpottersText, render::SpottersJson,
+                  render::SpottersCsv);
   }
-  if (!result.err.empty()) {
-    host::WriteConsoleLines(2, result.err,
-                            result.status == 0 ? host::JournalPriority::kRefusal : host::JournalPriority::kFailure);
-  }
-  return result.status;
+  if (name == "dx") return Render(views::ComputeDx(db, request), format, render::DxText, render::DxJson, render::DxCsv);
+  return Continents(db, options);
 }
 
 }  // namespace
 
 CommandResult Show(int argc, char** argv, const CommandEnvironment& environment) {
-  ViewOptions options;
-  if (auto error = ParseViewOptions(argc, argv, environment, options)) return Fail(2, "show: " + *error);
-  if (options.operands.size() != 1)
-    return Fail(2, "show: name one view: " + std::string(kViewNames) + " (dxtally show --help)");
-  const std::string& name = options.operands[0];
-  if (name != "bands" && name != "hours" && name != "days" && name != "spotters" && name != "dx" &&
-      name != "continents")
-    return Fail(2, "show: unknown view \"" + name + "\" (" + std::string(kViewNames) + ")");
-  if (options.request.band && name != "spotters") return Fail(2, "show: --band is for the spotters view");
-  if (options.prometheusDir) return Fail(2, "show: --prometheus is for dxtally export");
-
-  try {
-    const store::Database db = store::OpenStore(options.storePath, store::Access::kRead);
-    if (views::StoreIsEmpty(db))
-      return Fail(1, options.storePath + ": the store holds no spots yet (dxtally import adds them)");
-    const auto format = options.format;
-    const auto& request = options.request;
-    // One read transaction: every query of the view sees the same store,
-    // also while an import commits, and takes its read lock once.
-    store::Execute(db, "BEGIN");
-    CommandResult result;
-    if (name == "bands") {
-      result.out =
-          Render(views::ComputeBands(db, request), format, render::BandsText, render::BandsJson, render::BandsCsv);
-    } else if (name == "hours") {
-      result.out =
-          Render(views::ComputeHours(db, request), format, render::HoursText, render::HoursJson, render::HoursCsv);
-    } else if (name == "days") {
-      result.out = Render(views::ComputeDays(db, request), format, render::DaysText, render::DaysJson, render::DaysCsv);
-    } else if (name == "spotters") {
-      result.out = Render(views::ComputeSpotters(db, request), format, render::SpottersText, render::SpottersJson,
-                          render::SpottersCsv);
-    } else if (name == "dx") {
-      result.out = Render(views::ComputeDx(db, request), format, render::DxText, render::DxJson, render::DxCsv);
-    } else {
-      const std::string path = options.ctyPath.value_or(std::string(kDefaultCty));
-      std::string error;
-      auto table = ReadCty(path, error);
-      // A cty.dat named on the command line must be there; the default one
-      // may be missing, and the view says so.
-      if (!table && options.ctyPath) return Fail(1, error);
-      std::optional<std::string> ctyError;
-      if (!table) ctyError = error + " (install hamradio-files, or give --cty FILE)";
-      result.out = Render(views::ComputeContinents(db, request, table ? &*table : nullptr, path, ctyError), format,
-                          render::ContinentsText, render::ContinentsJson, render::ContinentsCsv);
-    }
-    return result;
-  } catch (const store::StoreError& error) {
-    return Fail(1, error.path + ": " + error.what());
-  }
+  return RunCaught([&] { return ShowView(argc, argv, environment); });
 }
 
-int RunShowCommand(int argc, char** argv) { return Write(Show(argc, argv, ProcessEnvironment())); }
-int RunExportCommand(int argc, char** argv) { return Write(Export(argc, argv, ProcessEnvironment())); }
+int RunShowCommand(int argc, char** argv) { return WriteResult(Show(argc, argv, ProcessEnvironment())); }
 
 }  // namespace dxtally::history::commands

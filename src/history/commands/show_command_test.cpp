@@ -6,6 +6,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 
+#include "history/commands/export_command.h"
 #include "history/hand_store.h"
 #include "history/store/open_store.h"
 #include "history/temp_dir.h"
@@ -22,11 +23,12 @@ struct ShowTest : ::testing::Test {
     variables["DXTALLY_STORE"] = dir.Path("store.sqlite");
   }
   CommandEnvironment Environment() {
-    return {[this](const char* name) -> const char* {
+    return {[this](const char* name) -> std::optional<std::string> {
               auto found = variables.find(name);
-              return found == variables.end() ? nullptr : found->second.c_str();
+              if (found == variables.end() || found->second.empty()) return std::nullopt;
+              return found->second;
             },
-            Utc("2026-12-24T00:20")};
+            Utc("2026-12-24T00:20"), dir.Path("system/history.sqlite")};
   }
   CommandResult Run(std::vector<std::string> args, bool exportCommand = false) {
     args.insert(args.begin(), exportCommand ? "export" : "show");
@@ -102,31 +104,43 @@ TEST_F(ShowTest, BadRequestsSayWhatIsWrongInOneLine) {
     int status;
     std::string err;
   };
+  auto usage = [](const std::string& problem) { return "dxtally show: " + problem + "\nTry 'dxtally show --help'.\n"; };
   const Case cases[] = {
-      {{}, 2, "dxtally: show: name one view: bands, hours, days, spotters, dx or continents (dxtally show --help)\n"},
-      {{"bandz"}, 2, "dxtally: show: unknown view \"bandz\" (bands, hours, days, spotters, dx or continents)\n"},
-      {{"bands", "--frobnicate"}, 2, "dxtally: show: unknown option \"--frobnicate\"\n"},
-      {{"bands", "-x"}, 2, "dxtally: show: unknown option \"-x\"\n"},
-      {{"bands", "--since"}, 2, "dxtally: show: --since needs a value\n"},
+      {{}, 2, usage("name one view: bands, hours, days, spotters, dx or continents")},
+      {{"bands", "hours"}, 2, usage("name one view: bands, hours, days, spotters, dx or continents")},
+      {{"bnads"}, 2, usage("unknown view 'bnads' (bands, hours, days, spotters, dx or continents)")},
+      {{"bands", "--frobnicate"}, 2, usage("unknown option '--frobnicate'")},
+      {{"bands", "-x"}, 2, usage("unknown option '-x'")},
+      {{"bands", "--since"}, 2, usage("option '--since' needs an argument")},
       {{"bands", "--since", "yesterday"},
        2,
-       "dxtally: show: not a UTC date or time: \"yesterday\" (2026-12-23 or 2026-12-23T18:30Z)\n"},
-      {{"bands", "--since", "2026-12-24", "--until", "2026-12-23"},
+       usage("--since is a UTC date or time (2026-12-23, 2026-12-23T18:30Z), not 'yesterday'")},
+      {{"bands", "--until", "2026-02-31"},
        2,
-       "dxtally: show: the period ends before it starts\n"},
+       usage("--until is a UTC date or time (2026-12-23, 2026-12-23T18:30Z), not '2026-02-31'")},
+      {{"bands", "--since", "2026-12-24", "--until", "2026-12-23"}, 2, usage("the period ends before it starts")},
       {{"bands", "--since", "2026-12-23", "--days", "2"},
        2,
-       "dxtally: show: --since with --days or --hours: give the start or the length, not both\n"},
-      {{"bands", "--days", "0"}, 2, "dxtally: show: --days needs a whole number above 0: \"0\"\n"},
-      {{"bands", "--days", "1", "--hours", "3"}, 2, "dxtally: show: --days and --hours: give one of them\n"},
-      {{"bands", "--who", "robots"}, 2, "dxtally: show: --who is people, skimmers or all, not \"robots\"\n"},
-      {{"bands", "--plan", "1999"}, 2, "dxtally: show: unknown plan \"1999\" (2026 or legacy)\n"},
-      {{"spotters", "--top", "-3"}, 2, "dxtally: show: --top needs a whole number above 0: \"-3\"\n"},
+       usage("--since with --days or --hours: give the start or the length, not both")},
+      {{"bands", "--days", "0"}, 2, usage("--days is a whole number from 1 on, not '0'")},
+      {{"bands", "--days", "2x"}, 2, usage("--days is a whole number from 1 on, not '2x'")},
+      {{"bands", "--days", "100000"}, 0, ""},
+      {{"bands", "--days", "100001"}, 2, usage("--days: at most 100000")},
+      {{"bands", "--days", "99999999999999999999999"}, 2, usage("--days: at most 100000")},
+      {{"bands", "--hours", "2400000"}, 0, ""},
+      {{"bands", "--hours", "3000000"}, 2, usage("--hours: at most 2400000")},
+      {{"spotters", "--top", "1000000"}, 0, ""},
+      {{"spotters", "--top", "1000001"}, 2, usage("--top: at most 1000000")},
+      {{"spotters", "--top", "-3"}, 2, usage("--top is a whole number from 1 on, not '-3'")},
+      {{"bands", "--days", "1", "--hours", "3"}, 2, usage("--days and --hours: give one of them")},
+      {{"bands", "--who", "robots"}, 2, usage("--who is people, skimmers or all, not 'robots'")},
+      {{"bands", "--plan", "1999"}, 2, usage("unknown plan '1999' (2026 or legacy)")},
       {{"spotters", "--band", "11m"},
        2,
-       "dxtally: show: unknown band \"11m\" in plan 2026 (2200m, 630m, 160m, 80m, 60m, 40m, 30m, 20m, 17m, 15m, "
-       "12m, 10m, 6m, 4m, 2m, 70cm, 23cm, QO-100, out)\n"},
-      {{"bands", "--band", "20m"}, 2, "dxtally: show: --band is for the spotters view\n"},
+       usage("unknown band '11m' in plan 2026 (2200m, 630m, 160m, 80m, 60m, 40m, 30m, 20m, 17m, 15m, "
+             "12m, 10m, 6m, 4m, 2m, 70cm, 23cm, QO-100, out)")},
+      {{"bands", "--band", "20m"}, 2, usage("--band is for the spotters view")},
+      {{"bands", "--cty\x1b"}, 2, usage("unknown option '--cty\\x1b'")},
       {{"continents", "--cty", "/nonexistent/cty.dat"},
        1,
        "dxtally: /nonexistent/cty.dat: No such file or directory\n"},
@@ -136,7 +150,9 @@ TEST_F(ShowTest, BadRequestsSayWhatIsWrongInOneLine) {
     auto result = Run(c.args);
     EXPECT_EQ(result.status, c.status);
     EXPECT_EQ(result.err, c.err);
-    EXPECT_EQ(result.out, "");
+    if (c.status != 0) {
+      EXPECT_EQ(result.out, "");
+    }
   }
 }
 
@@ -156,6 +172,27 @@ TEST_F(ShowTest, AStoreThatIsMissingOrEmptyIsAFailure) {
             "dxtally: " + dir.Path("empty.sqlite") + ": the store holds no spots yet (dxtally import adds them)\n");
 }
 
+// An operator who never imported reads the packaged service's store; once
+// the operator has a store of their own, that one.
+TEST_F(ShowTest, WithoutAStoreOfItsOwnAViewReadsTheSystemStore) {
+  variables = {{"HOME", dir.Path("home")}, {"XDG_STATE_HOME", "relative"}};
+  const std::string system = dir.Path("system/history.sqlite");
+  auto none = Run({"bands"});
+  EXPECT_EQ(none.status, 1);
+  EXPECT_EQ(none.err, "dxtally: " + system + ": no store here yet (dxtally import makes one)\n");
+  std::filesystem::create_directories(dir.Path("system"));
+  std::filesystem::copy_file(dir.Path("store.sqlite"), system);
+  auto shown = Run({"bands", "--json", "--days", "1", "--until", "2026-12-24"});
+  ASSERT_EQ(shown.status, 0) << shown.err;
+  EXPECT_EQ(nlohmann::json::parse(shown.out)["spots"], 8);
+  const std::string own = dir.Path("home/.local/state/dxtally/history.sqlite");
+  std::filesystem::create_directories(dir.Path("home/.local/state/dxtally"));
+  (void)store::OpenStore(own, store::Access::kWrite);
+  auto empty = Run({"bands"});
+  EXPECT_EQ(empty.status, 1);
+  EXPECT_EQ(empty.err, "dxtally: " + own + ": the store holds no spots yet (dxtally import adds them)\n");
+}
+
 TEST_F(ShowTest, ContinentsWithoutCtyDatSayItInOneLine) {
   // The default file of hamradio-files, where it is not installed.
   if (std::filesystem::exists("/usr/share/hamradio-files/cty.dat"))
@@ -166,23 +203,6 @@ TEST_F(ShowTest, ContinentsWithoutCtyDatSayItInOneLine) {
                             "(install hamradio-files, or give --cty FILE)\n"),
             std::string::npos)
       << result.out;
-}
-
-TEST_F(ShowTest, StorePathFromTheEnvironment) {
-  struct Case {
-    std::map<std::string, std::string> variables;
-    std::string path;
-  };
-  const Case cases[] = {
-      {{{"DXTALLY_STORE", "/s.sqlite"}, {"XDG_STATE_HOME", "/x"}, {"HOME", "/h"}}, "/s.sqlite"},
-      {{{"DXTALLY_STORE", ""}, {"XDG_STATE_HOME", "/x"}, {"HOME", "/h"}}, "/x/dxtally/history.sqlite"},
-      {{{"HOME", "/h"}}, "/h/.local/state/dxtally/history.sqlite"},
-  };
-  for (const auto& c : cases) {
-    variables = c.variables;
-    EXPECT_EQ(StorePath(std::nullopt, Environment()), c.path);
-  }
-  EXPECT_EQ(StorePath("/given", Environment()), "/given");
 }
 
 TEST_F(ShowTest, ExportWritesTheMetricsFileInPlace) {
@@ -203,10 +223,10 @@ TEST_F(ShowTest, ExportWritesTheMetricsFileInPlace) {
 
   auto noDir = Run({"--prometheus", dir.Path("missing")}, true);
   EXPECT_EQ(noDir.status, 1);
-  EXPECT_EQ(noDir.err, "dxtally: " + dir.Path("missing") + ": No such file or directory\n");
+  EXPECT_EQ(noDir.err, "dxtally: " + dir.Path("missing/dxtally.prom") + ": No such file or directory\n");
   auto noOption = Run({}, true);
   EXPECT_EQ(noOption.status, 2);
-  EXPECT_EQ(noOption.err, "dxtally: export: say where: --prometheus DIR (dxtally export --help)\n");
+  EXPECT_EQ(noOption.err, "dxtally export: say where: --prometheus DIR\nTry 'dxtally export --help'.\n");
 }
 
 }  // namespace

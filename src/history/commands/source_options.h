@@ -8,12 +8,10 @@
 #include <string>
 #include <string_view>
 
+#include "history/commands/command_error.h"
 #include "history/spot/spot.h"
 
 namespace dxtally::history::commands {
-
-// The exit status of a wrong command line.
-inline constexpr int kUsageError = 2;
 
 // The format that `--format NAME` names (dxspider, telnet, rbn), or none.
 std::optional<SourceFormat> SourceFormatOfName(std::string_view name);

@@ -4,38 +4,12 @@
 #include <charconv>
 #include <cstdio>
 
-#include "history/commands/text_encoding.h"
+#include "base/printable.h"
+#include "base/text_encoding.h"
+#include "history/utc/utc_time.h"
 
 namespace dxtally::history::commands {
 namespace {
-
-constexpr std::int64_t kSecondsPerDay = 86400;
-
-struct Civil {
-  std::int64_t year;
-  unsigned month, day, hour, minute, second;
-};
-
-// Civil from days (H. Hinnant's algorithm).
-Civil CivilOf(std::int64_t time) {
-  std::int64_t days = time / kSecondsPerDay;
-  std::int64_t seconds = time % kSecondsPerDay;
-  if (seconds < 0) {
-    seconds += kSecondsPerDay;
-    --days;
-  }
-  days += 719468;
-  const std::int64_t era = (days >= 0 ? days : days - 146096) / 146097;
-  const auto dayOfEra = static_cast<unsigned>(days - era * 146097);
-  const unsigned yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
-  const unsigned dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
-  const unsigned mp = (5 * dayOfYear + 2) / 153;
-  const unsigned day = dayOfYear - (153 * mp + 2) / 5 + 1;
-  const unsigned month = mp < 10 ? mp + 3 : mp - 9;
-  const std::int64_t year = static_cast<std::int64_t>(yearOfEra) + era * 400 + (month <= 2 ? 1 : 0);
-  const auto secondOfDay = static_cast<unsigned>(seconds);
-  return {year, month, day, secondOfDay / 3600, secondOfDay / 60 % 60, secondOfDay % 60};
-}
 
 void AppendFrequency(std::string& out, double frequency) {
   std::array<char, 64> text{};
@@ -51,7 +25,7 @@ void AppendPadded(std::string& out, std::string_view text, std::size_t width) {
 
 void AppendSpotter(std::string& out, const Spot& spot) {
   if (spot.format == SourceFormat::kNodeDatabase) {
-    AppendUtf8FromCp437(out, spot.spotter);
+    base::AppendUtf8FromCodePage437(out, spot.spotter);
   } else {
     out.append(spot.spotter);
   }
@@ -96,15 +70,6 @@ void AppendCsvField(std::string& out, std::string_view utf8) {
 
 }  // namespace
 
-std::string IsoTime(std::int64_t time) {
-  const Civil civil = CivilOf(time);
-  std::array<char, 48> text{};
-  const int length =
-      std::snprintf(text.data(), text.size(), "%04lld-%02u-%02uT%02u:%02u:%02uZ", static_cast<long long>(civil.year),
-                    civil.month, civil.day, civil.hour, civil.minute, civil.second);
-  return {text.data(), static_cast<std::size_t>(length)};
-}
-
 void AppendSpotHeader(std::string& out, SpotStyle style) {
   switch (style) {
     case SpotStyle::kTable:
@@ -116,13 +81,13 @@ void AppendSpotHeader(std::string& out, SpotStyle style) {
 }
 
 void AppendSpotLine(std::string& out, const Spot& spot, const plan::Plan& plan, SpotStyle style) {
-  const std::string time = spot.time == kNoTime ? std::string() : IsoTime(spot.time);
+  const std::string time = spot.time == kNoTime ? std::string() : utc::FormatUtcTime(spot.time);
   const std::string_view band = plan::BandName(plan, spot.band);
   const std::string_view mode = spot.mode == Mode::kNone ? std::string_view() : plan::ModeName(spot.mode);
   std::string spotter;
   AppendSpotter(spotter, spot);
   std::string comment;
-  AppendUtf8(comment, spot.comment);
+  base::AppendUtf8(comment, spot.comment);
   switch (style) {
     case SpotStyle::kTable: {
       // "2026-03-01T00:14:00Z" shown as "2026-03-01 00:14".
@@ -134,12 +99,14 @@ void AppendSpotLine(std::string& out, const Spot& spot, const plan::Plan& plan, 
       if (frequency.find('.') == std::string::npos) frequency.append(".0");
       if (frequency.size() < 10) out.append(10 - frequency.size(), ' ');
       out.append(frequency).append(" ");
+      // A control byte would reach the terminal as it is: shown escaped, as
+      // the node run's messages show one; CSV and JSON keep the data.
       AppendPadded(out, spot.dx.empty() ? "-" : spot.dx, 12);
-      AppendPadded(out, spotter, 12);
+      AppendPadded(out, base::Printable(spotter), 12);
       AppendPadded(out, band, 6);
       AppendPadded(out, mode.empty() ? "-" : mode, 7);
       AppendPadded(out, spot.skimmer ? "skimmer" : "", 7);
-      out.append(comment);
+      out.append(base::Printable(comment));
       while (!out.empty() && out.back() == ' ') out.pop_back();
       break;
     }
@@ -191,7 +158,7 @@ void AppendSpotLine(std::string& out, const Spot& spot, const plan::Plan& plan, 
         std::string position;
         AppendPosition(position, spot);
         std::string utf8;
-        AppendUtf8(utf8, position);
+        base::AppendUtf8(utf8, position);
         AppendJsonString(out, utf8);
       }
       out.push_back('}');

@@ -1,7 +1,7 @@
 #pragma once
 
 // The lines `dxtally spots` prints, one a spot: a readable table, CSV with a
-// header, or JSON Lines. Text is UTF-8 (see text_encoding.h).
+// header, or JSON Lines. Text is UTF-8 (see base/text_encoding.h).
 
 #include <string>
 
@@ -18,8 +18,5 @@ void AppendSpotHeader(std::string& out, SpotStyle style);
 
 // Appends the spot's line, its band named by `plan`.
 void AppendSpotLine(std::string& out, const Spot& spot, const plan::Plan& plan, SpotStyle style);
-
-// A UTC time as ISO 8601 ("2026-03-01T00:14:00Z").
-std::string IsoTime(std::int64_t time);
 
 }  // namespace dxtally::history::commands

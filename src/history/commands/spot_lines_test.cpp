@@ -31,7 +31,8 @@ TEST(SpotLines, EachStyle) {
     std::string line;
   } cases[] = {
       {SpotStyle::kTable,
-       "2026-03-01 00:01      7074.0 EA8BFK       K1ABC-#      40m    FT8     skimmer FT8 \"loud\", -11dB\t\xc2\xa0\n"},
+       "2026-03-01 00:01      7074.0 EA8BFK       K1ABC-#      40m    FT8     skimmer FT8 \"loud\", "
+       "-11dB\\t\xc2\xa0\n"},
       {SpotStyle::kCsv,
        "2026-03-01T00:01:00Z,7074,EA8BFK,K1ABC-#,\"FT8 \"\"loud\"\", -11dB\t\xc2\xa0\",40m,FT8,yes,a.dat:12\n"},
       {SpotStyle::kJson,
@@ -45,6 +46,27 @@ TEST(SpotLines, EachStyle) {
     AppendSpotLine(out, spot, plan::DefaultPlan(), c.style);
     EXPECT_EQ(out, c.line);
   }
+}
+
+// A comment's ESC, BEL and NUL would act on the terminal: the table shows them
+// escaped as the node run's messages do, CSV and JSON keep the bytes.
+TEST(SpotLines, ControlBytesAreEscapedInTheTableOnly) {
+  Spot spot = Sample();
+  spot.comment = std::string("\x1b[2Jhi\a\0!", 9);
+  spot.spotter =
+      "K1\x1b"
+      "B";
+  std::string table;
+  AppendSpotLine(table, spot, plan::DefaultPlan(), SpotStyle::kTable);
+  EXPECT_NE(table.find("K1\\x1bB "), std::string::npos) << table;
+  EXPECT_NE(table.find("\\x1b[2Jhi\\x07\\x00!\n"), std::string::npos) << table;
+  EXPECT_EQ(table.find('\x1b'), std::string::npos) << table;
+  std::string csv;
+  AppendSpotLine(csv, spot, plan::DefaultPlan(), SpotStyle::kCsv);
+  EXPECT_NE(csv.find(std::string("\x1b[2Jhi\a\0!", 9)), std::string::npos);
+  std::string json;
+  AppendSpotLine(json, spot, plan::DefaultPlan(), SpotStyle::kJson);
+  EXPECT_NE(json.find("\\u001b[2Jhi\\u0007\\u0000!"), std::string::npos) << json;
 }
 
 TEST(SpotLines, ANodeRecordHasNoTimeAndAnOffset) {
@@ -66,13 +88,6 @@ TEST(SpotLines, ANodeRecordHasNoTimeAndAnOffset) {
   std::string csv;
   AppendSpotLine(csv, spot, plan::DefaultPlan(), SpotStyle::kCsv);
   EXPECT_EQ(csv, ",1871100,,\xc3\x84K1,,out,,no,dx.dat@172\n");
-}
-
-TEST(SpotLines, IsoTimeAcrossYearsAndLeapDays) {
-  EXPECT_EQ(IsoTime(0), "1970-01-01T00:00:00Z");
-  EXPECT_EQ(IsoTime(951782400), "2000-02-29T00:00:00Z");
-  EXPECT_EQ(IsoTime(1798761599), "2026-12-31T23:59:59Z");
-  EXPECT_EQ(IsoTime(-1), "1969-12-31T23:59:59Z");
 }
 
 }  // namespace

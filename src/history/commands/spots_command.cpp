@@ -11,6 +11,7 @@
 
 #include "history/commands/command_error.h"
 #include "history/commands/input_bytes.h"
+#include "history/commands/plan_option.h"
 #include "history/commands/source_files.h"
 #include "history/commands/source_options.h"
 #include "history/commands/spot_lines.h"
@@ -25,7 +26,6 @@
 namespace dxtally::history::commands {
 namespace {
 
-constexpr int kFailure = 1;
 constexpr std::uint64_t kRejectsShown = 10;
 constexpr std::size_t kOutputBlock = std::size_t{64} * 1024;
 // Detection looks at the first 50 lines, or this many bytes of them.
@@ -154,7 +154,10 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
         if (!options.format)
           return UsageError("spots", "--format is dxspider, telnet or rbn, not '" + std::string(optarg) + "'");
         break;
-      case kPlan: options.plan = optarg; break;
+      case kPlan:
+        if (auto problem = PlanOptionProblem(optarg, PlanFiles::kTaken)) return UsageError("spots", *problem);
+        options.plan = optarg;
+        break;
       case kDate:
         options.date = UtcDayOfText(optarg);
         if (options.date == kNoTime)

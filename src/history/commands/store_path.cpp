@@ -1,32 +1,33 @@
 #include "history/commands/store_path.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
 #include "history/commands/command_error.h"
+#include "host/environment.h"
 
 namespace dxtally::history::commands {
 
-namespace {
-
-std::optional<std::string> Environment(const char* name) {
-  const char* value = std::getenv(name);
-  if (value == nullptr || *value == '\0') return std::nullopt;
-  return std::string(value);
+StoreLocation FindStore(const std::optional<std::string>& option, StoreUse use, const VariableLookup& variable,
+                        const std::string& systemPath) {
+  if (option) return {*option};
+  if (auto store = variable("DXTALLY_STORE")) return {*store};
+  std::string own;
+  if (auto state = variable("XDG_STATE_HOME"); state && state->front() == '/') {
+    own = *state + "/dxtally/history.sqlite";
+  } else if (auto home = variable("HOME")) {
+    own = *home + "/.local/state/dxtally/history.sqlite";
+  } else if (use == StoreUse::kImport) {
+    throw CommandError{"the store", "no --store, DXTALLY_STORE, XDG_STATE_HOME nor HOME to say where it is"};
+  }
+  if (use == StoreUse::kImport) return {own};
+  // A user who never imported reads what the service imports.
+  if (!own.empty() && host::KindOfPath(own) != host::PathKind::kMissing) return {own};
+  return {systemPath, true};
 }
 
-}  // namespace
-
 std::string StorePath(const std::optional<std::string>& option) {
-  if (option) return *option;
-  if (auto store = Environment("DXTALLY_STORE")) return *store;
-  // The XDG base directory rules: a relative XDG_STATE_HOME is ignored.
-  if (auto state = Environment("XDG_STATE_HOME"); state && state->front() == '/') {
-    return *state + "/dxtally/history.sqlite";
-  }
-  if (auto home = Environment("HOME")) return *home + "/.local/state/dxtally/history.sqlite";
-  throw CommandError{"the store", "no --store, DXTALLY_STORE, XDG_STATE_HOME nor HOME to say where it is"};
+  return FindStore(option, StoreUse::kImport, host::EnvironmentVariable).path;
 }
 
 void MakeStoreDirectory(const std::string& path) {

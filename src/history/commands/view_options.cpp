@@ -4,11 +4,14 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstdlib>
-#include <ctime>
+#include <chrono>
 
+#include "history/commands/command_error.h"
+#include "history/commands/plan_option.h"
+#include "history/store/open_store.h"
+#include "history/utc/utc_time.h"
 #include "history/views/plan_order.h"
-#include "history/views/utc_time.h"
+#include "host/environment.h"
 
 namespace dxtally::history::commands {
 namespace {
@@ -46,34 +49,47 @@ constexpr option kOptions[] = {
     {nullptr, 0, nullptr, 0},
 };
 
-std::optional<std::int64_t> PositiveNumber(std::string_view text, std::int64_t max) {
+// A whole number from 1 to `most` as the value of `name`; a number past
+// `most` is told by its limit.
+std::int64_t Count(const std::string& subcommand, const char* name, const std::string& text, std::int64_t most) {
   std::int64_t value = 0;
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc{} || end != text.data() + text.size() || value < 1 || value > max) return std::nullopt;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  const bool whole = !text.empty() && end == text.data() + text.size() && text.front() != '+';
+  if (whole && (error == std::errc::result_out_of_range || (error == std::errc{} && value > most))) {
+    throw CommandLineError{subcommand, std::string(name) + ": at most " + std::to_string(most)};
+  }
+  if (!whole || error != std::errc{} || value < 1) {
+    throw CommandLineError{subcommand, std::string(name) + " is a whole number from 1 on, not " + Quoted(text)};
+  }
   return value;
+}
+
+views::Who WhoOf(const std::string& subcommand, const std::string& value) {
+  if (value == "all") return views::Who::kAll;
+  if (value == "people") return views::Who::kPeople;
+  if (value == "skimmers") return views::Who::kSkimmers;
+  throw CommandLineError{subcommand, "--who is people, skimmers or all, not " + Quoted(value)};
+}
+
+void CheckBand(const std::string& subcommand, const views::Request& request) {
+  const auto bands = views::OrderOf(request.plan).bands;
+  if (*request.band == views::kOutBand || std::find(bands.begin(), bands.end(), *request.band) != bands.end()) return;
+  std::string known;
+  for (const auto& b : bands) known += (known.empty() ? "" : ", ") + b;
+  throw CommandLineError{
+      subcommand, "unknown band " + Quoted(*request.band) + " in plan " + request.plan + " (" + known + ", out)"};
 }
 
 }  // namespace
 
-std::string StorePath(const std::optional<std::string>& option, const CommandEnvironment& environment) {
-  if (option) return *option;
-  auto nonEmpty = [&](const char* name) -> const char* {
-    const char* value = environment.variable(name);
-    return value != nullptr && *value != '\0' ? value : nullptr;
-  };
-  if (const char* store = nonEmpty("DXTALLY_STORE")) return store;
-  if (const char* state = nonEmpty("XDG_STATE_HOME")) return std::string(state) + "/dxtally/history.sqlite";
-  const char* home = nonEmpty("HOME");
-  return std::string(home != nullptr ? home : "") + "/.local/state/dxtally/history.sqlite";
-}
-
-std::optional<std::string> ParseViewOptions(int argc, char** argv, const CommandEnvironment& environment,
-                                            ViewOptions& options) {
+ViewOptions ParseViewOptions(int argc, char** argv, const CommandEnvironment& environment) {
+  const std::string subcommand = argv[0];
+  auto wrong = [&subcommand](const std::string& problem) { return CommandLineError{subcommand, problem}; };
+  ViewOptions options;
   std::optional<std::int64_t> since;
   std::optional<std::int64_t> until;
   std::optional<std::int64_t> length;
   std::optional<std::string> store;
-  bool sawLength = false;
   opterr = 0;
   optind = 0;  // glibc: start afresh, also after an earlier command line
   int c = 0;
@@ -82,77 +98,59 @@ std::optional<std::string> ParseViewOptions(int argc, char** argv, const Command
     switch (c) {
       case kSince:
       case kUntil: {
-        auto time = views::ParseUtcTime(value);
-        if (!time) return "not a UTC date or time: \"" + value + "\" (2026-12-23 or 2026-12-23T18:30Z)";
+        const char* name = c == kSince ? "--since" : "--until";
+        auto time = utc::ParseUtcTime(value);
+        if (!time)
+          throw wrong(std::string(name) + " is a UTC date or time (2026-12-23, 2026-12-23T18:30Z), not " +
+                      Quoted(value));
         (c == kSince ? since : until) = time;
         break;
       }
       case kDays:
       case kHours: {
-        if (sawLength) return "--days and --hours: give one of them";
-        sawLength = true;
-        auto n = PositiveNumber(value, c == kDays ? 100000 : 2400000);
-        if (!n)
-          return std::string(c == kDays ? "--days" : "--hours") + " needs a whole number above 0: \"" + value + "\"";
-        length = *n * (c == kDays ? views::kSecondsPerDay : views::kSecondsPerHour);
+        if (length) throw wrong("--days and --hours: give one of them");
+        length = c == kDays ? Count(subcommand, "--days", value, kMostDays) * utc::kSecondsPerDay
+                            : Count(subcommand, "--hours", value, kMostHours) * utc::kSecondsPerHour;
         break;
       }
-      case kWho:
-        if (value == "all") {
-          options.request.who = views::Who::kAll;
-        } else if (value == "people") {
-          options.request.who = views::Who::kPeople;
-        } else if (value == "skimmers") {
-          options.request.who = views::Who::kSkimmers;
-        } else {
-          return "--who is people, skimmers or all, not \"" + value + "\"";
-        }
-        break;
+      case kWho: options.request.who = WhoOf(subcommand, value); break;
       case kPlan:
-        if (!views::IsKnownPlan(value)) return "unknown plan \"" + value + "\" (2026 or legacy)";
+        if (auto problem = PlanOptionProblem(value, PlanFiles::kRefused)) throw wrong(*problem);
         options.request.plan = value;
         break;
-      case kTop: {
-        auto n = PositiveNumber(value, 1000000);
-        if (!n) return "--top needs a whole number above 0: \"" + value + "\"";
-        options.request.top = static_cast<int>(*n);
-        break;
-      }
+      case kTop: options.request.top = static_cast<int>(Count(subcommand, "--top", value, kMostTop)); break;
       case kBand: options.request.band = value; break;
       case kCty: options.ctyPath = value; break;
       case kJson: options.format = OutputFormat::kJson; break;
       case kCsv: options.format = OutputFormat::kCsv; break;
       case kStore: store = value; break;
       case kPrometheus: options.prometheusDir = value; break;
-      case ':': return std::string(argv[optind - 1]) + " needs a value";
+      case ':': throw wrong("option " + Quoted(argv[optind - 1]) + " needs an argument");
       default:
-        return "unknown option \"" +
-               std::string(optopt != 0 ? std::string("-") + static_cast<char>(optopt) : std::string(argv[optind - 1])) +
-               "\"";
+        throw wrong("unknown option " +
+                    Quoted(optopt != 0 ? std::string("-") + static_cast<char>(optopt) : std::string(argv[optind - 1])));
     }
   }
   for (int i = optind; i < argc; ++i) options.operands.emplace_back(argv[i]);
-  if (since && length) return "--since with --days or --hours: give the start or the length, not both";
+  if (since && length) throw wrong("--since with --days or --hours: give the start or the length, not both");
   const std::int64_t end = until.value_or(environment.now);
-  const std::int64_t start = since.value_or(end - length.value_or(24 * views::kSecondsPerHour));
-  if (end < start) return "the period ends before it starts";
+  const std::int64_t start = since.value_or(end - length.value_or(utc::kSecondsPerDay));
+  if (end < start) throw wrong("the period ends before it starts");
   options.request.period = {start, end};
-  if (options.request.band) {
-    const auto bands = views::OrderOf(options.request.plan).bands;
-    if (*options.request.band != views::kOutBand &&
-        std::find(bands.begin(), bands.end(), *options.request.band) == bands.end()) {
-      std::string known;
-      for (const auto& b : bands) known += (known.empty() ? "" : ", ") + b;
-      return "unknown band \"" + *options.request.band + "\" in plan " + options.request.plan + " (" + known + ", out)";
-    }
-  }
-  options.storePath = StorePath(store, environment);
-  return std::nullopt;
+  if (options.request.band) CheckBand(subcommand, options.request);
+  options.store = FindStore(store, StoreUse::kView, environment.variable, environment.systemStore);
+  return options;
+}
+
+store::Database OpenViewStore(const StoreLocation& store) {
+  return store::OpenStore(store.path, store::Access::kRead,
+                          store.system ? store::kImportAsDxtallyBringsItUpToDate : store::kImportBringsItUpToDate);
 }
 
 CommandEnvironment ProcessEnvironment() {
-  return {[](const char* name) -> const char* { return std::getenv(name); },
-          static_cast<std::int64_t>(std::time(nullptr))};
+  const auto now =
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch());
+  return {host::EnvironmentVariable, now.count()};
 }
 
 }  // namespace dxtally::history::commands

@@ -1,45 +1,50 @@
 #pragma once
 
-// The options that the history's views share (`show`, and the report that
-// draws them): the store, the period, whose spots, the plan, the format.
+// The options that the history's views share (`show`, `export`, and the
+// report that draws them): the store, the period, whose spots, the plan, the
+// format.
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "history/views/tally.h"
+#include "history/commands/store_path.h"
+#include "history/store/database.h"
+#include "history/views/request.h"
 
 namespace dxtally::history::commands {
 
 // What a command may read of the world, so that tests give it their own.
 struct CommandEnvironment {
-  // The value of an environment variable, or null.
-  std::function<const char*(const char*)> variable;
+  VariableLookup variable;
   std::int64_t now = 0;  // UTC seconds
+  std::string systemStore = kSystemStorePath;
 };
 
 enum class OutputFormat : std::uint8_t { kText, kJson, kCsv };
 
 struct ViewOptions {
   views::Request request;
-  std::string storePath;
+  StoreLocation store;
   std::optional<std::string> ctyPath;  // --cty
   OutputFormat format = OutputFormat::kText;
   std::optional<std::string> prometheusDir;  // --prometheus (export)
   std::vector<std::string> operands;
 };
 
-// The store's file: --store, else $DXTALLY_STORE, else
-// $XDG_STATE_HOME/dxtally/history.sqlite, else
-// $HOME/.local/state/dxtally/history.sqlite.
-std::string StorePath(const std::optional<std::string>& option, const CommandEnvironment& environment);
+// The longest periods and lists a view takes.
+inline constexpr std::int64_t kMostDays = 100000;
+inline constexpr std::int64_t kMostHours = 2400000;
+inline constexpr std::int64_t kMostTop = 1000000;
 
-// Reads the command line (argv[0] is the command's name). Returns the one
-// line that says what is wrong with it, if anything is.
-std::optional<std::string> ParseViewOptions(int argc, char** argv, const CommandEnvironment& environment,
-                                            ViewOptions& options);
+// Reads the command line (argv[0] is the subcommand's name). Throws
+// CommandLineError for what is wrong with it.
+ViewOptions ParseViewOptions(int argc, char** argv, const CommandEnvironment& environment);
+
+// Opens the view's store to read: never made nor migrated here. Throws
+// store::StoreError.
+store::Database OpenViewStore(const StoreLocation& store);
 
 // The process' own environment and clock.
 CommandEnvironment ProcessEnvironment();

@@ -11,21 +11,21 @@
 #include "history/render/svg_bars.h"
 #include "history/render/svg_heatmap.h"
 #include "history/render/svg_lines.h"
-#include "history/views/utc_time.h"
+#include "history/utc/utc_time.h"
 
 namespace dxtally::history::render {
 namespace {
 
 // A period longer than this has its days drawn as lines, which show a trend;
 // up to it the table says it better.
-constexpr std::int64_t kLongestWithoutLines = 2 * views::kSecondsPerDay;
+constexpr std::int64_t kLongestWithoutLines = 2 * utc::kSecondsPerDay;
 
 // The title where the page was given none.
 constexpr std::string_view kDefaultTitle = "Spots of the node";
 
 // "2026-12-23 18:30", with its seconds only where it has some; UTC.
 std::string MinuteText(std::int64_t seconds) {
-  std::string text = views::FormatUtcTime(seconds);
+  std::string text = utc::FormatUtcTime(seconds);
   if (const std::size_t t = text.find('T'); t != std::string::npos) text[t] = ' ';
   if (!text.empty() && text.back() == 'Z') text.pop_back();
   if (text.size() > 3 && text.ends_with(":00")) text.resize(text.size() - 3);
@@ -34,7 +34,7 @@ std::string MinuteText(std::int64_t seconds) {
 
 // A time to the minute for the reader, to the second for a program.
 std::string Time(std::int64_t seconds) {
-  return "<time datetime='" + views::FormatUtcTime(seconds) + "'>" + MinuteText(seconds) + "</time>";
+  return "<time datetime='" + utc::FormatUtcTime(seconds) + "'>" + MinuteText(seconds) + "</time>";
 }
 
 std::string_view WhoText(views::Who who) {
@@ -173,7 +173,7 @@ std::string RenderHtmlPage(const PageFigures& figures) {
       "</style></head>\n<body><main><header><h1>" + title + "</h1><p class='meta'>Spots from " +
       Time(context.period.since) + " to " + Time(context.period.until) + " UTC (the end not included) · plan " + plan +
       " · spots of " + std::string(WhoText(context.who)) + "</p><p class='meta'>Made " +
-      Time(views::FloorTo(figures.madeAt, 60)) + " UTC</p></header>\n";
+      Time(utc::FloorTo(figures.madeAt, 60)) + " UTC</p></header>\n";
   html += HeadlineSection(figures) + "\n";
   // Side by side on a wide screen.
   html += "<div class='pair'>" + BandsSection(figures.bands) + HoursSection(figures.hours) + "</div>\n";

@@ -6,7 +6,7 @@
 #include <regex>
 #include <string>
 
-#include "history/views/utc_time.h"
+#include "history/utc/utc_time.h"
 
 namespace dxtally::history::render {
 namespace {
@@ -31,10 +31,10 @@ views::Grid GridOf(std::vector<std::string> columns,
 // Seven spots over three days on 40m and 20m, one of them out of the plan.
 PageFigures SmallFigures(std::size_t days) {
   PageFigures figures;
-  const std::int64_t since = *views::ParseUtcTime("2026-12-20");
-  figures.madeAt = *views::ParseUtcTime("2026-12-23T00:05");
+  const std::int64_t since = *utc::ParseUtcTime("2026-12-20");
+  figures.madeAt = *utc::ParseUtcTime("2026-12-23T00:05");
   views::ViewContext context{
-      {since, since + static_cast<std::int64_t>(days) * views::kSecondsPerDay}, "2026", "3", views::Who::kAll, 8};
+      {since, since + static_cast<std::int64_t>(days) * utc::kSecondsPerDay}, "2026", "3", views::Who::kAll, 8};
   figures.bands.context = context;
   figures.bands.grid = GridOf({"CW", "FT8"}, {{"40m", {1, 2}}, {"20m", {0, 4}}, {"out", {0, 0}}});
   figures.bands.grid.rows[2].total = 1;
@@ -185,8 +185,8 @@ TEST(HtmlPage, LinesOfDaysOnlyPastTwoDaysAndContinentsOnlyWhereCounted) {
   EXPECT_EQ(twoDays.find("<polyline"), std::string::npos);
   // Two days from noon touch three.
   PageFigures fromNoon = SmallFigures(3);
-  fromNoon.days.context.period = {fromNoon.days.context.period.since + views::kSecondsPerDay / 2,
-                                  fromNoon.days.context.period.since + 5 * views::kSecondsPerDay / 2};
+  fromNoon.days.context.period = {fromNoon.days.context.period.since + utc::kSecondsPerDay / 2,
+                                  fromNoon.days.context.period.since + 5 * utc::kSecondsPerDay / 2};
   EXPECT_EQ(RenderHtmlPage(fromNoon).find("<polyline"), std::string::npos);
   fromNoon.days.context.period.until += 1;
   EXPECT_NE(RenderHtmlPage(fromNoon).find("<polyline"), std::string::npos);

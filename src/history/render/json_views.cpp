@@ -2,7 +2,7 @@
 
 #include "history/render/describe.h"
 #include "history/render/json_writer.h"
-#include "history/views/utc_time.h"
+#include "history/utc/utc_time.h"
 
 namespace dxtally::history::render {
 namespace {
@@ -19,8 +19,8 @@ void Member(JsonWriter& w, std::string_view key, std::uint64_t value) {
 void PeriodMember(JsonWriter& w, std::string_view key, views::Period period) {
   JsonKey(w, key);
   JsonBeginObject(w);
-  Member(w, "since", views::FormatUtcTime(period.since));
-  Member(w, "until", views::FormatUtcTime(period.until));
+  Member(w, "since", utc::FormatUtcTime(period.since));
+  Member(w, "until", utc::FormatUtcTime(period.until));
   JsonEndObject(w);
 }
 

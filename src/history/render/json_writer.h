@@ -34,9 +34,6 @@ void JsonNumber(JsonWriter& w, double value);
 void JsonBool(JsonWriter& w, bool value);
 void JsonNull(JsonWriter& w);
 
-// `text` as UTF-8: valid UTF-8 as it is, any other byte taken as Latin-1.
-std::string AsUtf8(std::string_view text);
-
 // `text` as a JSON string literal, quotes included.
 std::string JsonQuote(std::string_view text);
 

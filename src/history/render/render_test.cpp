@@ -4,11 +4,13 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "base/text_encoding.h"
 #include "history/hand_store.h"
 #include "history/render/csv_views.h"
 #include "history/render/json_views.h"
 #include "history/render/json_writer.h"
 #include "history/render/prometheus.h"
+#include "history/render/text_table.h"
 #include "history/render/text_views.h"
 #include "history/store/open_store.h"
 #include "history/temp_dir.h"
@@ -288,6 +290,15 @@ TEST(Csv, QuotesByRfc4180) {
   EXPECT_EQ(CsvRecord({}), "\r\n");
 }
 
+// A name read from a file may hold an ESC or a BEL: the text table shows it
+// escaped, so that it cannot act on the terminal; Latin-1 becomes UTF-8.
+TEST(TextTableCells, ControlBytesAreEscapedAndStrayBytesAreLatin1) {
+  const std::string table = TextTable({"call", "spots"}, {{"K1\x1b[2J\a", "3"}, {"\xe9t\xe9", "1"}});
+  EXPECT_EQ(table.find('\x1b'), std::string::npos) << table;
+  EXPECT_NE(table.find("K1\\x1b[2J\\x07 "), std::string::npos) << table;
+  EXPECT_NE(table.find("\xc3\xa9t\xc3\xa9 "), std::string::npos) << table;
+}
+
 TEST(Json, WriterEscapesAndTakesStrayBytesAsLatin1) {
   struct Case {
     std::string_view in;
@@ -310,7 +321,7 @@ TEST(Json, WriterEscapesAndTakesStrayBytesAsLatin1) {
     EXPECT_EQ(JsonQuote(c.in), c.out) << c.in;
     // The same characters, unquoted, for the text tables.
     if (c.in.find_first_of("\"\\\n\r\t\x01\x7f", 0) == std::string_view::npos && !c.in.starts_with('\0')) {
-      EXPECT_EQ("\"" + AsUtf8(c.in) + "\"", c.out) << c.in;
+      EXPECT_EQ("\"" + base::AsUtf8(c.in) + "\"", c.out) << c.in;
     }
     EXPECT_TRUE(json::accept(JsonQuote(c.in))) << c.in;
   }

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "history/render/json_writer.h"
+#include "base/printable.h"
+#include "base/text_encoding.h"
 
 namespace dxtally::history::render {
 namespace {
@@ -22,9 +23,11 @@ bool IsNumber(const std::string& cell) {
 
 std::string TextTable(const TextRow& header, const std::vector<TextRow>& rawRows) {
   // A name from a file (cty.dat's entities) may be Latin-1; the text is UTF-8.
+  // A control byte in a call or comment is shown escaped, as in the node run's
+  // messages, so that it cannot move the terminal's cursor or ring its bell.
   std::vector<TextRow> rows = rawRows;
   for (auto& row : rows)
-    for (auto& cell : row) cell = AsUtf8(cell);
+    for (auto& cell : row) cell = base::Printable(base::AsUtf8(cell));
   // A column of numbers (and of "new", which stands for one) is right-aligned;
   // the first column and any column of words is left-aligned.
   std::vector<bool> right(header.size(), true);

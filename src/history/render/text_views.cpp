@@ -2,15 +2,15 @@
 
 #include "history/render/describe.h"
 #include "history/render/text_table.h"
-#include "history/views/utc_time.h"
+#include "history/utc/utc_time.h"
 
 namespace dxtally::history::render {
 namespace {
 
 std::string Heading(std::string_view title, const views::ViewContext& context) {
   std::string who = context.who == views::Who::kAll ? "people and skimmers" : std::string(WhoName(context.who));
-  std::string out = std::string(title) + "\n" + views::FormatUtcTime(context.period.since) + " to " +
-                    views::FormatUtcTime(context.period.until) + ", plan " + context.plan + ", " + who + "\n";
+  std::string out = std::string(title) + "\n" + utc::FormatUtcTime(context.period.since) + " to " +
+                    utc::FormatUtcTime(context.period.until) + ", plan " + context.plan + ", " + who + "\n";
   if (context.spots == 0) out += "No spots in this period.\n";
   return out + "\n";
 }
@@ -66,8 +66,7 @@ std::string BandsText(const views::BandsView& view) {
   add(view.grid.totals, view.totalChange);
   out += TextTable(header, rows);
   out += "\npeople " + Count(view.people) + ", skimmers " + Count(view.skimmers) +
-         "\nbefore: " + views::FormatUtcTime(view.before.since) + " to " + views::FormatUtcTime(view.before.until) +
-         "\n";
+         "\nbefore: " + utc::FormatUtcTime(view.before.since) + " to " + utc::FormatUtcTime(view.before.until) + "\n";
   return out;
 }
 

@@ -50,14 +50,4 @@ bool TakeInteger(std::string_view text, std::int64_t& value) {
   return error == std::errc() && next == end && text.front() != '-';
 }
 
-std::int64_t DayStart(std::int64_t year, unsigned month, unsigned day) {
-  // Days from civil (H. Hinnant's algorithm), March-based years.
-  year -= month <= 2 ? 1 : 0;
-  const std::int64_t era = (year >= 0 ? year : year - 399) / 400;
-  const auto yearOfEra = static_cast<unsigned>(year - era * 400);
-  const unsigned dayOfYear = (153 * (month + (month > 2 ? -3u : 9u)) + 2) / 5 + day - 1;
-  const unsigned dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-  return (era * 146097 + static_cast<std::int64_t>(dayOfEra) - 719468) * kSecondsPerDay;
-}
-
 }  // namespace dxtally::history::sources

@@ -8,11 +8,13 @@
 #include <string>
 #include <string_view>
 
+#include "history/utc/utc_time.h"
+
 namespace dxtally::history::sources {
 
 // The earliest time a spot may have: 1990-01-01T00:00Z.
 inline constexpr std::int64_t kEarliestTime = 631152000;
-inline constexpr std::int64_t kSecondsPerDay = 86400;
+using utc::kSecondsPerDay;
 
 // The text without its leading and trailing blanks and tabs.
 std::string_view TrimBlanks(std::string_view text);
@@ -30,7 +32,7 @@ const char* CheckTime(std::int64_t time, std::int64_t now);
 // Whole decimal digits, the whole field; false for anything else or overflow.
 bool TakeInteger(std::string_view text, std::int64_t& value);
 
-// The UTC midnight that starts a proleptic Gregorian date, in seconds.
-std::int64_t DayStart(std::int64_t year, unsigned month, unsigned day);
+// The UTC midnight that starts a date, in seconds (history/utc).
+using utc::DayStart;
 
 }  // namespace dxtally::history::sources

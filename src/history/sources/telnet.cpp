@@ -73,7 +73,7 @@ std::int64_t PromptTime(std::string_view line) {
       if (trimmed.substr(dash + 1, 3) == kMonths[m]) month = m + 1;
     }
     const int year = Digits(trimmed, dash + 5, 4);
-    if (month == 0 || year < 0 || day < 1 || day > 31) continue;
+    if (month == 0 || year < 0 || day < 1 || !utc::IsDate(year, month, static_cast<unsigned>(day))) continue;
     std::size_t at = dash + 9;
     while (at < trimmed.size() && IsBlank(trimmed[at])) ++at;
     std::string_view rest = trimmed.substr(at);
@@ -152,7 +152,9 @@ std::size_t ParseIsoStamp(std::string_view text, std::int64_t& time) {
   const int day = Digits(text, 8, 2);
   const int hour = Digits(text, 11, 2);
   const int minute = Digits(text, 14, 2);
-  if (month < 1 || month > 12 || day < 1 || day > 31 || hour < 0 || hour > 23 || minute < 0 || minute > 59) return 0;
+  if (month < 1 || day < 1 || !utc::IsDate(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) ||
+      hour < 0 || hour > 23 || minute < 0 || minute > 59)
+    return 0;
   std::size_t at = 16;
   int second = 0;
   if (at < text.size() && text[at] == ':') {

@@ -10,6 +10,21 @@ namespace dxtally::history::store {
 
 namespace {
 
+// The packaged store's directory lets only group dxtally in.
+constexpr const char* kPermissionDenied = "permission denied (to read the packaged store, join group 'dxtally')";
+
+bool IsPermissionDenied(const std::error_code& error) {
+  return error == std::errc::permission_denied || error == std::errc::operation_not_permitted;
+}
+
+// Why SQLite could not open the file, as the system said it.
+std::string CannotOpenReason(sqlite3* handle) {
+  const std::error_code error(handle != nullptr ? sqlite3_system_errno(handle) : 0, std::generic_category());
+  if (IsPermissionDenied(error)) return kPermissionDenied;
+  if (error == std::errc::is_a_directory) return "is a directory";
+  return "cannot open the store";
+}
+
 // Another import holds the write lock for one transaction at a time, so a
 // writer waits for its turn as long as the other runs.
 int WaitForTurn(void* /*unused*/, int attempt) {
@@ -22,7 +37,7 @@ Database Connect(const std::string& path, int flags) {
   const int result = sqlite3_open_v2(path.c_str(), &handle, flags | SQLITE_OPEN_NOMUTEX, nullptr);
   Database db{std::unique_ptr<sqlite3, ConnectionClose>(handle), path};
   if (result != SQLITE_OK) {
-    if ((result & 0xff) == SQLITE_CANTOPEN) throw StoreError(path, "cannot open the store");
+    if ((result & 0xff) == SQLITE_CANTOPEN) throw StoreError(path, CannotOpenReason(handle));
     Check(db, result);
   }
   sqlite3_extended_result_codes(handle, 1);
@@ -94,17 +109,19 @@ void Migrate(const Database& db) {
 
 }  // namespace
 
-Database OpenStore(const std::string& path, Access access) {
+Database OpenStore(const std::string& path, Access access, std::string_view olderStoreAdvice) {
   std::error_code error;
+  if (std::filesystem::is_directory(path, error)) throw StoreError(path, "is a directory");
   const auto size = std::filesystem::file_size(path, error);
   const bool exists = !error;
+  if (IsPermissionDenied(error)) throw StoreError(path, kPermissionDenied);
   if (access == Access::kRead && !exists) throw StoreError(path, "no store here yet (dxtally import makes one)");
   if (exists && size > 0) {
     // Looked at before anything is set up, which writes to a store's header.
     const Database look = ConnectToRead(path);
     CheckIdentity(look);
     if (access == Access::kRead && QueryInteger(look, "PRAGMA user_version") < SchemaVersion()) {
-      throw StoreError(path, "an older store; dxtally import brings it up to date");
+      throw StoreError(path, "an older store; " + std::string(olderStoreAdvice));
     }
   }
   if (access == Access::kRead) {

@@ -5,6 +5,7 @@
 // made by a newer version is refused without a byte written to it.
 
 #include <string>
+#include <string_view>
 
 #include "history/store/database.h"
 
@@ -18,7 +19,14 @@ enum class Access : std::uint8_t {
   kRead,
 };
 
-// Throws StoreError when the store cannot be opened or is refused.
-Database OpenStore(const std::string& path, Access access);
+// How a reader of a store older than this build is told to bring it up to
+// date; the packaged system store is brought up to date by its owner.
+inline constexpr std::string_view kImportBringsItUpToDate = "dxtally import brings it up to date";
+inline constexpr std::string_view kImportAsDxtallyBringsItUpToDate =
+    "run dxtally import as dxtally to bring it up to date";
+
+// Throws StoreError when the store cannot be opened or is refused, with the
+// real reason: nothing there, a directory, permission denied.
+Database OpenStore(const std::string& path, Access access, std::string_view olderStoreAdvice = kImportBringsItUpToDate);
 
 }  // namespace dxtally::history::store

@@ -139,7 +139,7 @@ TEST(OpenStore, BringsAStoreOfTheFirstSchemaForwardWithEverySpotAndCount) {
   // The migrated store goes on as any other: the same spot again is a
   // duplicate, a new one counts.
   Import import = BeginImport(db, 1, testing::kDay0);
-  Batch batch =
+  testing::SpotBatch batch =
       testing::MakeBatch("/telnet.log", {testing::MakeSpot(testing::kDay0 + 70, 14025.0, "K1ABC", "DL1XYZ"),
                                          testing::MakeSpot(testing::kDay0 + 70, 7025.0, "K2ABC", "DL1XYZ", "40m")});
   Commit(db, import, batch);

@@ -65,7 +65,7 @@ std::int64_t DaySpots(const Database& db, const std::string& table, std::int64_t
 TEST(RollUpMonths, SumsTheMonthsThatAreOverAndKeepsLaterSpotsOfThemInStep) {
   StoreFixture store;
   Import import = BeginImport(store.db, 1, kMar2026);
-  Batch first = MakeBatch(
+  testing::SpotBatch first = MakeBatch(
       "/spots/a.dat",
       {MakeSpot(kDec2025 + 60, 14025.0, "K1ABC", "DL1XYZ"), MakeSpot(kJan2026 - 60, 14025.0, "K1ABC", "DL1XYZ"),
        MakeSpot(kJan2026 - 60, 7025.0, "K1ABC", "DL1XYZ", "40m"), MakeSpot(kJan2026 + 60, 14025.0, "K1ABC", "G4AAA"),
@@ -86,9 +86,9 @@ TEST(RollUpMonths, SumsTheMonthsThatAreOverAndKeepsLaterSpotsOfThemInStep) {
   EXPECT_EQ(Count(store.db, "SELECT count(*) FROM month_dx_counts WHERE month = " + std::to_string(kDec2025)), 1);
 
   // A late spot of December, a duplicate of January, a new spot of February.
-  Batch late = MakeBatch("/spots/b.dat", {MakeSpot(kDec2025 + 3 * kDay, 14025.0, "K1ABC", "DL1XYZ"),
-                                          MakeSpot(kJan2026 + 60, 14025.0, "K1ABC", "G4AAA"),
-                                          MakeSpot(kFeb2026 + 6 * kDay, 14025.0, "JA1AA", "G4AAA")});
+  testing::SpotBatch late = MakeBatch("/spots/b.dat", {MakeSpot(kDec2025 + 3 * kDay, 14025.0, "K1ABC", "DL1XYZ"),
+                                                       MakeSpot(kJan2026 + 60, 14025.0, "K1ABC", "G4AAA"),
+                                                       MakeSpot(kFeb2026 + 6 * kDay, 14025.0, "JA1AA", "G4AAA")});
   Commit(store.db, import, late);
   EXPECT_EQ(import.totals.duplicates, 1);
   for (const std::string side : {"spotter", "dx"}) {

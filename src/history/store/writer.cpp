@@ -254,7 +254,6 @@ void Commit(const Database& db, Import& import, Batch& batch) {
   ImportTotals delta;
   try {
     Open(db, import, batch);
-    for (StoredSpot& spot : batch.spots) InsertSpot(db, import, std::move(spot));
     InsertWaiting(db, import);
     NoteSource(db, import, batch);
     const Pending& pending = import.pending;
@@ -294,12 +293,11 @@ void Commit(const Database& db, Import& import, Batch& batch) {
   import.totals.duplicates += delta.duplicates;
   import.totals.rejected += delta.rejected;
   import.totals.skipped += delta.skipped;
-  batch.spots.clear();
   batch.linesRead = batch.rejected = batch.skipped = 0;
   batch.firstOfFile = false;
 }
 
-std::int64_t PruneSpots(const Database& db, std::int64_t keepDays) {
+std::int64_t ApplyRetention(const Database& db, std::int64_t keepDays) {
   // Both forms of the newest minute and the deletion use the partial indexes.
   const std::int64_t newestTimed = QueryInteger(db, "SELECT max(time / 60) FROM spot_row WHERE format <> 3") * 60;
   const std::int64_t newestNode = QueryInteger(db, "SELECT max(time) FROM spot_row WHERE format = 3");

@@ -47,12 +47,11 @@ struct ImportTotals {
   std::int64_t skipped = 0;
 };
 
-// A part of a source read since the last commit: its spots, what its lines
-// gave, and where the read stands after them.
+// A part of a source read since the last commit: what its lines gave (the
+// spots go in one by one, AddSpot), and where the read stands after them.
 struct Batch {
   std::string path;
   SourceFormat format = SourceFormat::kDxSpider;
-  std::vector<StoredSpot> spots;
   std::int64_t linesRead = 0;
   std::int64_t rejected = 0;
   std::int64_t skipped = 0;
@@ -109,13 +108,17 @@ void AddSpot(const Database& db, Import& import, const Batch& batch, StoredSpot 
 // Rolls back the transaction in hand, if any (a source that failed midway).
 void Abandon(const Database& db, Import& import);
 
-// Adds the batch's spots, notes its source's read state and the counts, and
-// commits the transaction; empties the batch's spots. Failures as AddSpot's.
+// Notes the batch's source's read state and the counts of the spots added
+// since the last commit, and commits the transaction. Failures as AddSpot's.
 void Commit(const Database& db, Import& import, Batch& batch);
 
-// Deletes the spots of the UTC days before the `keepDays` days that end with
-// the newest spot's day; the counts stay. Returns the spots deleted.
-std::int64_t PruneSpots(const Database& db, std::int64_t keepDays);
+// How many days of spots the store keeps unless told otherwise.
+inline constexpr std::int64_t kDefaultRetentionDays = 31;
+
+// Retention: deletes the spots of the UTC days before the `keepDays` days
+// that end with the newest spot's day; the counts stay. Returns the spots
+// deleted.
+std::int64_t ApplyRetention(const Database& db, std::int64_t keepDays);
 
 // Marks the import finished at `now`.
 void FinishImport(const Database& db, const Import& import, std::int64_t now);

@@ -19,20 +19,19 @@ constexpr std::int64_t kHour = 3600;
 TEST(Commit, CountsEachSpotOnceWhateverItsSource) {
   StoreFixture store;
   Import import = BeginImport(store.db, 1, kDay0);
-  Batch spots = MakeBatch("/spots/349.dat",
-                          {MakeSpot(kDay0 + 60, 14025.0, "K1ABC", "DL1XYZ"),
-                           MakeSpot(kDay0 + 90, 14025.04, "K1ABC", "DL1XYZ"),  // same minute, 0.1 kHz
-                           MakeSpot(kDay0 + 130, 14025.0, "K1ABC", "DL1XYZ"),  // next minute
-                           MakeSpot(kDay0 + 60, 14025.2, "K1ABC", "DL1XYZ")},  // other frequency
-                          1000);
+  testing::SpotBatch spots = MakeBatch("/spots/349.dat",
+                                       {MakeSpot(kDay0 + 60, 14025.0, "K1ABC", "DL1XYZ"),
+                                        MakeSpot(kDay0 + 90, 14025.04, "K1ABC", "DL1XYZ"),  // same minute, 0.1 kHz
+                                        MakeSpot(kDay0 + 130, 14025.0, "K1ABC", "DL1XYZ"),  // next minute
+                                        MakeSpot(kDay0 + 60, 14025.2, "K1ABC", "DL1XYZ")},  // other frequency
+                                       1000);
   Commit(store.db, import, spots);
   EXPECT_EQ(import.totals.spotsAdded, 3);
   EXPECT_EQ(import.totals.duplicates, 1);
-  EXPECT_TRUE(spots.spots.empty());
 
   // A telnet log of the same node: the same spots again, and one new.
-  Batch telnet = MakeBatch("/logs/telnet.log", {MakeSpot(kDay0 + 75, 14025.0, "K1ABC", "DL1XYZ"),
-                                                MakeSpot(kDay0 + 60, 7025.0, "K1ABC", "DL1XYZ", "40m")});
+  testing::SpotBatch telnet = MakeBatch("/logs/telnet.log", {MakeSpot(kDay0 + 75, 14025.0, "K1ABC", "DL1XYZ"),
+                                                             MakeSpot(kDay0 + 60, 7025.0, "K1ABC", "DL1XYZ", "40m")});
   Commit(store.db, import, telnet);
   EXPECT_EQ(import.totals.spotsAdded, 4);
   EXPECT_EQ(import.totals.duplicates, 2);
@@ -54,9 +53,9 @@ TEST(Commit, CountsByHourDaySpotterAndDxWithTheirClassUnderBothPlans) {
   StoredSpot skimmer = MakeSpot(kDay0 + 2 * kHour + 1, 14074.0, "JA1AA", "W3LPL-#", "20m", "FT8");
   skimmer.skimmer = true;
   skimmer.legacyMode = "DIGI";
-  Batch batch = MakeBatch("/a", {MakeSpot(kDay0 + 2 * kHour, 14025.0, "JA1AA", "DL1XYZ"),
-                                 MakeSpot(kDay0 + 2 * kHour + 3599, 14030.0, "JA1AA", "DL1XYZ"), skimmer,
-                                 MakeSpot(kDay0 + 86400 + 5, 14030.0, "JA1AA", "DL1XYZ")});
+  testing::SpotBatch batch = MakeBatch("/a", {MakeSpot(kDay0 + 2 * kHour, 14025.0, "JA1AA", "DL1XYZ"),
+                                              MakeSpot(kDay0 + 2 * kHour + 3599, 14030.0, "JA1AA", "DL1XYZ"), skimmer,
+                                              MakeSpot(kDay0 + 86400 + 5, 14030.0, "JA1AA", "DL1XYZ")});
   Commit(store.db, import, batch);
   EXPECT_EQ(Count(store.db, "SELECT spots FROM hour_counts WHERE hour = " + std::to_string(kDay0 + 2 * kHour) +
                                 " AND mode = 'CW' AND skimmer = 0"),
@@ -84,9 +83,9 @@ TEST(Commit, KeepsNodeRecordsBySourceAndOffsetApartFromTimedSpots) {
     spot.position = offset;
     return spot;
   };
-  Batch node = MakeBatch("/drive/packclus/dx.dat", {record(0), record(86), record(86)});
-  Batch other = MakeBatch("/other/packclus/dx.dat", {record(0)});
-  Batch timed = MakeBatch("/spots", {MakeSpot(kDay0 + 60, 14025.0, "", "DL1XYZ")});
+  testing::SpotBatch node = MakeBatch("/drive/packclus/dx.dat", {record(0), record(86), record(86)});
+  testing::SpotBatch other = MakeBatch("/other/packclus/dx.dat", {record(0)});
+  testing::SpotBatch timed = MakeBatch("/spots", {MakeSpot(kDay0 + 60, 14025.0, "", "DL1XYZ")});
   Commit(store.db, import, node);
   Commit(store.db, import, other);
   Commit(store.db, import, timed);
@@ -97,14 +96,14 @@ TEST(Commit, KeepsNodeRecordsBySourceAndOffsetApartFromTimedSpots) {
 TEST(Commit, AFailedBatchLeavesWhatWasCommittedBefore) {
   StoreFixture store;
   Import import = BeginImport(store.db, 1, kDay0);
-  Batch first = MakeBatch("/a", {MakeSpot(kDay0, 14025.0, "K1ABC", "DL1XYZ")}, 100);
+  testing::SpotBatch first = MakeBatch("/a", {MakeSpot(kDay0, 14025.0, "K1ABC", "DL1XYZ")}, 100);
   Commit(store.db, import, first);
   // A trigger that fails on a spot stands for a write that fails midway.
   Execute(
       store.db,
       "CREATE TRIGGER fail BEFORE INSERT ON spot_row WHEN NEW.frequency = 1234.5 BEGIN SELECT RAISE(FAIL, 'no room'); "
       "END");
-  Batch second = MakeBatch(
+  testing::SpotBatch second = MakeBatch(
       "/a", {MakeSpot(kDay0 + 60, 14025.0, "K2ABC", "DL1XYZ"), MakeSpot(kDay0 + 120, 1234.5, "K3ABC", "DL1XYZ")}, 200);
   EXPECT_THROW(Commit(store.db, import, second), StoreError);
   EXPECT_EQ(Count(store.db, "SELECT count(*) FROM spot"), 1);
@@ -114,20 +113,20 @@ TEST(Commit, AFailedBatchLeavesWhatWasCommittedBefore) {
   EXPECT_EQ(import.totals.spotsAdded, 1);
 }
 
-TEST(PruneSpots, KeepsTheWholeDaysOfTheWindowAndEveryCount) {
+TEST(ApplyRetention, KeepsTheWholeDaysOfTheWindowAndEveryCount) {
   StoreFixture store;
   Import import = BeginImport(store.db, 1, kDay0);
   constexpr std::int64_t kDays = 86400;
-  Batch batch = MakeBatch(
+  testing::SpotBatch batch = MakeBatch(
       "/a", {MakeSpot(kDay0 + 10, 14025.0, "A1A", "DL1XYZ"), MakeSpot(kDay0 + kDays - 1, 14025.0, "A2A", "DL1XYZ"),
              MakeSpot(kDay0 + kDays, 14025.0, "A3A", "DL1XYZ"),
              MakeSpot(kDay0 + 3 * kDays + 7200, 14025.0, "A4A", "DL1XYZ")});
   Commit(store.db, import, batch);
-  EXPECT_EQ(PruneSpots(store.db, 2), 2);  // day 0 goes; days 1 to 3 stay
+  EXPECT_EQ(ApplyRetention(store.db, 2), 2);  // day 0 goes; days 1 to 3 stay
   EXPECT_EQ(Count(store.db, "SELECT min(time) FROM spot"), kDay0 + kDays);
   EXPECT_EQ(Count(store.db, "SELECT sum(spots) FROM hour_counts"), 4);
-  EXPECT_EQ(PruneSpots(store.db, 2), 0);
-  EXPECT_EQ(PruneSpots(store.db, 0), 1);
+  EXPECT_EQ(ApplyRetention(store.db, 2), 0);
+  EXPECT_EQ(ApplyRetention(store.db, 0), 1);
   EXPECT_EQ(Count(store.db, "SELECT count(*) FROM spot"), 1);
 }
 
@@ -139,10 +138,11 @@ TEST(UsePlanVersion, ClassifiesKeptSpotsAgainAndLeavesOlderCountsWithTheirVersio
   constexpr std::int64_t kDays = 86400;
   StoredSpot rbn = MakeSpot(kDay0 + 5 * kDays, 14080.0, "K1ABC", "DL1XYZ", "20m", "DIGI");
   rbn.sourceMode = "FT4";
-  Batch batch = MakeBatch("/a", {MakeSpot(kDay0, 14025.0, "A1A", "DL1XYZ"),  // pruned before the new version
-                                 MakeSpot(kDay0 + 5 * kDays, 14025.0, "A2A", "DL1XYZ"), rbn});
+  testing::SpotBatch batch =
+      MakeBatch("/a", {MakeSpot(kDay0, 14025.0, "A1A", "DL1XYZ"),  // pruned before the new version
+                       MakeSpot(kDay0 + 5 * kDays, 14025.0, "A2A", "DL1XYZ"), rbn});
   Commit(store.db, import, batch);
-  PruneSpots(store.db, 1);
+  ApplyRetention(store.db, 1);
   // Version 2 calls a spot FT4 where its source says so, and 14025 "CW2".
   const Classify version2 = [](const StoredSpot& spot) {
     return PlanClass{spot.band, spot.sourceMode == "FT4" ? "FT4" : "CW2", spot.spotter == "DL1XYZ"};
@@ -169,7 +169,7 @@ TEST(Commit, TellsDuplicatesFromNewSpotsAmongManyAddedAtOnce) {
   std::vector<StoredSpot> first;
   first.reserve(10);
   for (std::int64_t i = 0; i < 10; ++i) first.push_back(MakeSpot(kDay0 + 60 * i, 14025.0, "K1ABC", "DL1XYZ"));
-  Batch before = MakeBatch("/spots/a.dat", first);
+  testing::SpotBatch before = MakeBatch("/spots/a.dat", first);
   Commit(store.db, import, before);
   ASSERT_EQ(import.totals.spotsAdded, 10);
 
@@ -186,8 +186,8 @@ TEST(Commit, TellsDuplicatesFromNewSpotsAmongManyAddedAtOnce) {
       spots.push_back(MakeSpot(kDay0 + 3600 + 60 * i, 7025.0, "JA1AA", "G4AAA", "40m"));
     }
   }
-  Batch batch = MakeBatch("/spots/b.dat", {});
-  for (std::size_t i = 0; i < 70; ++i) AddSpot(store.db, import, batch, spots[i]);
+  testing::SpotBatch batch = MakeBatch("/spots/b.dat", {});
+  for (std::size_t i = 0; i < 70; ++i) AddSpot(store.db, import, batch.batch, spots[i]);
   batch.spots.assign(spots.begin() + 70, spots.end());
   Commit(store.db, import, batch);
   // 20 of the ten again; of the rest, those at i % 7 == 0 but not i % 5 == 0
@@ -209,7 +209,7 @@ TEST(Commit, AddsToCountRowsAlreadyThereWhenManyGoInAtOnce) {
     spots.reserve(50);
     for (std::int64_t i = 0; i < 50; ++i)
       spots.push_back(MakeSpot(kDay0 + 600 * round + i, 14025.0, "K" + std::to_string(i) + "AA", "DL1XYZ"));
-    Batch batch = MakeBatch("/spots/" + std::to_string(round) + ".dat", spots);
+    testing::SpotBatch batch = MakeBatch("/spots/" + std::to_string(round) + ".dat", spots);
     Commit(store.db, import, batch);
   }
   EXPECT_EQ(import.totals.spotsAdded, 100);

@@ -1,7 +1,7 @@
 #include "history/views/call_tally.h"
 
 #include "history/store/rollup.h"
-#include "history/views/utc_time.h"
+#include "history/utc/utc_time.h"
 
 namespace dxtally::history::views {
 namespace {
@@ -10,11 +10,6 @@ using store::Bind;
 using store::ColumnText;
 using store::Prepare;
 using store::Step;
-
-std::int64_t CeilToUnit(std::int64_t seconds, std::int64_t unit) {
-  const std::int64_t floor = FloorTo(seconds, unit);
-  return floor == seconds ? floor : floor + unit;
-}
 
 }  // namespace
 
@@ -52,8 +47,8 @@ void ForEachCallClass(const store::Database& db, const Request& request, CallSid
       cell(sqlite3_column_int64(statement, 0), cls, static_cast<std::uint64_t>(sqlite3_column_int64(statement, 2)));
     }
   };
-  const std::int64_t from = CeilToUnit(period.since, kSecondsPerDay);
-  const std::int64_t to = FloorTo(period.until, kSecondsPerDay);
+  const std::int64_t from = utc::CeilTo(period.since, utc::kSecondsPerDay);
+  const std::int64_t to = utc::FloorTo(period.until, utc::kSecondsPerDay);
   // Several queries: in one read transaction where none is open, so that an
   // import's commit or roll-up between them cannot count a spot twice.
   const bool own = sqlite3_get_autocommit(db.handle.get()) != 0;
@@ -121,8 +116,8 @@ void ForEachCallClass(const store::Database& db, const Request& request, CallSid
                                          : "SELECT dx, class, count(*) FROM spot_row WHERE format <> 3"
                                            " AND time / 60 >= ?1 AND time / 60 < ?2 AND time >= ?3 AND time < ?4"
                                            " GROUP BY 1, 2");
-    Bind(db, statement.get(), 1, FloorTo(edge.since, 60) / 60);
-    Bind(db, statement.get(), 2, CeilToUnit(edge.until, 60) / 60);
+    Bind(db, statement.get(), 1, utc::FloorTo(edge.since, 60) / 60);
+    Bind(db, statement.get(), 2, utc::CeilTo(edge.until, 60) / 60);
     Bind(db, statement.get(), 3, edge.since);
     Bind(db, statement.get(), 4, edge.until);
     read(statement.get());

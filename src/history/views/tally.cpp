@@ -1,7 +1,7 @@
 #include "history/views/tally.h"
 
+#include "history/utc/utc_time.h"
 #include "history/views/call_tally.h"
-#include "history/views/utc_time.h"
 
 namespace dxtally::history::views {
 namespace {
@@ -9,11 +9,6 @@ namespace {
 using store::Bind;
 using store::Prepare;
 using store::Step;
-
-std::int64_t CeilTo(std::int64_t seconds, std::int64_t unit) {
-  const std::int64_t floor = FloorTo(seconds, unit);
-  return floor == seconds ? floor : floor + unit;
-}
 
 std::string KeyExpression(HourKey key, std::string_view column) {
   const std::string c(column);
@@ -33,8 +28,8 @@ struct Split {
 };
 
 Split SplitPeriod(Period period, std::int64_t unit) {
-  const std::int64_t from = CeilTo(period.since, unit);
-  const std::int64_t to = FloorTo(period.until, unit);
+  const std::int64_t from = utc::CeilTo(period.since, unit);
+  const std::int64_t to = utc::FloorTo(period.until, unit);
   if (from >= to) return {{0, 0}, period, {period.until, period.until}};
   return {{from, to}, {period.since, from}, {to, period.until}};
 }
@@ -51,8 +46,8 @@ bool IsEmpty(Period period) { return period.since >= period.until; }
 // Binds the kept spots' period: minutes for the index on time / 60, then
 // seconds for the exact edges.
 void BindSpotPeriod(const store::Database& db, sqlite3_stmt* statement, Period period) {
-  Bind(db, statement, 1, FloorTo(period.since, 60) / 60);
-  Bind(db, statement, 2, CeilTo(period.until, 60) / 60);
+  Bind(db, statement, 1, utc::FloorTo(period.since, 60) / 60);
+  Bind(db, statement, 2, utc::CeilTo(period.until, 60) / 60);
   Bind(db, statement, 3, period.since);
   Bind(db, statement, 4, period.until);
 }
@@ -91,7 +86,7 @@ void ForEachHourCell(const store::Database& db, const Request& request, Period p
            static_cast<std::uint64_t>(sqlite3_column_int64(statement, 2)));
     }
   };
-  const Split split = SplitPeriod(period, kSecondsPerHour);
+  const Split split = SplitPeriod(period, utc::kSecondsPerHour);
   if (!IsEmpty(split.whole)) {
     auto statement = Prepare(
         db, Sql({"SELECT ", KeyExpression(key, "hour"),

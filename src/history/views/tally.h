@@ -10,18 +10,10 @@
 #include <string_view>
 
 #include "history/store/database.h"
+#include "history/views/request.h"
 #include "history/views/rows.h"
 
 namespace dxtally::history::views {
-
-// What the views ask of the store, besides the store itself.
-struct Request {
-  Period period;
-  std::string plan = "2026";
-  Who who = Who::kAll;
-  int top = 20;
-  std::optional<std::string> band;  // spotters: one band only
-};
 
 // The context of a view of this request: its period, plan and plan version,
 // selection; spots 0 until the view has counted.

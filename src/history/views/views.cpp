@@ -4,9 +4,9 @@
 #include <map>
 #include <unordered_map>
 
+#include "history/utc/utc_time.h"
 #include "history/views/call_tally.h"
 #include "history/views/plan_order.h"
-#include "history/views/utc_time.h"
 
 namespace dxtally::history::views {
 namespace {
@@ -153,12 +153,13 @@ DaysView ComputeDays(const store::Database& db, const Request& request) {
   DaysView view;
   view.context = ContextOf(db, request);
   std::vector<std::string> days;
-  const std::int64_t first = FloorTo(request.period.since, kSecondsPerDay);
-  for (std::int64_t day = first; day < request.period.until; day += kSecondsPerDay) days.push_back(FormatUtcDay(day));
+  const std::int64_t first = utc::FloorTo(request.period.since, utc::kSecondsPerDay);
+  for (std::int64_t day = first; day < request.period.until; day += utc::kSecondsPerDay)
+    days.push_back(utc::FormatUtcDay(day));
   view.grid = MakeGrid(days, BandColumns(request));
   ForEachHourCell(db, request, request.period, HourKey::kDay,
                   [&](std::int64_t day, const std::string& band, const std::string&, bool, std::uint64_t spots) {
-                    const auto row = static_cast<std::size_t>((day - first) / kSecondsPerDay);
+                    const auto row = static_cast<std::size_t>((day - first) / utc::kSecondsPerDay);
                     if (row < view.grid.rows.size()) AddToGrid(view.grid, row, BandColumn(view.grid, band), spots);
                   });
   view.context.spots = view.grid.totals.total;

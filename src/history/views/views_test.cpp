@@ -6,7 +6,7 @@
 #include "history/store/open_store.h"
 #include "history/store/rollup.h"
 #include "history/temp_dir.h"
-#include "history/views/utc_time.h"
+#include "history/utc/utc_time.h"
 
 namespace dxtally::history::views {
 namespace {
@@ -223,38 +223,6 @@ TEST_F(ViewsTest, MetricsOfTheLastCompleteHourAndDay) {
   EXPECT_EQ(view.linesRead, 14u);
   EXPECT_EQ(view.linesRejected, 2u);
   EXPECT_EQ(view.lastImport, 1797984060);
-}
-
-TEST(UtcTime, ParsesAndFormats) {
-  struct Case {
-    std::string_view text;
-    std::optional<std::string_view> formatted;
-  };
-  const Case cases[] = {
-      {"2026-12-23", "2026-12-23T00:00:00Z"},
-      {"2026-12-23T18", "2026-12-23T18:00:00Z"},
-      {"2026-12-23T18:30Z", "2026-12-23T18:30:00Z"},
-      {"2026-12-23 18:30:15", "2026-12-23T18:30:15Z"},
-      {"2024-02-29", "2024-02-29T00:00:00Z"},
-      {"1969-12-31T23:59:59Z", "1969-12-31T23:59:59Z"},
-      {"2026-02-29", std::nullopt},
-      {"2026-13-01", std::nullopt},
-      {"2026-12-23T24", std::nullopt},
-      {"2026-12-23T18:60", std::nullopt},
-      {"2026-12-3", std::nullopt},
-      {"2026-12-23Z1", std::nullopt},
-      {"yesterday", std::nullopt},
-      {"", std::nullopt},
-  };
-  for (const auto& c : cases) {
-    auto seconds = ParseUtcTime(c.text);
-    ASSERT_EQ(seconds.has_value(), c.formatted.has_value()) << c.text;
-    if (seconds) {
-      EXPECT_EQ(FormatUtcTime(*seconds), *c.formatted);
-    }
-  }
-  EXPECT_EQ(ParseUtcTime("1970-01-02"), 86400);
-  EXPECT_EQ(FloorTo(-1, 3600), -3600);
 }
 
 // Spots over four months; the views of periods that cover October and

@@ -1,0 +1,37 @@
+#include "history/commands/command_run.h"
+
+#include "history/commands/command_error.h"
+#include "history/commands/replace_file.h"
+#include "history/store/database.h"
+#include "host/console.h"
+#include "host/process.h"
+
+namespace dxtally::history::commands {
+
+CommandResult RunCaught(const std::function<std::string()>& body) {
+  try {
+    return {body(), "", 0};
+  } catch (const CommandLineError& error) {
+    return {"", UsageLines(error), kUsageError};
+  } catch (const CommandError& error) {
+    return {"", FailureLine(error), kFailure};
+  } catch (const store::StoreError& error) {
+    return {"", FailureLine({error.path, error.what()}), kFailure};
+  } catch (const FileError& error) {
+    return {"", FailureLine({error.path, error.what()}), kFailure};
+  }
+}
+
+int WriteResult(const CommandResult& result) {
+  if (!result.out.empty() && !host::WriteConsole(1, result.out)) {
+    host::WriteConsoleLines(2, FailureLine({"standard output", "cannot be written"}), host::JournalPriority::kFailure);
+    return kFailure;
+  }
+  if (!result.err.empty()) {
+    host::WriteConsoleLines(2, result.err,
+                            result.status == 0 ? host::JournalPriority::kRefusal : host::JournalPriority::kFailure);
+  }
+  return result.status;
+}
+
+}  // namespace dxtally::history::commands

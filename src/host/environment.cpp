@@ -1,0 +1,48 @@
+#include "host/environment.h"
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
+namespace dxtally::host {
+
+std::optional<std::string> EnvironmentVariable(const char* name) {
+  const char* value = std::getenv(name);
+  if (value == nullptr || *value == '\0') return std::nullopt;
+  return std::string(value);
+}
+
+PathKind KindOfPath(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return PathKind::kMissing;
+  if (S_ISREG(info.st_mode)) return PathKind::kFile;
+  if (S_ISDIR(info.st_mode)) return PathKind::kDirectory;
+  return PathKind::kOther;
+}
+
+std::optional<std::string> FindOnSearchPath(std::string_view program) {
+#ifdef _WIN32
+  static_cast<void>(program);
+  return std::nullopt;
+#else
+  if (program.empty() || program.find('/') != std::string_view::npos) return std::nullopt;
+  const std::optional<std::string> path = EnvironmentVariable("PATH");
+  if (!path) return std::nullopt;
+  std::string_view rest = *path;
+  while (true) {
+    const std::size_t colon = rest.find(':');
+    const std::string_view directory = rest.substr(0, colon);
+    const std::string candidate =
+        (directory.empty() ? std::string(".") : std::string(directory)) + "/" + std::string(program);
+    if (KindOfPath(candidate) == PathKind::kFile && ::access(candidate.c_str(), X_OK) == 0) return candidate;
+    if (colon == std::string_view::npos) return std::nullopt;
+    rest.remove_prefix(colon + 1);
+  }
+#endif
+}
+
+}  // namespace dxtally::host

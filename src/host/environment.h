@@ -1,0 +1,25 @@
+#pragma once
+
+// What the history reads of the process' surroundings: environment
+// variables, whether a path names a file, and the search path.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace dxtally::host {
+
+// The value of the environment variable, or nothing where it is unset or
+// empty (an empty value says nothing, as the XDG rules take it).
+std::optional<std::string> EnvironmentVariable(const char* name);
+
+// What a path names, its links followed.
+enum class PathKind : unsigned char { kMissing, kFile, kDirectory, kOther };
+PathKind KindOfPath(const std::string& path);
+
+// The first executable file called `program` in the directories of `PATH`
+// (an empty entry is the current directory), as a shell finds a command
+// named without a '/'; nothing where none is, or on a host without PATH.
+std::optional<std::string> FindOnSearchPath(std::string_view program);
+
+}  // namespace dxtally::host
