@@ -172,8 +172,8 @@ TEST(HtmlPage, TitledWithTheNodesNameItsTimesToTheMinute) {
   for (const auto& c : cases) {
     PageFigures figures = SmallFigures(3);
     figures.title = c.title;
-    figures.bands.context.period.until = *views::ParseUtcTime(c.until);
-    figures.madeAt = *views::ParseUtcTime(c.madeAt);
+    figures.bands.context.period.until = *utc::ParseUtcTime(c.until);
+    figures.madeAt = *utc::ParseUtcTime(c.madeAt);
     const std::string page = RenderHtmlPage(figures);
     for (const std::string& text : c.shown) EXPECT_NE(page.find(text), std::string::npos) << text;
     EXPECT_EQ(page.find(":00Z</time>"), std::string::npos) << c.until;
