@@ -340,6 +340,10 @@ TEST_F(RenderTest, PrometheusText) {
             "# TYPE dxtally_spots_last_hour gauge\n"
             "dxtally_spots_last_hour{band=\"20m\",mode=\"CW\",kind=\"person\"} 1\n"
             "dxtally_spots_last_hour{band=\"out\",mode=\"none\",kind=\"person\"} 1\n"
+            "# HELP dxtally_spots_last_hour_all Spots of the last complete UTC hour, every band (out included), mode "
+            "and kind, plan 2026.\n"
+            "# TYPE dxtally_spots_last_hour_all gauge\n"
+            "dxtally_spots_last_hour_all 2\n"
             "# HELP dxtally_spots_last_day Spots of the last 24 complete UTC hours, by band, mode and kind "
             "(person or skimmer), plan 2026.\n"
             "# TYPE dxtally_spots_last_day gauge\n"
@@ -349,6 +353,10 @@ TEST_F(RenderTest, PrometheusText) {
             "dxtally_spots_last_day{band=\"20m\",mode=\"SSB\",kind=\"person\"} 2\n"
             "dxtally_spots_last_day{band=\"40m\",mode=\"CW\",kind=\"skimmer\"} 2\n"
             "dxtally_spots_last_day{band=\"out\",mode=\"none\",kind=\"person\"} 1\n"
+            "# HELP dxtally_spots_last_day_all Spots of the last 24 complete UTC hours, every band (out included), "
+            "mode and kind, plan 2026.\n"
+            "# TYPE dxtally_spots_last_day_all gauge\n"
+            "dxtally_spots_last_day_all 8\n"
             "# HELP dxtally_import_lines_read_total Lines and records that imports have read.\n"
             "# TYPE dxtally_import_lines_read_total counter\n"
             "dxtally_import_lines_read_total 14\n"
@@ -369,6 +377,49 @@ TEST_F(RenderTest, PrometheusText) {
   const std::string check =
       "promtool check metrics < " + dir.Path("dxtally.prom") + " > " + dir.Path("promtool.out") + " 2>&1";
   EXPECT_EQ(std::system(check.c_str()), 0) << dir.Read("promtool.out");
+}
+
+// The store keeps a spot in no band with the mode "-"; every output calls it
+// "none", and none shows the store's form.
+TEST_F(RenderTest, NoModeIsNoneInEveryOutput) {
+  const auto dx = views::ComputeDx(db, request);
+  const auto metrics = views::ComputeMetrics(db, "2026", Utc("2026-12-24T00:20"));
+  struct Case {
+    std::string output;
+    std::string text;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"text", DxText(dx), "3 DL1XYZ         1 12.5% out     none\n"},
+      {"json", DxJson(dx), R"("call":"DL1XYZ","spots":1,"share":0.125,"bands":["out"],"modes":["none"])"},
+      {"csv", DxCsv(dx), ",DL1XYZ,1,0.125,out,none\r\n"},
+      {"prometheus", PrometheusText(metrics), "{band=\"out\",mode=\"none\",kind=\"person\"} 1\n"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_NE(c.text.find(c.expected), std::string::npos) << c.output << ":\n" << c.text;
+    EXPECT_EQ(c.text.find("\"-\""), std::string::npos) << c.output << ":\n" << c.text;
+    EXPECT_EQ(c.text.find(",-\r"), std::string::npos) << c.output << ":\n" << c.text;
+  }
+}
+
+// The totals are written whatever the hour held: 0 for an hour without spots,
+// so that an alert on them being 0 has a series to fire on.
+TEST_F(RenderTest, PrometheusTotalsAlsoWhenZero) {
+  struct Case {
+    std::string now;
+    std::string hour;
+    std::string day;
+  };
+  const Case cases[] = {
+      {"2026-12-24T00:20", "dxtally_spots_last_hour_all 2\n", "dxtally_spots_last_day_all 8\n"},
+      {"2026-12-23T12:59", "dxtally_spots_last_hour_all 0\n", "dxtally_spots_last_day_all 4\n"},
+      {"2027-01-05T00:00", "dxtally_spots_last_hour_all 0\n", "dxtally_spots_last_day_all 0\n"},
+  };
+  for (const auto& c : cases) {
+    const std::string text = PrometheusText(views::ComputeMetrics(db, "2026", Utc(c.now)));
+    EXPECT_NE(text.find("\n" + c.hour), std::string::npos) << c.now << ":\n" << text;
+    EXPECT_NE(text.find("\n" + c.day), std::string::npos) << c.now << ":\n" << text;
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "history/views/call_tally.h"
 
 #include "history/store/rollup.h"
+#include "history/views/plan_order.h"
 #include "history/views/utc_time.h"
 
 namespace dxtally::history::views {
@@ -29,7 +30,7 @@ std::vector<ClassInfo> LoadClasses(const store::Database& db, const Request& req
     if (classes.size() <= static_cast<std::size_t>(id)) classes.resize(static_cast<std::size_t>(id) + 1);
     ClassInfo& info = classes[static_cast<std::size_t>(id)];
     info.band = ColumnText(statement.get(), 1);
-    info.mode = ColumnText(statement.get(), 2);
+    info.mode = ModeLabel(ColumnText(statement.get(), 2));
     info.skimmer = sqlite3_column_int(statement.get(), 3) != 0;
     info.selected = (request.who == Who::kAll || (request.who == Who::kSkimmers) == info.skimmer) &&
                     (!request.band || *request.band == info.band);

@@ -164,6 +164,8 @@ struct MetricsView {
   Period lastDay;                   // the 24 complete hours that end with it
   std::vector<MetricSample> hour;   // non-zero cells only
   std::vector<MetricSample> day;    // non-zero cells only
+  std::uint64_t hourSpots = 0;      // every spot of lastHour, "out" included
+  std::uint64_t daySpots = 0;       // every spot of lastDay, "out" included
   std::uint64_t linesRead = 0;      // every line or record imports have read
   std::uint64_t linesRejected = 0;  // of those, rejected
   std::uint64_t spotsAdded = 0;     // spots imports have added (ever)

@@ -209,7 +209,7 @@ DxView ComputeDx(const store::Database& db, const Request& request) {
   std::vector<std::string> bands = order.bands;
   bands.emplace_back(kOutBand);
   std::vector<std::string> modes = order.modes;
-  modes.emplace_back("none");
+  modes.emplace_back(kNoMode);
   auto bit = [](std::vector<std::string>& labels, std::string_view label) -> std::uint64_t {
     const std::size_t index = IndexOf(labels, label);
     return index < 64 ? std::uint64_t{1} << index : 0;
