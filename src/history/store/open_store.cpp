@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "history/store/schema.h"
+#include "history/store/store_checks.h"
 
 namespace dxtally::history::store {
 
@@ -92,6 +93,25 @@ void Migrate(const Database& db) {
   }
 }
 
+// A store cut short or otherwise damaged is found before an import writes to
+// it, which would spread the damage: a store whose size does not fit its
+// pages is read through first. One that fits is taken as it is (reading all
+// of a large store at every import costs seconds).
+void RefuseDamaged(const Database& look, std::uintmax_t size) {
+  bool fits = false;
+  try {
+    fits = FitsItsPages(look, size);
+  } catch (const StoreError&) {
+    // Said by the check below, in its words.
+  }
+  if (fits) return;
+  if (auto finding = QuickCheckFinding(look)) {
+    throw StoreError(look.path, "damaged (" + *finding + "); it was left as it is");
+  }
+}
+
+constexpr std::string_view kNoSpotsYet = "the store holds no spots yet (dxtally import adds them)";
+
 }  // namespace
 
 Database OpenStore(const std::string& path, Access access) {
@@ -99,10 +119,25 @@ Database OpenStore(const std::string& path, Access access) {
   const auto size = std::filesystem::file_size(path, error);
   const bool exists = !error;
   if (access == Access::kRead && !exists) throw StoreError(path, "no store here yet (dxtally import makes one)");
+  if (exists) RefuseForeignCompanions(path);
+  // An empty file: one that the first import has just made.
+  if (access == Access::kRead && size == 0) throw StoreError(path, std::string(kNoSpotsYet));
   if (exists && size > 0) {
     // Looked at before anything is set up, which writes to a store's header.
     const Database look = ConnectToRead(path);
-    CheckIdentity(look);
+    try {
+      CheckIdentity(look);
+    } catch (const StoreError& error) {
+      // SQLite finds some damage at once (a header naming more pages than
+      // the file holds).
+      if ((sqlite3_errcode(look.handle.get()) & 0xff) != SQLITE_CORRUPT) throw;
+      throw StoreError(path, std::string("damaged (") + error.what() + "); it was left as it is");
+    }
+    if (access == Access::kWrite) RefuseDamaged(look, size);
+    // No schema yet: the first import is making it.
+    if (access == Access::kRead && QueryInteger(look, "SELECT count(*) FROM sqlite_schema") == 0) {
+      throw StoreError(path, std::string(kNoSpotsYet));
+    }
     if (access == Access::kRead && QueryInteger(look, "PRAGMA user_version") < SchemaVersion()) {
       throw StoreError(path, "an older store; dxtally import brings it up to date");
     }
