@@ -12,7 +12,8 @@
 namespace dxtally::cli {
 
 // The subcommands that dxtally hands to dxtally-history, as `dxtally NAME`.
-inline constexpr std::array<std::string_view, 5> kHistorySubcommands = {"spots", "import", "show", "export", "report"};
+inline constexpr std::array<std::string_view, 6> kHistorySubcommands = {"spots",  "import", "show",
+                                                                        "export", "report", "backup"};
 
 // Whether `name` is one of them.
 constexpr bool IsHistorySubcommand(std::string_view name) {

@@ -4,7 +4,9 @@
 #include <string>
 
 #include "cli/print_answer.h"
+#include "backup_usage_text.h"
 #include "export_usage_text.h"
+#include "history/commands/backup_command.h"
 #include "history/commands/import_command.h"
 #include "history/commands/report_command.h"
 #include "history/commands/show_command.h"
@@ -24,6 +26,7 @@ constexpr auto kSubcommands = std::to_array<Subcommand>({
     {"show", history::commands::RunShowCommand, kShowUsageText},
     {"export", history::commands::RunExportCommand, kExportUsageText},
     {"report", history::commands::RunReportCommand, kReportUsageText},
+    {"backup", history::commands::RunBackupCommand, kBackupUsageText},
 });
 
 }  // namespace
