@@ -3,8 +3,8 @@
 #include <array>
 #include <string>
 
-#include "cli/print_answer.h"
 #include "backup_usage_text.h"
+#include "cli/print_answer.h"
 #include "export_usage_text.h"
 #include "history/commands/backup_command.h"
 #include "history/commands/import_command.h"

@@ -33,7 +33,7 @@ void ImportBatches(const std::string& path, int first, int batches) {
       spots.push_back(MakeSpot(kDay0 + std::int64_t{60} * n, 14000.0 + n % 90, "DX" + std::to_string(n % 500),
                                "SP" + std::to_string(n % 37)));
     }
-    store::Batch batch = MakeBatch("feed", std::move(spots), static_cast<std::uint64_t>(b + 1));
+    store::Batch batch = MakeBatch("feed", std::move(spots), static_cast<std::uint64_t>(b) + 1);
     store::Commit(db, import, batch);
   }
   store::FinishImport(db, import, kDay0);
@@ -63,15 +63,16 @@ Copy ReadCopy(const std::string& path) {
 }
 
 commands::CommandResult RunBackup(std::vector<std::string> args, const std::string& store) {
-  const commands::CommandEnvironment environment{
-      [store](const char* name) -> const char* {
-        static std::string value;
-        value = store;
-        return std::string_view(name) == "DXTALLY_STORE" ? value.c_str() : nullptr;
-      },
-      kDay0};
+  const commands::CommandEnvironment environment{[store](const char* name) -> const char* {
+                                                   static std::string value;
+                                                   value = store;
+                                                   return std::string_view(name) == "DXTALLY_STORE" ? value.c_str()
+                                                                                                    : nullptr;
+                                                 },
+                                                 kDay0};
   args.insert(args.begin(), "backup");
   std::vector<char*> argv;
+  argv.reserve(args.size() + 1);
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
   return commands::Backup(static_cast<int>(args.size()), argv.data(), environment);

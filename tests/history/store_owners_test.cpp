@@ -72,13 +72,17 @@ std::int64_t SpotsIn(const std::string& path) {
 }
 
 commands::CommandResult ShowBands(const std::string& path) {
-  const commands::CommandEnvironment environment{
-      [&](const char* name) -> const char* { return std::string_view(name) == "DXTALLY_STORE" ? path.c_str() : nullptr; },
-      kDay0 + 86400};
+  const commands::CommandEnvironment environment{[&](const char* name) -> const char* {
+                                                   return std::string_view(name) == "DXTALLY_STORE" ? path.c_str()
+                                                                                                    : nullptr;
+                                                 },
+                                                 kDay0 + 86400};
   std::vector<std::string> args = {"show", "bands", "--since", "2025-12-15"};
   std::vector<char*> argv;
+  argv.reserve(args.size() + 1);
   for (auto& a : args) argv.push_back(a.data());
-  return commands::Show(static_cast<int>(argv.size()), argv.data(), environment);
+  argv.push_back(nullptr);
+  return commands::Show(static_cast<int>(args.size()), argv.data(), environment);
 }
 
 // The service's directory: setgid, writable by the store's group, whose
@@ -153,7 +157,9 @@ TEST(StoreOwners, AWalOrShmOfNeitherTheStoresOwnerNorItsGroupIsRefused) {
       const store::Database open = store::OpenStore(other, store::Access::kWrite);
       store::Import import = store::BeginImport(open, 1, kDay0);
       std::vector<store::StoredSpot> spots;
-      for (int i = 0; i < 50; ++i) spots.push_back(MakeSpot(kDay0 + 60 * i, 7010.0, "DX" + std::to_string(i), "X"));
+      spots.reserve(50);
+      for (int i = 0; i < 50; ++i)
+        spots.push_back(MakeSpot(kDay0 + std::int64_t{60} * i, 7010.0, "DX" + std::to_string(i), "X"));
       store::Batch batch = MakeBatch("other", std::move(spots));
       store::Commit(open, import, batch);
       std::filesystem::copy_file(other + "-wal", path + c.suffix);

@@ -108,10 +108,12 @@ TEST(ReplaceFile, TheOldModeComesOnlyFromARegularFileOfTheName) {
          ASSERT_EQ(chmod(p.c_str(), 04755), 0);
        },
        0644, 0755},
-      {"a link to a 0666 file", [&](const std::string& p) { ASSERT_EQ(symlink(dir.Path("open.txt").c_str(), p.c_str()), 0); },
+      {"a link to a 0666 file",
+       [&](const std::string& p) { ASSERT_EQ(symlink(dir.Path("open.txt").c_str(), p.c_str()), 0); }, 0644, 0644},
+      {"a link to nothing", [&](const std::string& p) { ASSERT_EQ(symlink(dir.Path("none").c_str(), p.c_str()), 0); },
        0644, 0644},
-      {"a link to nothing", [&](const std::string& p) { ASSERT_EQ(symlink(dir.Path("none").c_str(), p.c_str()), 0); }, 0644, 0644},
-      {"a link to a fifo", [&](const std::string& p) { ASSERT_EQ(symlink(dir.Path("fifo").c_str(), p.c_str()), 0); }, 0644, 0644},
+      {"a link to a fifo", [&](const std::string& p) { ASSERT_EQ(symlink(dir.Path("fifo").c_str(), p.c_str()), 0); },
+       0644, 0644},
   };
   int n = 0;
   for (const Case& c : cases) {

@@ -14,7 +14,8 @@ struct BackupFinish {
 
 void BackupStore(const Database& source, const std::string& destination) {
   sqlite3* handle = nullptr;
-  const int opened = sqlite3_open_v2(destination.c_str(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+  const int opened =
+      sqlite3_open_v2(destination.c_str(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
   const Database copy{std::unique_ptr<sqlite3, ConnectionClose>(handle), destination};
   Check(copy, opened);
   sqlite3_extended_result_codes(handle, 1);

@@ -19,9 +19,14 @@ TEST(OnceKey, TheSpotterWithoutTheSkimmerSuffix) {
     std::string_view given;
     std::string_view once;
   };
-  const Case cases[] = {{"OK1FCJ-#", "OK1FCJ"}, {"OK1FCJ", "OK1FCJ"},   {"DL8LAS-2-#", "DL8LAS-2"},
-                        {"W3LPL-2", "W3LPL-2"}, {"K1A-#-#", "K1A-#"}, {"-#", "-#"},
-                        {"#", "#"},             {"", ""}};
+  const Case cases[] = {{"OK1FCJ-#", "OK1FCJ"},
+                        {"OK1FCJ", "OK1FCJ"},
+                        {"DL8LAS-2-#", "DL8LAS-2"},
+                        {"W3LPL-2", "W3LPL-2"},
+                        {"K1A-#-#", "K1A-#"},
+                        {"-#", "-#"},
+                        {"#", "#"},
+                        {"", ""}};
   for (const Case& c : cases) EXPECT_EQ(OnceKeySpotter(c.given), c.once) << c.given;
 }
 
@@ -34,8 +39,8 @@ TEST(OnceKey, ASkimmersSpotFromTwoSourcesCountsOnce) {
     bool duplicate;
   };
   const Case cases[] = {
-      {"OK1FCJ", "OK1FCJ-#", true},      {"OK1FCJ-#", "OK1FCJ", true},      {"OK1FCJ-#", "OK1FCJ-#", true},
-      {"OK1FCJ", "OK1FCJ-2", false},     {"DL8LAS-2-#", "DL8LAS-2", true},  {"DL8LAS-2-#", "DL8LAS-#", false},
+      {"OK1FCJ", "OK1FCJ-#", true},      {"OK1FCJ-#", "OK1FCJ", true},     {"OK1FCJ-#", "OK1FCJ-#", true},
+      {"OK1FCJ", "OK1FCJ-2", false},     {"DL8LAS-2-#", "DL8LAS-2", true}, {"DL8LAS-2-#", "DL8LAS-#", false},
       {"OK1FCJ-#", "OK1FCJ-2-#", false},
   };
   for (const bool oneTransaction : {true, false}) {
@@ -46,7 +51,9 @@ TEST(OnceKey, ASkimmersSpotFromTwoSourcesCountsOnce) {
       // More than one statement's rows: the pair meets in a statement of many
       // rows and across statements.
       std::vector<StoredSpot> spots;
-      for (int i = 0; i < 40; ++i) spots.push_back(MakeSpot(kDay0 + 3600 + 60 * i, 7010.0, "F" + std::to_string(i), "X", "40m"));
+      spots.reserve(42);
+      for (int i = 0; i < 40; ++i)
+        spots.push_back(MakeSpot(kDay0 + 3600 + std::int64_t{60} * i, 7010.0, "F" + std::to_string(i), "X", "40m"));
       spots.push_back(MakeSpot(kDay0 + 61, 14025.0, "W1AW", c.first));
       if (oneTransaction) {
         spots.push_back(MakeSpot(kDay0 + 89, 14025.04, "W1AW", c.second));
@@ -80,14 +87,12 @@ TEST(OnceKey, AStoreOfTheThirdSchemaComesForwardKeepingItsCounts) {
             "DROP INDEX spot_once; CREATE UNIQUE INDEX spot_once ON spot_row (time / 60, spotter, dx, "
             "CAST(round(frequency * 10) AS INTEGER)) WHERE format <> 3;");
     Import import = BeginImport(db, 1, kDay0);
-    Batch batch = MakeBatch("old", {MakeSpot(kDay0 + 60, 14025.0, "W1AW", "OK1FCJ"),
-                                    MakeSpot(kDay0 + 60, 14025.0, "W1AW", "OK1FCJ-#"),
-                                    MakeSpot(kDay0 + 120, 14030.0, "W1AW", "W3LPL-#"),
-                                    MakeSpot(kDay0 + 180, 14035.0, "W1AW", "DL1AA")});
+    Batch batch = MakeBatch(
+        "old", {MakeSpot(kDay0 + 60, 14025.0, "W1AW", "OK1FCJ"), MakeSpot(kDay0 + 60, 14025.0, "W1AW", "OK1FCJ-#"),
+                MakeSpot(kDay0 + 120, 14030.0, "W1AW", "W3LPL-#"), MakeSpot(kDay0 + 180, 14035.0, "W1AW", "DL1AA")});
     Commit(db, import, batch);
     EXPECT_EQ(import.totals.duplicates, 0);
-    Execute(db,
-            "ALTER TABLE spot_row DROP COLUMN once_spotter; PRAGMA user_version = 3;");
+    Execute(db, "ALTER TABLE spot_row DROP COLUMN once_spotter; PRAGMA user_version = 3;");
   }
   const Database db = OpenStore(path, Access::kWrite);
   EXPECT_EQ(QueryInteger(db, "PRAGMA user_version"), SchemaVersion());
@@ -95,11 +100,10 @@ TEST(OnceKey, AStoreOfTheThirdSchemaComesForwardKeepingItsCounts) {
   EXPECT_EQ(QueryInteger(db, "SELECT sum(spots) FROM hour_counts"), 4);
   EXPECT_EQ(QueryInteger(db, "SELECT count(*) FROM spot_row WHERE once_spotter IS NULL"), 1);
   Import import = BeginImport(db, 1, kDay0);
-  Batch batch = MakeBatch("new", {MakeSpot(kDay0 + 60, 14025.0, "W1AW", "OK1FCJ-#"),
-                                  MakeSpot(kDay0 + 60, 14025.0, "W1AW", "OK1FCJ"),
-                                  MakeSpot(kDay0 + 120, 14030.0, "W1AW", "W3LPL"),
-                                  MakeSpot(kDay0 + 180, 14035.0, "W1AW", "DL1AA-#"),
-                                  MakeSpot(kDay0 + 240, 14035.0, "W1AW", "DL1AA")});
+  Batch batch = MakeBatch(
+      "new", {MakeSpot(kDay0 + 60, 14025.0, "W1AW", "OK1FCJ-#"), MakeSpot(kDay0 + 60, 14025.0, "W1AW", "OK1FCJ"),
+              MakeSpot(kDay0 + 120, 14030.0, "W1AW", "W3LPL"), MakeSpot(kDay0 + 180, 14035.0, "W1AW", "DL1AA-#"),
+              MakeSpot(kDay0 + 240, 14035.0, "W1AW", "DL1AA")});
   Commit(db, import, batch);
   EXPECT_EQ(import.totals.duplicates, 4);
   EXPECT_EQ(QueryInteger(db, "SELECT sum(spots) FROM hour_counts"), 5);

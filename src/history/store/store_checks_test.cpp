@@ -22,6 +22,7 @@ void MakeStore(const std::string& path, int spots) {
   const Database db = OpenStore(path, Access::kWrite);
   Import import = BeginImport(db, 1, kDay0);
   std::vector<StoredSpot> batch;
+  batch.reserve(static_cast<std::size_t>(spots));
   for (int i = 0; i < spots; ++i) {
     batch.push_back(MakeSpot(kDay0 + std::int64_t{60} * i, 14000.0 + i % 50, "DX" + std::to_string(i % 300),
                              "SP" + std::to_string(i % 40)));
@@ -101,7 +102,7 @@ TEST(StoreChecks, ADamagedStoreIsRefusedBeforeAnImportWrites) {
     const std::string message = Message([&] {
       const Database db = OpenStore(path, Access::kWrite);
       Import import = BeginImport(db, 1, kDay0);
-      Batch more = MakeBatch("more.txt", {MakeSpot(kDay0 + 86400 * 3, 7010.0, "K1A", "W1B")});
+      Batch more = MakeBatch("more.txt", {MakeSpot(kDay0 + std::int64_t{86400} * 3, 7010.0, "K1A", "W1B")});
       Commit(db, import, more);
     });
     EXPECT_TRUE(message.starts_with(path + ": damaged (")) << message;
