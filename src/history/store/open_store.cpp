@@ -98,16 +98,17 @@ void Migrate(const Database& db) {
 // pages is read through first. One that fits is taken as it is (reading all
 // of a large store at every import costs seconds).
 void RefuseDamaged(const Database& look, std::uintmax_t size) {
-  bool fits = false;
+  std::optional<SizeMisfit> misfit;
   try {
-    fits = FitsItsPages(look, size);
-  } catch (const StoreError&) {
-    // Said by the check below, in its words.
+    misfit = MisfitOf(look, size);
+  } catch (const StoreError& error) {
+    misfit = SizeMisfit{error.what(), false};
   }
-  if (fits) return;
-  if (auto finding = QuickCheckFinding(look)) {
-    throw StoreError(look.path, "damaged (" + *finding + "); it was left as it is");
-  }
+  if (!misfit) return;
+  auto finding = QuickCheckFinding(look);
+  // A part page is damage even where no page that is read lies in it.
+  if (!finding && misfit->partPage) finding = misfit->reason;
+  if (finding) throw StoreError(look.path, "damaged (" + *finding + "); it was left as it is");
 }
 
 constexpr std::string_view kNoSpotsYet = "the store holds no spots yet (dxtally import adds them)";

@@ -20,13 +20,19 @@ void RefuseForeignCompanions(const std::string& path) {
   }
 }
 
-bool FitsItsPages(const Database& look, std::uintmax_t size) {
+std::optional<SizeMisfit> MisfitOf(const Database& look, std::uintmax_t size) {
   const auto pageSize = static_cast<std::uintmax_t>(QueryInteger(look, "PRAGMA page_size"));
-  if (pageSize == 0 || size % pageSize != 0) return false;
+  const std::string bytes = std::to_string(size) + " bytes";
+  if (pageSize == 0 || size % pageSize != 0) {
+    // SQLite writes whole pages only: the file was cut short (or grown).
+    return SizeMisfit{bytes + ", not a whole number of " + std::to_string(pageSize) + "-byte pages", true};
+  }
   struct stat wal {};
   const bool walHoldsPages = stat((look.path + "-wal").c_str(), &wal) == 0 && wal.st_size > 0;
-  if (walHoldsPages) return true;
-  return static_cast<std::uintmax_t>(QueryInteger(look, "PRAGMA page_count")) * pageSize == size;
+  if (walHoldsPages) return std::nullopt;
+  const auto pages = static_cast<std::uintmax_t>(QueryInteger(look, "PRAGMA page_count"));
+  if (pages * pageSize == size) return std::nullopt;
+  return SizeMisfit{bytes + " for " + std::to_string(pages) + " pages", false};
 }
 
 std::optional<std::string> QuickCheckFinding(const Database& look) {
@@ -38,6 +44,11 @@ std::optional<std::string> QuickCheckFinding(const Database& look) {
   if (result != SQLITE_ROW) return std::string(sqlite3_errmsg(look.handle.get()));
   std::string finding = ColumnText(raw, 0);
   if (finding == "ok") return std::nullopt;
+  // One line: without the name of the schema it found it in.
+  constexpr std::string_view kSchemaLine = "*** in database main ***\n";
+  if (finding.starts_with(kSchemaLine)) finding.erase(0, kSchemaLine.size());
+  for (char& c : finding)
+    if (c == '\n' || c == '\r') c = ' ';
   return finding;
 }
 

@@ -18,9 +18,14 @@ namespace dxtally::history::store {
 // setgid directory) is the store's.
 void RefuseForeignCompanions(const std::string& path);
 
-// Whether the store's file has the size its pages give: a whole number of
-// pages, and where no -wal holds newer pages, the number the header names.
-bool FitsItsPages(const Database& look, std::uintmax_t size);
+// How the store's file of `size` bytes does not have the size its pages give
+// (a whole number of pages, and where no -wal holds newer pages, the number
+// the header names), if it does not; whether a part page is left of it.
+struct SizeMisfit {
+  std::string reason;
+  bool partPage = false;
+};
+std::optional<SizeMisfit> MisfitOf(const Database& look, std::uintmax_t size);
 
 // The first finding of `PRAGMA quick_check`, or nothing where it finds the
 // store sound. Reads the whole store: for a store that did not open cleanly.

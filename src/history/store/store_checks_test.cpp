@@ -87,16 +87,20 @@ TEST(StoreChecks, AStoreNotMadeYetHoldsNoSpotsYet) {
 TEST(StoreChecks, ADamagedStoreIsRefusedBeforeAnImportWrites) {
   struct Case {
     const char* name;
-    std::uintmax_t cut;  // bytes taken off its end
+    std::uintmax_t cut;  // bytes taken off its end; 0: half of it
+    int spots;
   };
-  const Case cases[] = {{"1000 bytes", 1000}, {"one page", 4096}, {"half", 0}};
+  const Case cases[] = {{"1000 bytes", 1000, 3000},
+                        {"one page", 4096, 3000},
+                        {"half", 0, 3000},
+                        {"1000 bytes of a store without spots", 1000, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const TempDir dir;
     const std::string path = dir.Path("history.sqlite");
-    MakeStore(path, 3000);
+    MakeStore(path, c.spots);
     const std::uintmax_t size = std::filesystem::file_size(path);
-    ASSERT_GT(size, 16 * 4096u);
+    ASSERT_GT(size, 4 * 4096u);
     std::filesystem::resize_file(path, c.cut == 0 ? size / 2 / 4096 * 4096 : size - c.cut);
     const std::string before = dir.Read("history.sqlite");
     const std::string message = Message([&] {
@@ -107,6 +111,8 @@ TEST(StoreChecks, ADamagedStoreIsRefusedBeforeAnImportWrites) {
     });
     EXPECT_TRUE(message.starts_with(path + ": damaged (")) << message;
     EXPECT_TRUE(message.ends_with("); it was left as it is")) << message;
+    EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+    EXPECT_EQ(message.find("***"), std::string::npos) << message;
     EXPECT_EQ(dir.Read("history.sqlite"), before);
   }
 }
@@ -117,9 +123,25 @@ TEST(StoreChecks, ASoundStoreFitsItsPages) {
   MakeStore(path, 500);
   const Database look = OpenStore(path, Access::kRead);
   const auto size = std::filesystem::file_size(path);
-  EXPECT_TRUE(FitsItsPages(look, size));
-  EXPECT_FALSE(FitsItsPages(look, size - 1000));
-  EXPECT_FALSE(FitsItsPages(look, size + 4096));
+  const std::string pages = std::to_string(size / 4096) + " pages";
+  EXPECT_FALSE(MisfitOf(look, size));
+  struct Case {
+    std::uintmax_t size;
+    std::string reason;
+    bool partPage;
+  };
+  const Case cases[] = {
+      {size - 1000, std::to_string(size - 1000) + " bytes, not a whole number of 4096-byte pages", true},
+      {size + 1, std::to_string(size + 1) + " bytes, not a whole number of 4096-byte pages", true},
+      {size + 4096, std::to_string(size + 4096) + " bytes for " + pages, false},
+      {size - 4096, std::to_string(size - 4096) + " bytes for " + pages, false},
+  };
+  for (const Case& c : cases) {
+    const auto misfit = MisfitOf(look, c.size);
+    ASSERT_TRUE(misfit) << c.size;
+    EXPECT_EQ(misfit->reason, c.reason);
+    EXPECT_EQ(misfit->partPage, c.partPage) << c.reason;
+  }
   EXPECT_EQ(QuickCheckFinding(look), std::nullopt);
 }
 
