@@ -22,6 +22,7 @@ dxtally_embed_text(show_usage_text.h kShowUsageText doc/show.txt)
 dxtally_embed_text(export_usage_text.h kExportUsageText doc/export.txt)
 dxtally_embed_text(import_usage_text.h kImportUsageText doc/import.txt)
 dxtally_embed_text(report_usage_text.h kReportUsageText doc/report.txt)
+dxtally_embed_text(backup_usage_text.h kBackupUsageText doc/backup.txt)
 
 dxtally_add_layer(dxtally_history_spot FOLDER history/spot INCLUDE_AS history/spot)
 # UTC dates and times, below every layer that reads or prints one.

@@ -83,7 +83,7 @@ TEST(CommandLine, AnyOtherArgumentIsAUsageError) {
   EXPECT_EQ(word.out, "usage: dxtally [-C DIR | --drive DIR] | --help | --version\n");
 #else
   EXPECT_EQ(word.out,
-            "dxtally: unknown subcommand 'run' (spots, import, show, export, report)\nTry 'dxtally --help'.\n");
+            "dxtally: unknown subcommand 'run' (spots, import, show, export, report, backup)\nTry 'dxtally --help'.\n");
 #endif
   EXPECT_TRUE(NothingTouched(drive));
 }

@@ -11,7 +11,8 @@
   ROW("import", RunImportCommand, kImportUsageText) \
   ROW("show", RunShowCommand, kShowUsageText)       \
   ROW("export", RunExportCommand, kExportUsageText) \
-  ROW("report", RunReportCommand, kReportUsageText)
+  ROW("report", RunReportCommand, kReportUsageText) \
+  ROW("backup", RunBackupCommand, kBackupUsageText)
 
 #include <algorithm>
 #include <array>

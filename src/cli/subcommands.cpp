@@ -3,9 +3,11 @@
 #include <array>
 #include <string>
 
+#include "backup_usage_text.h"
 #include "cli/print_answer.h"
 #include "cli/subcommand_table.h"
 #include "export_usage_text.h"
+#include "history/commands/backup_command.h"
 #include "history/commands/export_command.h"
 #include "history/commands/import_command.h"
 #include "history/commands/report_command.h"

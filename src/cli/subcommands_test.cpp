@@ -27,9 +27,9 @@ TEST(Subcommands, TheHistoryProgramRunsEveryNameOfTheTableInItsOrder) {
   EXPECT_FALSE(IsHistorySubcommand("-C"));
   EXPECT_FALSE(IsHistorySubcommand(""));
   EXPECT_EQ(UnknownSubcommandLines(""),
-            "dxtally: name a subcommand (spots, import, show, export, report)\nTry 'dxtally --help'.\n");
+            "dxtally: name a subcommand (spots, import, show, export, report, backup)\nTry 'dxtally --help'.\n");
   EXPECT_EQ(UnknownSubcommandLines("a\x1b"),
-            "dxtally: unknown subcommand 'a\\x1b' (spots, import, show, export, report)\nTry 'dxtally --help'.\n");
+            "dxtally: unknown subcommand 'a\\x1b' (spots, import, show, export, report, backup)\nTry 'dxtally --help'.\n");
 }
 
 std::string Usage(const std::string& subcommand, const std::string& problem) {
@@ -42,7 +42,7 @@ TEST(Subcommands, WrongCommandLinesAreToldInOneForm) {
   testing::TempDrive dir(testing::TempDrive::kEmpty);
   dir.Write("x.txt", "");
   const std::string unknownSubcommand =
-      "dxtally: unknown subcommand 'shwo' (spots, import, show, export, report)\nTry 'dxtally --help'.\n";
+      "dxtally: unknown subcommand 'shwo' (spots, import, show, export, report, backup)\nTry 'dxtally --help'.\n";
   const struct {
     std::vector<std::string> arguments;
     int status;

@@ -82,7 +82,7 @@ const std::vector<HandSpot>& SampleSpots() {
       {"2026-12-23T00:13", "W3LPL-#", "K1ABC", "40m", "CW", true},
       {"2026-12-23T13:00", "OH2BH", "JA1XX", "20m", "SSB", false},
       {"2026-12-23T13:01", "AA1AA", "JA1XX", "20m", "SSB", false},
-      {"2026-12-23T23:40", "EA8ZZ", "DL1XYZ", "out", "none", false},
+      {"2026-12-23T23:40", "EA8ZZ", "DL1XYZ", "out", "-", false},
       {"2026-12-23T23:55", "DL1AA", "KH6ABC", "20m", "CW", false},
       {"2026-12-24T00:05", "DL1AA", "K1ABC", "20m", "FT8", false},
   };

@@ -13,9 +13,13 @@ namespace {
 
 [[noreturn]] void Fail(const std::string& path, int error) { throw FileError(path, std::strerror(error)); }
 
-}  // namespace
+// A temporary file beside `path`, open, empty and of its final mode.
+struct Temporary {
+  int fd = -1;
+  std::string path;
+};
 
-void ReplaceFile(const std::string& path, std::string_view bytes, unsigned newMode) {
+Temporary MakeTemporary(const std::string& path, unsigned newMode) {
   const std::size_t slash = path.rfind('/');
   const std::string directory = slash == std::string::npos ? "" : path.substr(0, slash + 1);
   const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
@@ -27,35 +31,70 @@ void ReplaceFile(const std::string& path, std::string_view bytes, unsigned newMo
   temporary.push_back('\0');
   const int fd = mkstemp(temporary.data());
   if (fd < 0) Fail(path, errno);
-  const std::string temporaryPath(temporary.data());
-  const auto failAndRemove = [&](int error) {
+  Temporary made{fd, std::string(temporary.data())};
+  if (fchmod(fd, static_cast<mode_t>(ModeOfReplacement(path, newMode))) != 0) {
+    const int error = errno;
     close(fd);
-    unlink(temporaryPath.c_str());
+    unlink(made.path.c_str());
     Fail(path, error);
-  };
+  }
+  return made;
+}
+
+// Flushes and closes the temporary file and renames it onto path.
+void Finish(const std::string& path, const Temporary& temporary) {
+  if (fsync(temporary.fd) != 0) {
+    const int error = errno;
+    close(temporary.fd);
+    unlink(temporary.path.c_str());
+    Fail(path, error);
+  }
+  if (close(temporary.fd) != 0 || rename(temporary.path.c_str(), path.c_str()) != 0) {
+    const int error = errno;
+    unlink(temporary.path.c_str());
+    Fail(path, error);
+  }
+}
+
+}  // namespace
+
+unsigned ModeOfReplacement(const std::string& path, unsigned newMode) {
   struct stat existing {};
-  const mode_t mode =
-      stat(path.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : static_cast<mode_t>(newMode & 07777);
-  if (fchmod(fd, mode) != 0) failAndRemove(errno);
+  // The name itself, not what a link names. Only the permissions: a set-id
+  // bit means nothing on the files written here.
+  if (lstat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) return existing.st_mode & 0777;
+  return newMode & 0777;
+}
+
+void ReplaceFile(const std::string& path, std::string_view bytes, unsigned newMode) {
+  const Temporary temporary = MakeTemporary(path, newMode);
   while (!bytes.empty()) {
-    const ssize_t written = write(fd, bytes.data(), bytes.size());
+    const ssize_t written = write(temporary.fd, bytes.data(), bytes.size());
     if (written < 0) {
       if (errno == EINTR) continue;
-      failAndRemove(errno);
+      const int error = errno;
+      close(temporary.fd);
+      unlink(temporary.path.c_str());
+      Fail(path, error);
     }
     bytes.remove_prefix(static_cast<std::size_t>(written));
   }
-  if (fsync(fd) != 0) failAndRemove(errno);
-  if (close(fd) != 0) {
-    const int error = errno;
-    unlink(temporaryPath.c_str());
-    Fail(path, error);
+  Finish(path, temporary);
+}
+
+void ReplaceFileBy(const std::string& path, const std::function<void(const std::string& temporaryPath)>& fill,
+                   unsigned newMode) {
+  const Temporary temporary = MakeTemporary(path, newMode);
+  try {
+    fill(temporary.path);
+  } catch (...) {
+    close(temporary.fd);
+    unlink(temporary.path.c_str());
+    throw;
   }
-  if (rename(temporaryPath.c_str(), path.c_str()) != 0) {
-    const int error = errno;
-    unlink(temporaryPath.c_str());
-    Fail(path, error);
-  }
+  // What `fill` wrote through its own descriptors is flushed through this
+  // one: fsync flushes the file, whichever descriptor wrote it.
+  Finish(path, temporary);
 }
 
 }  // namespace dxtally::history::commands

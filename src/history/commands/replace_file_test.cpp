@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -79,6 +81,81 @@ TEST(ReplaceFile, AFailureNamesThePathAndLeavesNoTemporaryFile) {
   }
   EXPECT_EQ(Names(dir.Path("www")), std::vector<std::string>{"page.html"});
   EXPECT_EQ(Names(dir.root), std::vector<std::string>{"www"});
+}
+
+// Only a regular file of the name lends the new file its mode: a link to a
+// 0666 file (another user's, planted where the page goes) does not.
+TEST(ReplaceFile, TheOldModeComesOnlyFromARegularFileOfTheName) {
+  const testing::TempDir dir;
+  const mode_t mask = umask(0022);
+  dir.Write("open.txt", "someone else's");
+  ASSERT_EQ(chmod(dir.Path("open.txt").c_str(), 0666), 0);
+  ASSERT_EQ(mkfifo(dir.Path("fifo").c_str(), 0666), 0);
+  struct Case {
+    const char* name;
+    std::function<void(const std::string&)> make;  // puts something at the path
+    unsigned newMode;
+    unsigned expected;
+  };
+  const Case cases[] = {
+      {"nothing", [](const std::string&) {}, 0644, 0644},
+      {"nothing, a private file", [](const std::string&) {}, 0600, 0600},
+      {"a regular file 0600", [&](const std::string& p) { ReplaceFile(p, "old", 0600); }, 0644, 0600},
+      {"a regular file 0666", [&](const std::string& p) { ReplaceFile(p, "old", 0666); }, 0644, 0666},
+      {"a regular file 4755",
+       [&](const std::string& p) {
+         ReplaceFile(p, "old");
+         ASSERT_EQ(chmod(p.c_str(), 04755), 0);
+       },
+       0644, 0755},
+      {"a link to a 0666 file",
+       [&](const std::string& p) { ASSERT_EQ(symlink(dir.Path("open.txt").c_str(), p.c_str()), 0); }, 0644, 0644},
+      {"a link to nothing", [&](const std::string& p) { ASSERT_EQ(symlink(dir.Path("none").c_str(), p.c_str()), 0); },
+       0644, 0644},
+      {"a link to a fifo", [&](const std::string& p) { ASSERT_EQ(symlink(dir.Path("fifo").c_str(), p.c_str()), 0); },
+       0644, 0644},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir.Path("r" + std::to_string(n++) + ".html");
+    c.make(path);
+    EXPECT_EQ(ModeOfReplacement(path, c.newMode), c.expected);
+    ReplaceFile(path, "new page", c.newMode);
+    struct stat written {};
+    ASSERT_EQ(lstat(path.c_str(), &written), 0);
+    EXPECT_TRUE(S_ISREG(written.st_mode));
+    EXPECT_EQ(written.st_mode & 07777, c.expected);
+    EXPECT_EQ(dir.Read(path.substr(dir.root.size() + 1)), "new page");
+  }
+  // What the links named is as it was.
+  EXPECT_EQ(dir.Read("open.txt"), "someone else's");
+  EXPECT_EQ(ModeOf(dir.Path("open.txt")), 0666u);
+  umask(mask);
+}
+
+TEST(ReplaceFile, AFileWrittenByNameIsRenamedIntoPlaceOrRemoved) {
+  const testing::TempDir dir;
+  const std::string path = dir.Path("backup.sqlite");
+  std::string handed;
+  ReplaceFileBy(
+      path,
+      [&](const std::string& temporary) {
+        handed = temporary;
+        EXPECT_EQ(ModeOf(temporary), 0640u);
+        FILE* out = std::fopen(temporary.c_str(), "r+");
+        ASSERT_NE(out, nullptr);
+        std::fputs("copied", out);
+        std::fclose(out);
+      },
+      0640);
+  EXPECT_TRUE(handed.starts_with(dir.Path(".backup.sqlite."))) << handed;
+  EXPECT_EQ(dir.Read("backup.sqlite"), "copied");
+  EXPECT_EQ(ModeOf(path), 0640u);
+
+  EXPECT_THROW(ReplaceFileBy(path, [](const std::string&) { throw FileError("x", "stopped"); }), FileError);
+  EXPECT_EQ(dir.Read("backup.sqlite"), "copied");
+  EXPECT_EQ(Names(dir.root), std::vector<std::string>{"backup.sqlite"});
 }
 
 }  // namespace

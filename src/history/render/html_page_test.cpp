@@ -34,7 +34,7 @@ PageFigures SmallFigures(std::size_t days) {
   const std::int64_t since = *utc::ParseUtcTime("2026-12-20");
   figures.madeAt = *utc::ParseUtcTime("2026-12-23T00:05");
   views::ViewContext context{
-      {since, since + static_cast<std::int64_t>(days) * utc::kSecondsPerDay}, "2026", "3", views::Who::kAll, 8};
+      {since, since + static_cast<std::int64_t>(days) * utc::kSecondsPerDay}, "2026", "3", views::Who::kAll, 8, {}};
   figures.bands.context = context;
   figures.bands.grid = GridOf({"CW", "FT8"}, {{"40m", {1, 2}}, {"20m", {0, 4}}, {"out", {0, 0}}});
   figures.bands.grid.rows[2].total = 1;

@@ -30,6 +30,10 @@ void Begin(JsonWriter& w, std::string_view name, const views::ViewContext& conte
   Member(w, "schema", std::uint64_t{1});
   Member(w, "view", name);
   PeriodMember(w, "period", context.period);
+  // The period counted, wider where its ends lie before the kept spots.
+  PeriodMember(w, "counted_period", views::CountedPeriod(context));
+  JsonKey(w, "widened");
+  JsonBool(w, context.widened.has_value());
   Member(w, "plan", context.plan);
   JsonKey(w, "plan_version");
   if (context.planVersion.empty())

@@ -34,10 +34,19 @@ std::string PrometheusText(const views::MetricsView& view) {
   Family(out, "dxtally_spots_last_hour", "gauge",
          "Spots of the last complete UTC hour, by band, mode and kind (person or skimmer), plan " + view.plan + ".");
   Samples(out, "dxtally_spots_last_hour", view.hour);
+  // A series of its own, written also when the hour had no spot, so that an
+  // alert on it being 0 fires; outside the family above, whose sums it would
+  // otherwise count twice.
+  Family(out, "dxtally_spots_last_hour_all", "gauge",
+         "Spots of the last complete UTC hour, every band (out included), mode and kind, plan " + view.plan + ".");
+  out += "dxtally_spots_last_hour_all " + std::to_string(view.hourSpots) + "\n";
   Family(
       out, "dxtally_spots_last_day", "gauge",
       "Spots of the last 24 complete UTC hours, by band, mode and kind (person or skimmer), plan " + view.plan + ".");
   Samples(out, "dxtally_spots_last_day", view.day);
+  Family(out, "dxtally_spots_last_day_all", "gauge",
+         "Spots of the last 24 complete UTC hours, every band (out included), mode and kind, plan " + view.plan + ".");
+  out += "dxtally_spots_last_day_all " + std::to_string(view.daySpots) + "\n";
   Family(out, "dxtally_import_lines_read_total", "counter", "Lines and records that imports have read.");
   out += "dxtally_import_lines_read_total " + std::to_string(view.linesRead) + "\n";
   Family(out, "dxtally_import_lines_rejected_total", "counter", "Lines that imports have rejected.");

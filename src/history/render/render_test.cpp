@@ -251,35 +251,44 @@ TEST_F(RenderTest, EachViewAsJsonReadsBack) {
 
 TEST_F(RenderTest, EachViewAsCsv) {
   EXPECT_EQ(SpottersCsv(views::ComputeSpotters(db, request)),
-            "rank,spotter,spots,share,kind\r\n"
-            "1,W3LPL-#,3,0.375,skimmer\r\n"
-            "2,DL1AA,2,0.25,person\r\n"
-            "3,AA1AA,1,0.125,person\r\n"
-            "4,EA8ZZ,1,0.125,person\r\n"
-            "5,OH2BH,1,0.125,person\r\n");
+            "rank,spotter,spots,share,kind,counted_since,counted_until\r\n"
+            "1,W3LPL-#,3,0.375,skimmer,2026-12-23T00:00:00Z,2026-12-24T00:00:00Z\r\n"
+            "2,DL1AA,2,0.25,person,2026-12-23T00:00:00Z,2026-12-24T00:00:00Z\r\n"
+            "3,AA1AA,1,0.125,person,2026-12-23T00:00:00Z,2026-12-24T00:00:00Z\r\n"
+            "4,EA8ZZ,1,0.125,person,2026-12-23T00:00:00Z,2026-12-24T00:00:00Z\r\n"
+            "5,OH2BH,1,0.125,person,2026-12-23T00:00:00Z,2026-12-24T00:00:00Z\r\n");
   EXPECT_EQ(DxCsv(views::ComputeDx(db, request)),
-            "rank,dx,spots,share,bands,modes\r\n"
-            "1,K1ABC,3,0.375,40m 20m,CW FT8\r\n"
-            "2,JA1XX,2,0.25,20m,SSB\r\n"
-            "3,DL1XYZ,1,0.125,out,none\r\n"
-            "4,EA8/DL1XYZ,1,0.125,40m,CW\r\n"
-            "5,KH6ABC,1,0.125,20m,CW\r\n");
+            "rank,dx,spots,share,bands,modes,counted_since,counted_until\r\n"
+            "1,K1ABC,3,0.375,40m 20m,CW FT8,2026-12-23T00:00:00Z,2026-12-24T00:00:00Z\r\n"
+            "2,JA1XX,2,0.25,20m,SSB,2026-12-23T00:00:00Z,2026-12-24T00:00:00Z\r\n"
+            "3,DL1XYZ,1,0.125,out,none,2026-12-23T00:00:00Z,2026-12-24T00:00:00Z\r\n"
+            "4,EA8/DL1XYZ,1,0.125,40m,CW,2026-12-23T00:00:00Z,2026-12-24T00:00:00Z\r\n"
+            "5,KH6ABC,1,0.125,20m,CW,2026-12-23T00:00:00Z,2026-12-24T00:00:00Z\r\n");
   const std::string bands = BandsCsv(views::ComputeBands(db, request));
   EXPECT_TRUE(
       bands.starts_with("band,CW,SSB,FT8,FT4,RTTY,DIGI,FM,SAT,BEACON,UNKNOWN,total,before,change,"
-                        "change_percent\r\n2200m,0,0,0,0,0,0,0,0,0,0,0,0,0,\r\n"))
+                        "change_percent,counted_since,counted_until\r\n2200m,0,0,0,0,0,0,0,0,0,0,0,0,0,,2026-12-23T00:"
+                        "00:00Z,2026-12-24T00:00:00Z\r\n"))
       << bands;
-  for (const char* line : {"\r\n80m,0,0,0,0,0,0,0,0,0,0,0,1,-1,-100\r\n", "\r\n40m,2,0,0,0,0,0,0,0,0,0,2,0,2,new\r\n",
-                           "\r\n20m,1,2,2,0,0,0,0,0,0,0,5,2,3,150\r\n", "\r\nout,0,0,0,0,0,0,0,0,0,0,1,0,1,new\r\n",
-                           "\r\ntotal,3,2,2,0,0,0,0,0,0,0,8,3,5,166.66666666666666\r\n"})
+  for (const char* line :
+       {"\r\n80m,0,0,0,0,0,0,0,0,0,0,0,1,-1,-100,2026-12-23T00:00:00Z,2026-12-24T00:00:00Z\r\n",
+        "\r\n40m,2,0,0,0,0,0,0,0,0,0,2,0,2,new,2026-12-23T00:00:00Z,2026-12-24T00:00:00Z\r\n",
+        "\r\n20m,1,2,2,0,0,0,0,0,0,0,5,2,3,150,2026-12-23T00:00:00Z,2026-12-24T00:00:00Z\r\n",
+        "\r\nout,0,0,0,0,0,0,0,0,0,0,1,0,1,new,2026-12-23T00:00:00Z,2026-12-24T00:00:00Z\r\n",
+        "\r\ntotal,3,2,2,0,0,0,0,0,0,0,8,3,5,166.66666666666666,2026-12-23T00:00:00Z,2026-12-24T00:00:00Z\r\n"})
     EXPECT_NE(bands.find(line), std::string::npos) << line;
   const std::string hours = HoursCsv(views::ComputeHours(db, request));
-  EXPECT_NE(hours.find("\r\n00,0,0,0,0,0,2,0,2,0,0,0,0,0,0,0,0,0,0,0,4\r\n"), std::string::npos) << hours;
+  EXPECT_NE(hours.find("\r\n00,0,0,0,0,0,2,0,2,0,0,0,0,0,0,0,0,0,0,0,4,2026-12-23T00:00:00Z,2026-12-24T00:00:00Z\r\n"),
+            std::string::npos)
+      << hours;
   const std::string continents = ContinentsCsv(Continents());
   EXPECT_TRUE(continents.starts_with("table,rank,name,prefix,continent,dxcc,2200m,"));
-  for (const char* line : {"\r\nspotter_continents,,,,EU,,0,0,0,0,0,0,0,3,0,0,0,0,0,0,0,0,0,0,0,3\r\n",
-                           "\r\ndx_continents,,,,total,,0,0,0,0,0,2,0,5,0,0,0,0,0,0,0,0,0,0,1,8\r\n",
-                           "\r\nentities,4,Fed. Rep. of Germany,DL,EU,yes,,,,,,,,,,,,,,,,,,,,1\r\n"})
+  for (const char* line : {"\r\nspotter_continents,,,,EU,,0,0,0,0,0,0,0,3,0,0,0,0,0,0,0,0,0,0,0,3,2026-12-23T00:00:00Z,"
+                           "2026-12-24T00:00:00Z\r\n",
+                           "\r\ndx_continents,,,,total,,0,0,0,0,0,2,0,5,0,0,0,0,0,0,0,0,0,0,1,8,2026-12-23T00:00:00Z,"
+                           "2026-12-24T00:00:00Z\r\n",
+                           "\r\nentities,4,Fed. Rep. of "
+                           "Germany,DL,EU,yes,,,,,,,,,,,,,,,,,,,,1,2026-12-23T00:00:00Z,2026-12-24T00:00:00Z\r\n"})
     EXPECT_NE(continents.find(line), std::string::npos) << line;
 }
 
@@ -351,6 +360,10 @@ TEST_F(RenderTest, PrometheusText) {
             "# TYPE dxtally_spots_last_hour gauge\n"
             "dxtally_spots_last_hour{band=\"20m\",mode=\"CW\",kind=\"person\"} 1\n"
             "dxtally_spots_last_hour{band=\"out\",mode=\"none\",kind=\"person\"} 1\n"
+            "# HELP dxtally_spots_last_hour_all Spots of the last complete UTC hour, every band (out included), mode "
+            "and kind, plan 2026.\n"
+            "# TYPE dxtally_spots_last_hour_all gauge\n"
+            "dxtally_spots_last_hour_all 2\n"
             "# HELP dxtally_spots_last_day Spots of the last 24 complete UTC hours, by band, mode and kind "
             "(person or skimmer), plan 2026.\n"
             "# TYPE dxtally_spots_last_day gauge\n"
@@ -360,6 +373,10 @@ TEST_F(RenderTest, PrometheusText) {
             "dxtally_spots_last_day{band=\"20m\",mode=\"SSB\",kind=\"person\"} 2\n"
             "dxtally_spots_last_day{band=\"40m\",mode=\"CW\",kind=\"skimmer\"} 2\n"
             "dxtally_spots_last_day{band=\"out\",mode=\"none\",kind=\"person\"} 1\n"
+            "# HELP dxtally_spots_last_day_all Spots of the last 24 complete UTC hours, every band (out included), "
+            "mode and kind, plan 2026.\n"
+            "# TYPE dxtally_spots_last_day_all gauge\n"
+            "dxtally_spots_last_day_all 8\n"
             "# HELP dxtally_import_lines_read_total Lines and records that imports have read.\n"
             "# TYPE dxtally_import_lines_read_total counter\n"
             "dxtally_import_lines_read_total 14\n"
@@ -380,6 +397,49 @@ TEST_F(RenderTest, PrometheusText) {
   const std::string check =
       "promtool check metrics < " + dir.Path("dxtally.prom") + " > " + dir.Path("promtool.out") + " 2>&1";
   EXPECT_EQ(std::system(check.c_str()), 0) << dir.Read("promtool.out");
+}
+
+// The store keeps a spot in no band with the mode "-"; every output calls it
+// "none", and none shows the store's form.
+TEST_F(RenderTest, NoModeIsNoneInEveryOutput) {
+  const auto dx = views::ComputeDx(db, request);
+  const auto metrics = views::ComputeMetrics(db, "2026", Utc("2026-12-24T00:20"));
+  struct Case {
+    std::string output;
+    std::string text;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"text", DxText(dx), "3 DL1XYZ         1 12.5% out     none\n"},
+      {"json", DxJson(dx), R"("call":"DL1XYZ","spots":1,"share":0.125,"bands":["out"],"modes":["none"])"},
+      {"csv", DxCsv(dx), ",DL1XYZ,1,0.125,out,none,"},
+      {"prometheus", PrometheusText(metrics), "{band=\"out\",mode=\"none\",kind=\"person\"} 1\n"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_NE(c.text.find(c.expected), std::string::npos) << c.output << ":\n" << c.text;
+    EXPECT_EQ(c.text.find("\"-\""), std::string::npos) << c.output << ":\n" << c.text;
+    EXPECT_EQ(c.text.find(",-,"), std::string::npos) << c.output << ":\n" << c.text;
+  }
+}
+
+// The totals are written whatever the hour held: 0 for an hour without spots,
+// so that an alert on them being 0 has a series to fire on.
+TEST_F(RenderTest, PrometheusTotalsAlsoWhenZero) {
+  struct Case {
+    std::string now;
+    std::string hour;
+    std::string day;
+  };
+  const Case cases[] = {
+      {"2026-12-24T00:20", "dxtally_spots_last_hour_all 2\n", "dxtally_spots_last_day_all 8\n"},
+      {"2026-12-23T12:59", "dxtally_spots_last_hour_all 0\n", "dxtally_spots_last_day_all 4\n"},
+      {"2027-01-05T00:00", "dxtally_spots_last_hour_all 0\n", "dxtally_spots_last_day_all 0\n"},
+  };
+  for (const auto& c : cases) {
+    const std::string text = PrometheusText(views::ComputeMetrics(db, "2026", Utc(c.now)));
+    EXPECT_NE(text.find("\n" + c.hour), std::string::npos) << c.now << ":\n" << text;
+    EXPECT_NE(text.find("\n" + c.day), std::string::npos) << c.now << ":\n" << text;
+  }
 }
 
 }  // namespace

@@ -7,10 +7,17 @@
 namespace dxtally::history::render {
 namespace {
 
-std::string Heading(std::string_view title, const views::ViewContext& context) {
+// `units`: what a part at an end of the period is counted whole as, where
+// the kept spots no longer reach it: "hours", or "days" for the views by call.
+std::string Heading(std::string_view title, const views::ViewContext& context, std::string_view units = "hours") {
   std::string who = context.who == views::Who::kAll ? "people and skimmers" : std::string(WhoName(context.who));
   std::string out = std::string(title) + "\n" + utc::FormatUtcTime(context.period.since) + " to " +
                     utc::FormatUtcTime(context.period.until) + ", plan " + context.plan + ", " + who + "\n";
+  if (context.widened) {
+    out += "Counted " + utc::FormatUtcTime(context.widened->since) + " to " +
+           utc::FormatUtcTime(context.widened->until) + ", by whole " + std::string(units) +
+           " at the ends\n(the spots of their parts are no longer kept)\n";
+  }
   if (context.spots == 0) out += "No spots in this period.\n";
   return out + "\n";
 }
@@ -81,7 +88,7 @@ std::string DaysText(const views::DaysView& view) {
 std::string SpottersText(const views::SpottersView& view) {
   std::string title = "Top spotters";
   if (view.band) title += " on " + *view.band;
-  std::string out = Heading(title, view.context);
+  std::string out = Heading(title, view.context, "days");
   std::vector<TextRow> rows;
   for (const auto& row : view.rows)
     rows.push_back({std::to_string(row.rank), row.call, Count(row.spots), ShareText(row.share),
@@ -92,7 +99,7 @@ std::string SpottersText(const views::SpottersView& view) {
 }
 
 std::string DxText(const views::DxView& view) {
-  std::string out = Heading("Most spotted DX", view.context);
+  std::string out = Heading("Most spotted DX", view.context, "days");
   std::vector<TextRow> rows;
   auto join = [](const std::vector<std::string>& labels) {
     std::string text;
@@ -108,7 +115,7 @@ std::string DxText(const views::DxView& view) {
 }
 
 std::string ContinentsText(const views::ContinentsView& view) {
-  std::string out = Heading("Continents and entities", view.context);
+  std::string out = Heading("Continents and entities", view.context, "days");
   if (view.ctyError) return out + "No continents: " + *view.ctyError + "\n";
   out += "Spotter's continent by band\n" + GridText("cont", view.spotters, true);
   out += "\nDX's continent by band\n" + GridText("cont", view.dx, true);

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "history/store/schema.h"
+#include "history/store/store_checks.h"
 
 namespace dxtally::history::store {
 
@@ -107,6 +108,26 @@ void Migrate(const Database& db) {
   }
 }
 
+// A store cut short or otherwise damaged is found before an import writes to
+// it, which would spread the damage: a store whose size does not fit its
+// pages is read through first. One that fits is taken as it is (reading all
+// of a large store at every import costs seconds).
+void RefuseDamaged(const Database& look, std::uintmax_t size) {
+  std::optional<SizeMisfit> misfit;
+  try {
+    misfit = MisfitOf(look, size);
+  } catch (const StoreError& error) {
+    misfit = SizeMisfit{error.what(), false};
+  }
+  if (!misfit) return;
+  auto finding = QuickCheckFinding(look);
+  // A part page is damage even where no page that is read lies in it.
+  if (!finding && misfit->partPage) finding = misfit->reason;
+  if (finding) throw StoreError(look.path, "damaged (" + *finding + "); it was left as it is");
+}
+
+constexpr std::string_view kNoSpotsYet = "the store holds no spots yet (dxtally import adds them)";
+
 }  // namespace
 
 Database OpenStore(const std::string& path, Access access, std::string_view olderStoreAdvice) {
@@ -116,10 +137,25 @@ Database OpenStore(const std::string& path, Access access, std::string_view olde
   const bool exists = !error;
   if (IsPermissionDenied(error)) throw StoreError(path, kPermissionDenied);
   if (access == Access::kRead && !exists) throw StoreError(path, "no store here yet (dxtally import makes one)");
+  if (exists) RefuseForeignCompanions(path);
+  // An empty file: one that the first import has just made.
+  if (access == Access::kRead && size == 0) throw StoreError(path, std::string(kNoSpotsYet));
   if (exists && size > 0) {
     // Looked at before anything is set up, which writes to a store's header.
     const Database look = ConnectToRead(path);
-    CheckIdentity(look);
+    try {
+      CheckIdentity(look);
+    } catch (const StoreError& error) {
+      // SQLite finds some damage at once (a header naming more pages than
+      // the file holds).
+      if ((sqlite3_errcode(look.handle.get()) & 0xff) != SQLITE_CORRUPT) throw;
+      throw StoreError(path, std::string("damaged (") + error.what() + "); it was left as it is");
+    }
+    if (access == Access::kWrite) RefuseDamaged(look, size);
+    // No schema yet: the first import is making it.
+    if (access == Access::kRead && QueryInteger(look, "SELECT count(*) FROM sqlite_schema") == 0) {
+      throw StoreError(path, std::string(kNoSpotsYet));
+    }
     if (access == Access::kRead && QueryInteger(look, "PRAGMA user_version") < SchemaVersion()) {
       throw StoreError(path, "an older store; " + std::string(olderStoreAdvice));
     }

@@ -303,7 +303,41 @@ CREATE TABLE month_dx_counts (
 ) WITHOUT ROWID;
 )sql";
 
-constexpr std::array<std::string_view, 3> kSteps = {kVersion1, kVersion2, kVersion3};
+// Version 4: a spot counts once also where one source names its spotter with
+// the skimmer suffix "-#" (a telnet relay of the Reverse Beacon Network:
+// "OK1FCJ-#") and another without (the RBN's archive: "OK1FCJ"). The once-key
+// compares once_spotter, the call of the spotter without a final "-#";
+// spotter keeps the call as the source gave it.
+//   once_spotter: the id in `call` of that call; NULL for a dx.dat record,
+//     and for a spot that a kept spot of an earlier id already matched when
+//     the store was brought to this version (both were counted then, and
+//     stay counted; a spot imported later matches the earlier one).
+constexpr std::string_view kVersion4 = R"sql(
+ALTER TABLE spot_row ADD COLUMN once_spotter INTEGER REFERENCES call (id);
+INSERT OR IGNORE INTO call (call)
+  SELECT substr(call, 1, length(call) - 2) FROM call WHERE substr(call, -2) = '-#';
+UPDATE spot_row SET once_spotter = (
+  SELECT bare.id FROM call AS given JOIN call AS bare
+    ON bare.call = CASE WHEN substr(given.call, -2) = '-#' THEN substr(given.call, 1, length(given.call) - 2)
+                        ELSE given.call END
+  WHERE given.id = spot_row.spotter)
+  WHERE format <> 3;
+CREATE INDEX spot_once_step ON spot_row (time / 60, once_spotter, dx, CAST(round(frequency * 10) AS INTEGER))
+  WHERE format <> 3;
+UPDATE spot_row SET once_spotter = NULL
+  WHERE format <> 3 AND EXISTS (
+    SELECT 1 FROM spot_row AS earlier
+    WHERE earlier.format <> 3 AND earlier.time / 60 = spot_row.time / 60
+      AND earlier.once_spotter = spot_row.once_spotter AND earlier.dx = spot_row.dx
+      AND CAST(round(earlier.frequency * 10) AS INTEGER) = CAST(round(spot_row.frequency * 10) AS INTEGER)
+      AND earlier.id < spot_row.id);
+DROP INDEX spot_once_step;
+DROP INDEX spot_once;
+CREATE UNIQUE INDEX spot_once ON spot_row (time / 60, once_spotter, dx, CAST(round(frequency * 10) AS INTEGER))
+  WHERE format <> 3;
+)sql";
+
+constexpr std::array<std::string_view, 4> kSteps = {kVersion1, kVersion2, kVersion3, kVersion4};
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "history/store/once_key.h"
 #include "history/store/rollup.h"
 
 namespace dxtally::history::store {
@@ -60,13 +61,13 @@ void FlushCounts(const Database& db, const CountMap& counts, std::string_view ta
 }
 
 constexpr std::size_t kSpotsPerInsert = 32;
-constexpr int kSpotColumns = 11;
+constexpr int kSpotColumns = 12;
 
 // An insert of `rows` spots, each row's columns bound from 1 + row * kSpotColumns on.
 std::string InsertSpotsSql(std::size_t rows) {
   std::string sql =
       "INSERT OR IGNORE INTO spot_row (time, frequency, dx, spotter, comment, source_mode, format, source, position, "
-      "class, id) VALUES ";
+      "class, id, once_spotter) VALUES ";
   for (std::size_t row = 0; row < rows; ++row) {
     sql += row == 0 ? "(?" : ", (?";
     for (int column = 1; column < kSpotColumns; ++column) sql += ", ?";
@@ -105,6 +106,7 @@ struct SpotIds {
   std::int64_t dx = 0;
   std::int64_t spotter = 0;
   std::int64_t cls = 0;
+  std::int64_t onceSpotter = 0;  // NULL for a dx.dat record
 };
 
 SpotIds IdsOf(const Database& db, Import& import, const StoredSpot& spot) {
@@ -112,6 +114,10 @@ SpotIds IdsOf(const Database& db, Import& import, const StoredSpot& spot) {
   ids.id = import.pending.nextSpot++;
   ids.dx = CallId(db, import.ids, spot.dx);
   ids.spotter = CallId(db, import.ids, spot.spotter);
+  if (spot.format != SourceFormat::kNodeDatabase) {
+    const std::string_view once = OnceKeySpotter(spot.spotter);
+    ids.onceSpotter = once.size() == spot.spotter.size() ? ids.spotter : CallId(db, import.ids, std::string(once));
+  }
   ids.cls = ClassId(db, import.ids,
                     ClassKey{spot.band, spot.mode, spot.legacyBand, spot.legacyMode, spot.skimmer, import.planVersion});
   return ids;
@@ -132,6 +138,11 @@ void BindSpot(const Database& db, sqlite3_stmt* s, int first, const Import& impo
   Bind(db, s, first + 8, static_cast<std::int64_t>(spot.position));
   Bind(db, s, first + 9, ids.cls);
   Bind(db, s, first + 10, ids.id);
+  if (ids.onceSpotter == 0) {
+    Check(db, sqlite3_bind_null(s, first + 11));
+  } else {
+    Bind(db, s, first + 11, ids.onceSpotter);
+  }
 }
 
 void CountSpot(Pending& pending, const StoredSpot& spot, const SpotIds& ids, bool added) {

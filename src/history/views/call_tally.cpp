@@ -1,6 +1,9 @@
 #include "history/views/call_tally.h"
 
+#include <algorithm>
+
 #include "history/store/rollup.h"
+#include "history/views/plan_order.h"
 #include "history/utc/utc_time.h"
 
 namespace dxtally::history::views {
@@ -24,7 +27,7 @@ std::vector<ClassInfo> LoadClasses(const store::Database& db, const Request& req
     if (classes.size() <= static_cast<std::size_t>(id)) classes.resize(static_cast<std::size_t>(id) + 1);
     ClassInfo& info = classes[static_cast<std::size_t>(id)];
     info.band = ColumnText(statement.get(), 1);
-    info.mode = ColumnText(statement.get(), 2);
+    info.mode = ModeLabel(ColumnText(statement.get(), 2));
     info.skimmer = sqlite3_column_int(statement.get(), 3) != 0;
     info.selected = (request.who == Who::kAll || (request.who == Who::kSkimmers) == info.skimmer) &&
                     (!request.band || *request.band == info.band);
@@ -32,11 +35,11 @@ std::vector<ClassInfo> LoadClasses(const store::Database& db, const Request& req
   return classes;
 }
 
-void ForEachCallClass(const store::Database& db, const Request& request, CallSide side,
-                      const std::vector<ClassInfo>& classes,
-                      const std::function<void(std::int64_t call, std::int64_t cls, std::uint64_t spots)>& cell) {
+Period ForEachCallClass(const store::Database& db, const Request& request, CallSide side,
+                        const std::vector<ClassInfo>& classes,
+                        const std::function<void(std::int64_t call, std::int64_t cls, std::uint64_t spots)>& cell) {
   const Period period = request.period;
-  if (period.since >= period.until) return;
+  if (period.since >= period.until) return period;
   const bool spotter = side == CallSide::kSpotter;
   auto read = [&](sqlite3_stmt* statement) {
     while (Step(db, statement)) {
@@ -47,13 +50,19 @@ void ForEachCallClass(const store::Database& db, const Request& request, CallSid
       cell(sqlite3_column_int64(statement, 0), cls, static_cast<std::uint64_t>(sqlite3_column_int64(statement, 2)));
     }
   };
-  const std::int64_t from = utc::CeilTo(period.since, utc::kSecondsPerDay);
-  const std::int64_t to = utc::FloorTo(period.until, utc::kSecondsPerDay);
   // Several queries: in one read transaction where none is open, so that an
   // import's commit or roll-up between them cannot count a spot twice.
   const bool own = sqlite3_get_autocommit(db.handle.get()) != 0;
   if (own) store::Execute(db, "BEGIN");
-  std::vector<Period> edges;
+  const PeriodParts parts = PartsOf(period, utc::kSecondsPerDay, KeptSince(db));
+  // The whole days, those of the part days before the kept spots included,
+  // follow one another.
+  std::int64_t from = parts.counts.empty() ? 0 : parts.counts.front().since;
+  std::int64_t to = parts.counts.empty() ? 0 : parts.counts.front().until;
+  for (const Period days : parts.counts) {
+    from = std::min(from, days.since);
+    to = std::max(to, days.until);
+  }
   if (from < to) {
     auto days = Prepare(db, spotter ? "SELECT spotter, class, spots FROM day_spotter_class_counts"
                                       " WHERE day >= ?1 AND day < ?2"
@@ -103,12 +112,8 @@ void ForEachCallClass(const store::Database& db, const Request& request, CallSid
     }
     readRange(months.get(), run, runEnd);
     readRange(days.get(), daysFrom, to);
-    edges = {{period.since, from}, {to, period.until}};
-  } else {
-    edges = {period};
   }
-  for (const Period edge : edges) {
-    if (edge.since >= edge.until) continue;
+  for (const Period edge : parts.spots) {
     // Minutes for the index on time / 60, then seconds for the exact edges.
     auto statement = Prepare(db, spotter ? "SELECT spotter, class, count(*) FROM spot_row WHERE format <> 3"
                                            " AND time / 60 >= ?1 AND time / 60 < ?2 AND time >= ?3 AND time < ?4"
@@ -123,6 +128,7 @@ void ForEachCallClass(const store::Database& db, const Request& request, CallSid
     read(statement.get());
   }
   if (own) store::Execute(db, "COMMIT");
+  return parts.counted;
 }
 
 std::unordered_map<std::int64_t, std::string> CallNames(const store::Database& db,

@@ -30,9 +30,11 @@ std::vector<ClassInfo> LoadClasses(const store::Database& db, const Request& req
 // Calls `cell` with (call id, class id, spots) for the request's period, from
 // the day counts for whole days and from the kept spots for the rest; a pair
 // may come more than once. Classes the request does not select are left out.
-void ForEachCallClass(const store::Database& db, const Request& request, CallSide side,
-                      const std::vector<ClassInfo>& classes,
-                      const std::function<void(std::int64_t call, std::int64_t cls, std::uint64_t spots)>& cell);
+// Returns the period counted: part days before the kept spots count whole
+// (see PartsOf).
+Period ForEachCallClass(const store::Database& db, const Request& request, CallSide side,
+                        const std::vector<ClassInfo>& classes,
+                        const std::function<void(std::int64_t call, std::int64_t cls, std::uint64_t spots)>& cell);
 
 // The calls of these ids.
 std::unordered_map<std::int64_t, std::string> CallNames(const store::Database& db,

@@ -92,13 +92,14 @@ ContinentsView ComputeContinents(const store::Database& db, const Request& reque
     std::unordered_map<std::int64_t, Place> places;
     Grid& grid = side == CallSide::kSpotter ? view.spotters : view.dx;
     const auto columns = ColumnsOf(grid, classes);
-    ForEachCallClass(db, all, side, classes, [&](std::int64_t call, std::int64_t cls, std::uint64_t spots) {
-      auto [at, isNew] = places.try_emplace(call);
-      if (isNew) at->second = place(call);
-      Add(grid, at->second.row, columns[static_cast<std::size_t>(cls)], spots);
-      if (side == CallSide::kDx && at->second.entity >= 0)
-        entitySpots[static_cast<std::size_t>(at->second.entity)] += spots;
-    });
+    NoteCounted(view.context,
+                ForEachCallClass(db, all, side, classes, [&](std::int64_t call, std::int64_t cls, std::uint64_t spots) {
+                  auto [at, isNew] = places.try_emplace(call);
+                  if (isNew) at->second = place(call);
+                  Add(grid, at->second.row, columns[static_cast<std::size_t>(cls)], spots);
+                  if (side == CallSide::kDx && at->second.entity >= 0)
+                    entitySpots[static_cast<std::size_t>(at->second.entity)] += spots;
+                }));
   }
   for (std::size_t i = 0; i < entitySpots.size(); ++i) {
     if (entitySpots[i] == 0) continue;

@@ -13,20 +13,21 @@ MetricsView ComputeMetrics(const store::Database& db, const std::string& plan, s
   view.lastDay = {hourEnd - std::int64_t{24} * 3600, hourEnd};
   Request request;
   request.plan = plan;
-  auto collect = [&](Period period, std::vector<MetricSample>& samples) {
+  auto collect = [&](Period period, std::vector<MetricSample>& samples, std::uint64_t& total) {
     std::map<std::tuple<std::string, std::string, bool>, std::uint64_t> cells;
     ForEachHourCell(
         db, request, period, HourKey::kNone,
         [&](std::int64_t, const std::string& band, const std::string& mode, bool skimmer, std::uint64_t spots) {
           cells[{band, mode, skimmer}] += spots;
+          total += spots;
         });
     for (const auto& [key, spots] : cells) {
       if (spots == 0) continue;
       samples.push_back({std::get<0>(key), std::get<1>(key), std::get<2>(key) ? "skimmer" : "person", spots});
     }
   };
-  collect(view.lastHour, view.hour);
-  collect(view.lastDay, view.day);
+  collect(view.lastHour, view.hour, view.hourSpots);
+  collect(view.lastDay, view.day, view.daySpots);
   view.linesRead = static_cast<std::uint64_t>(store::QueryInteger(db, "SELECT sum(lines_read) FROM import"));
   view.linesRejected = static_cast<std::uint64_t>(store::QueryInteger(db, "SELECT sum(rejected) FROM import"));
   view.spotsAdded = static_cast<std::uint64_t>(store::QueryInteger(db, "SELECT sum(spots_added) FROM import"));

@@ -8,6 +8,8 @@ namespace dxtally::history::views {
 
 bool IsKnownPlan(std::string_view plan) { return plan == "2026" || plan == "legacy"; }
 
+std::string_view ModeLabel(std::string_view stored) { return stored == "-" ? kNoMode : stored; }
+
 PlanOrder OrderOf(std::string_view plan) {
   const plan::Plan& source = plan == "legacy" ? plan::LegacyPlan() : plan::DefaultPlan();
   PlanOrder order;

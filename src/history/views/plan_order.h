@@ -11,6 +11,13 @@ namespace dxtally::history::views {
 // The band a spot in no band of its plan is counted under.
 inline constexpr std::string_view kOutBand = "out";
 
+// What every output calls the mode of a spot in no band. The store keeps such
+// a spot's mode as "-", the plans' own text for it.
+inline constexpr std::string_view kNoMode = "none";
+
+// A mode as the views show it: `kNoMode` for the store's "-", else as kept.
+std::string_view ModeLabel(std::string_view stored);
+
 struct PlanOrder {
   std::vector<std::string> bands;  // low to high, "out" not among them
   std::vector<std::string> modes;  // the plan's report order

@@ -34,7 +34,16 @@ struct ViewContext {
   // "out" included), so that a renderer can say "no spots in this period"
   // where it is 0.
   std::uint64_t spots = 0;
+  // Where the view counted more than `period`: an end of it lies before the
+  // kept spots (retention has deleted the spots of that day), so the part
+  // hour there (the part day, for the views by call, whose counts are by
+  // day) was counted whole from the counts that are kept for ever. This is
+  // the period counted; empty where it is `period` itself.
+  std::optional<Period> widened;
 };
+
+// The period a view counted: `widened` where it is set, else `period`.
+inline Period CountedPeriod(const ViewContext& context) { return context.widened.value_or(context.period); }
 
 // One line of a grid: a label (a band, an hour "00".."23", a day
 // "2026-12-23", a continent "EU") and one count per column of the grid.
@@ -164,6 +173,8 @@ struct MetricsView {
   Period lastDay;                   // the 24 complete hours that end with it
   std::vector<MetricSample> hour;   // non-zero cells only
   std::vector<MetricSample> day;    // non-zero cells only
+  std::uint64_t hourSpots = 0;      // every spot of lastHour, "out" included
+  std::uint64_t daySpots = 0;       // every spot of lastDay, "out" included
   std::uint64_t linesRead = 0;      // every line or record imports have read
   std::uint64_t linesRejected = 0;  // of those, rejected
   std::uint64_t spotsAdded = 0;     // spots imports have added (ever)

@@ -1,5 +1,8 @@
 #include "history/views/tally.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "history/utc/utc_time.h"
 #include "history/views/call_tally.h"
 
@@ -20,20 +23,6 @@ std::string KeyExpression(HourKey key, std::string_view column) {
   return "0";
 }
 
-// The whole units of a period, and the parts before and after them.
-struct Split {
-  Period whole;
-  Period head;
-  Period tail;
-};
-
-Split SplitPeriod(Period period, std::int64_t unit) {
-  const std::int64_t from = utc::CeilTo(period.since, unit);
-  const std::int64_t to = utc::FloorTo(period.until, unit);
-  if (from >= to) return {{0, 0}, period, {period.until, period.until}};
-  return {{from, to}, {period.since, from}, {to, period.until}};
-}
-
 // The text of a statement, from its parts.
 std::string Sql(std::initializer_list<std::string_view> parts) {
   std::string sql;
@@ -42,6 +31,55 @@ std::string Sql(std::initializer_list<std::string_view> parts) {
 }
 
 bool IsEmpty(Period period) { return period.since >= period.until; }
+
+}  // namespace
+
+PeriodParts PartsOf(Period period, std::int64_t unit, std::int64_t keptSince) {
+  PeriodParts parts;
+  parts.counted = period;
+  if (IsEmpty(period)) return parts;
+  const std::int64_t from = utc::CeilTo(period.since, unit);
+  const std::int64_t to = utc::FloorTo(period.until, unit);
+  std::vector<Period> edges;
+  if (from > to) {
+    edges.push_back(period);  // within one unit
+  } else {
+    if (from < to) parts.counts.push_back({from, to});
+    edges.push_back({period.since, from});
+    edges.push_back({to, period.until});
+  }
+  for (const Period edge : edges) {
+    if (IsEmpty(edge)) continue;
+    if (edge.since >= keptSince) {
+      parts.spots.push_back(edge);
+      continue;
+    }
+    // Before the kept spots: the unit's count is all there is of it.
+    const Period whole{utc::FloorTo(edge.since, unit), utc::FloorTo(edge.since, unit) + unit};
+    parts.counts.push_back(whole);
+    parts.counted.since = std::min(parts.counted.since, whole.since);
+    parts.counted.until = std::max(parts.counted.until, whole.until);
+  }
+  return parts;
+}
+
+std::int64_t KeptSince(const store::Database& db) {
+  // The minute form uses the partial index on time / 60.
+  constexpr std::int64_t kNone = std::numeric_limits<std::int64_t>::max();
+  const std::int64_t oldest = store::QueryInteger(
+      db, "SELECT coalesce(min(time / 60) * 60, 9223372036854775807) FROM spot_row WHERE format <> 3");
+  return oldest == kNone ? kNone : utc::FloorTo(oldest, utc::kSecondsPerDay);
+}
+
+void NoteCounted(ViewContext& context, Period counted) {
+  if (counted.since != context.period.since || counted.until != context.period.until) {
+    context.widened = counted;
+  } else {
+    context.widened.reset();
+  }
+}
+
+namespace {
 
 // Binds the kept spots' period: minutes for the index on time / 60, then
 // seconds for the exact edges.
@@ -69,9 +107,9 @@ ViewContext ContextOf(const store::Database& db, const Request& request) {
   return context;
 }
 
-void ForEachHourCell(const store::Database& db, const Request& request, Period period, HourKey key,
-                     const HourCell& cell) {
-  if (IsEmpty(period)) return;
+Period ForEachHourCell(const store::Database& db, const Request& request, Period period, HourKey key,
+                       const HourCell& cell) {
+  if (IsEmpty(period)) return period;
   Request all = request;
   all.band.reset();
   const auto classes = LoadClasses(db, all);
@@ -86,22 +124,22 @@ void ForEachHourCell(const store::Database& db, const Request& request, Period p
            static_cast<std::uint64_t>(sqlite3_column_int64(statement, 2)));
     }
   };
-  const Split split = SplitPeriod(period, utc::kSecondsPerHour);
-  if (!IsEmpty(split.whole)) {
+  const PeriodParts parts = PartsOf(period, utc::kSecondsPerHour, KeptSince(db));
+  for (const Period whole : parts.counts) {
     auto statement = Prepare(
         db, Sql({"SELECT ", KeyExpression(key, "hour"),
                  ", class, sum(spots) FROM hour_class_counts WHERE hour >= ?1 AND hour < ?2", " GROUP BY 1, 2"}));
-    Bind(db, statement.get(), 1, split.whole.since);
-    Bind(db, statement.get(), 2, split.whole.until);
+    Bind(db, statement.get(), 1, whole.since);
+    Bind(db, statement.get(), 2, whole.until);
     read(statement.get());
   }
-  for (Period edge : {split.head, split.tail}) {
-    if (IsEmpty(edge)) continue;
+  for (const Period edge : parts.spots) {
     auto statement =
         Prepare(db, Sql({"SELECT ", KeyExpression(key, "time"), ", class, count(*)", kSpotPeriod, " GROUP BY 1, 2"}));
     BindSpotPeriod(db, statement.get(), edge);
     read(statement.get());
   }
+  return parts.counted;
 }
 
 }  // namespace dxtally::history::views

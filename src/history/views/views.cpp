@@ -99,7 +99,7 @@ BandsView ComputeBands(const store::Database& db, const Request& request) {
                           GridRow{band, std::vector<std::uint64_t>(view.grid.columns.size()), 0});
     return at;
   };
-  ForEachHourCell(
+  const Period counted = ForEachHourCell(
       db, request, request.period, HourKey::kNone,
       [&](std::int64_t, const std::string& band, const std::string& mode, bool skimmer, std::uint64_t spots) {
         const std::size_t row = rowOf(band);
@@ -114,15 +114,17 @@ BandsView ComputeBands(const store::Database& db, const Request& request) {
       });
   for (auto& row : view.grid.rows) row.counts.resize(view.grid.columns.size());
   view.grid.totals.counts.resize(view.grid.columns.size());
+  NoteCounted(view.context, counted);
 
   const std::int64_t length = request.period.until - request.period.since;
-  view.before = {request.period.since - length, request.period.since};
   std::map<std::string, std::uint64_t> before;
-  ForEachHourCell(db, request, view.before, HourKey::kNone,
-                  [&](std::int64_t, const std::string& band, const std::string&, bool, std::uint64_t spots) {
-                    rowOf(band);
-                    before[band] += spots;
-                  });
+  // The period counted before, which is widened as the view's own may be.
+  view.before =
+      ForEachHourCell(db, request, {request.period.since - length, request.period.since}, HourKey::kNone,
+                      [&](std::int64_t, const std::string& band, const std::string&, bool, std::uint64_t spots) {
+                        rowOf(band);
+                        before[band] += spots;
+                      });
   std::uint64_t beforeTotal = 0;
   for (const auto& row : view.grid.rows) {
     const std::uint64_t then = before.contains(row.label) ? before[row.label] : 0;
@@ -141,10 +143,12 @@ HoursView ComputeHours(const store::Database& db, const Request& request) {
   hours.reserve(24);
   for (int h = 0; h < 24; ++h) hours.push_back((h < 10 ? "0" : "") + std::to_string(h));
   view.grid = MakeGrid(hours, BandColumns(request));
-  ForEachHourCell(db, request, request.period, HourKey::kHourOfDay,
-                  [&](std::int64_t hour, const std::string& band, const std::string&, bool, std::uint64_t spots) {
-                    AddToGrid(view.grid, static_cast<std::size_t>(hour), BandColumn(view.grid, band), spots);
-                  });
+  NoteCounted(
+      view.context,
+      ForEachHourCell(db, request, request.period, HourKey::kHourOfDay,
+                      [&](std::int64_t hour, const std::string& band, const std::string&, bool, std::uint64_t spots) {
+                        AddToGrid(view.grid, static_cast<std::size_t>(hour), BandColumn(view.grid, band), spots);
+                      }));
   view.context.spots = view.grid.totals.total;
   return view;
 }
@@ -157,11 +161,13 @@ DaysView ComputeDays(const store::Database& db, const Request& request) {
   for (std::int64_t day = first; day < request.period.until; day += utc::kSecondsPerDay)
     days.push_back(utc::FormatUtcDay(day));
   view.grid = MakeGrid(days, BandColumns(request));
-  ForEachHourCell(db, request, request.period, HourKey::kDay,
-                  [&](std::int64_t day, const std::string& band, const std::string&, bool, std::uint64_t spots) {
-                    const auto row = static_cast<std::size_t>((day - first) / utc::kSecondsPerDay);
-                    if (row < view.grid.rows.size()) AddToGrid(view.grid, row, BandColumn(view.grid, band), spots);
-                  });
+  NoteCounted(view.context, ForEachHourCell(db, request, request.period, HourKey::kDay,
+                                            [&](std::int64_t day, const std::string& band, const std::string&, bool,
+                                                std::uint64_t spots) {
+                                              const auto row = static_cast<std::size_t>((day - first) / utc::kSecondsPerDay);
+                                              if (row < view.grid.rows.size())
+                                                AddToGrid(view.grid, row, BandColumn(view.grid, band), spots);
+                                            }));
   view.context.spots = view.grid.totals.total;
   return view;
 }
@@ -177,12 +183,12 @@ SpottersView ComputeSpotters(const store::Database& db, const Request& request) 
   };
   const auto classes = LoadClasses(db, request);
   std::unordered_map<std::int64_t, Tally> calls;
-  ForEachCallClass(db, request, CallSide::kSpotter, classes,
-                   [&](std::int64_t call, std::int64_t cls, std::uint64_t spots) {
-                     auto& t = calls[call];
-                     t.spots += spots;
-                     if (classes[static_cast<std::size_t>(cls)].skimmer) t.skimmer += spots;
-                   });
+  NoteCounted(view.context, ForEachCallClass(db, request, CallSide::kSpotter, classes,
+                                             [&](std::int64_t call, std::int64_t cls, std::uint64_t spots) {
+                                               auto& t = calls[call];
+                                               t.spots += spots;
+                                               if (classes[static_cast<std::size_t>(cls)].skimmer) t.skimmer += spots;
+                                             }));
   std::vector<std::int64_t> ids;
   ids.reserve(calls.size());
   for (const auto& entry : calls) ids.push_back(entry.first);
@@ -210,7 +216,7 @@ DxView ComputeDx(const store::Database& db, const Request& request) {
   std::vector<std::string> bands = order.bands;
   bands.emplace_back(kOutBand);
   std::vector<std::string> modes = order.modes;
-  modes.emplace_back("none");
+  modes.emplace_back(kNoMode);
   auto bit = [](std::vector<std::string>& labels, std::string_view label) -> std::uint64_t {
     const std::size_t index = IndexOf(labels, label);
     return index < 64 ? std::uint64_t{1} << index : 0;
@@ -228,12 +234,13 @@ DxView ComputeDx(const store::Database& db, const Request& request) {
     std::uint64_t modes = 0;
   };
   std::unordered_map<std::int64_t, Tally> calls;
-  ForEachCallClass(db, request, CallSide::kDx, classes, [&](std::int64_t call, std::int64_t cls, std::uint64_t spots) {
-    auto& t = calls[call];
-    t.spots += spots;
-    t.bands |= bandBits[static_cast<std::size_t>(cls)];
-    t.modes |= modeBits[static_cast<std::size_t>(cls)];
-  });
+  NoteCounted(view.context, ForEachCallClass(db, request, CallSide::kDx, classes,
+                                             [&](std::int64_t call, std::int64_t cls, std::uint64_t spots) {
+                                               auto& t = calls[call];
+                                               t.spots += spots;
+                                               t.bands |= bandBits[static_cast<std::size_t>(cls)];
+                                               t.modes |= modeBits[static_cast<std::size_t>(cls)];
+                                             }));
   view.calls = calls.size();
   std::vector<std::pair<std::uint64_t, std::int64_t>> bySpots;
   bySpots.reserve(calls.size());
