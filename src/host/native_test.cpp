@@ -38,6 +38,7 @@ fs::path FromUtf8(std::string_view text) { return fs::path(std::u8string(text.be
 const char* ModeName(OpenMode mode) {
   switch (mode) {
     case OpenMode::kRead: return "kRead";
+    case OpenMode::kReadNoLink: return "kReadNoLink";
     case OpenMode::kUpdate: return "kUpdate";
     case OpenMode::kWrite: return "kWrite";
   }
