@@ -340,16 +340,17 @@ void MakeReadOnly(const std::string& path) {
 }
 
 TEST(Faults, AReadOnlyReportOrRunMarkerIsAccessDenied) {
-  for (int i = 0; i < 4; ++i) {
+  // Refused although the directory would let it be replaced.
+  for (const char* output : kOutputs) {
     TempDrive drive;
     MakeNode(drive, kFaultNode);
-    MakeReadOnly(drive.Path(kOutputs[i]));
+    MakeReadOnly(drive.Path(output));
     RunResult run = RunUnprivileged(drive);
     if (run.status == -2) GTEST_SKIP() << "cannot run as an unprivileged user here";
-    EXPECT_EQ(run.out, "qrx.....\n") << kOutputs[i];
-    EXPECT_EQ(run.err, FatalReport(75, 3, std::string(kOutputs[i]) + ": access denied")) << kOutputs[i];
+    EXPECT_EQ(run.out, "qrx.....\n") << output;
+    EXPECT_EQ(run.err, FatalReport(75, 3, std::string(output) + ": access denied")) << output;
     EXPECT_EQ(run.status, 75);
-    ExpectFiles(drive, "uuuu", {}, kOutputs[i]);
+    ExpectFiles(drive, "uuuu", {}, output);
   }
 }
 

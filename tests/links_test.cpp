@@ -61,7 +61,7 @@ RunResult RootRunOnUsersDrive(const TempDrive& drive) {
   return RunInChild(drive, [] { return true; });
 }
 
-#define SKIP_UNLESS_ROOT()                                                                         \
+#define SKIP_UNLESS_ROOT() \
   if (!RunningAsSuperuser()) GTEST_SKIP() << "only a run started as root takes the owner's rights"
 
 TEST(Links, ANodeDirectoryThatLinksToASharedDirectoryIsRefused) {
@@ -148,8 +148,8 @@ TEST(Links, AReportsDirectoryThatLinksToARootOnlyDirectoryIsRefused) {
 TEST(Links, ARootDriveWhoseReportsDirectoryIsAnothersOrOpenToAllIsNotWrittenAsRoot) {
   SKIP_UNLESS_ROOT();
   using fs::perms;
-  const perms kOwnerOnlyWrites = perms::owner_all | perms::group_read | perms::group_exec | perms::others_read |
-                                 perms::others_exec;
+  const perms kOwnerOnlyWrites =
+      perms::owner_all | perms::group_read | perms::group_exec | perms::others_read | perms::others_exec;
   {
     // Root's own, open to all: a run as root refuses it.
     TempDrive drive;
@@ -188,6 +188,19 @@ TEST(Links, AUsersDriveWithoutLinksIsRunAsTheUserWhoOwnsTheNewReports) {
   EXPECT_EQ(run.status, 0);
   ExpectRunInvariants(drive, 7);
   for (const char* output : kOutputs) EXPECT_TRUE(OwnedByUnprivilegedUser(drive.Path(output))) << output;
+}
+
+TEST(Links, ANewFileLeftBesideAReportIsRemovedOnlyWhenItIsTheRunUsersOwn) {
+  SKIP_UNLESS_ROOT();
+  TempDrive drive;
+  MakeNode(drive);
+  drive.Write("packclus/.dxtally.ope.Mine00", "left by the user's killed run");
+  ASSERT_TRUE(GiveTreeToUnprivilegedUser(drive.root));
+  drive.Write("packclus/.dxtally.ctr.Root00", "root's");  // made by root after
+  RunResult run = RunInChild(drive, [] { return true; });
+  EXPECT_EQ(run.status, 0);
+  EXPECT_FALSE(drive.Exists("packclus/.dxtally.ope.Mine00"));
+  EXPECT_EQ(drive.Read("packclus/.dxtally.ctr.Root00"), "root's");
 }
 
 // What a report's name is made to be, in one rename, at a chosen call.

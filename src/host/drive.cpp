@@ -11,14 +11,6 @@ namespace {
 
 char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
-  }
-  return true;
-}
-
 std::vector<std::string_view> SplitDosPath(std::string_view dosPath) {
   std::vector<std::string_view> parts;
   std::size_t start = 0;
@@ -90,6 +82,14 @@ Found Lookup(const Native& native, const NativeDirectory& at, std::string_view w
 }
 
 }  // namespace
+
+bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+  }
+  return true;
+}
 
 void ThrowNative(const NativeStatus& status, const std::string& shownPath) {
   if (status.number == base::kOutOfMemory) ReleaseFailureMemory();

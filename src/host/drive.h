@@ -76,6 +76,10 @@ HeldDirectory HoldDirectoriesOf(const HeldDirectory& from, std::string_view dosP
 // `shownPath`, when the directory cannot be listed.
 std::string FindName(const HeldDirectory& directory, std::string_view name, const std::string& shownPath);
 
+// Whether two names are one by the case rules: equal but for the case of
+// ASCII letters.
+bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b);
+
 // The path from the drive's root of `name` beneath `directory`.
 std::string ShownBeneath(const HeldDirectory& directory, std::string_view name);
 

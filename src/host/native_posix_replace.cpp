@@ -49,8 +49,8 @@ NativeStatus CreateBeside(const NativeDirectory& at, const std::string& name, st
     const Where where = WhereOf(at, candidate);
     int fd = -1;
     do {
-      fd = ::openat(where.directory, where.name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY,
-                    static_cast<mode_t>(mode));
+      fd = ::openat(where.directory, where.name.c_str(),
+                    O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, static_cast<mode_t>(mode));
     } while (fd < 0 && errno == EINTR);
     if (fd >= 0) {
       *handle = fd;

@@ -20,8 +20,8 @@ std::string SixLetters() {
   if (state == 0) {
     LARGE_INTEGER now{};
     QueryPerformanceCounter(&now);
-    state = (static_cast<std::uint64_t>(now.QuadPart) << 16) ^ (static_cast<std::uint64_t>(GetCurrentProcessId()) << 40) ^
-            0x9E3779B97F4A7C15ULL;
+    state = (static_cast<std::uint64_t>(now.QuadPart) << 16) ^
+            (static_cast<std::uint64_t>(GetCurrentProcessId()) << 40) ^ 0x9E3779B97F4A7C15ULL;
   }
   std::string letters(6, 'X');
   for (char& letter : letters) {

@@ -1,5 +1,6 @@
 #include "host/replacement.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "base/dos_error.h"
@@ -32,33 +33,15 @@ void CheckLinks(const NodeInfo& info, const std::string& shownPath) {
   if (info.kind == NodeKind::kRegular && info.linkCount != 1) Refuse(kRefusedHardLinks, shownPath);
 }
 
-bool HasLetters(std::string_view text) {
-  for (char c : text) {
-    const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-    if (!letter) return false;
-  }
-  return true;
-}
-
-bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
+bool IsLetterOrDigit(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
 
 // Whether `candidate` is ".NAME.XXXXXX" for one of `names`.
 bool IsLeftReplacement(std::string_view candidate, const std::vector<std::string_view>& names) {
-  for (std::string_view name : names) {
-    if (candidate.size() != name.size() + 8 || candidate.front() != '.' || candidate[name.size() + 1] != '.') continue;
-    if (EqualIgnoringAsciiCase(candidate.substr(1, name.size()), name) &&
-        HasLetters(candidate.substr(name.size() + 2))) {
-      return true;
-    }
-  }
-  return false;
+  return std::ranges::any_of(names, [&](std::string_view name) {
+    return candidate.size() == name.size() + 8 && candidate.front() == '.' && candidate[name.size() + 1] == '.' &&
+           EqualIgnoringAsciiCase(candidate.substr(1, name.size()), name) &&
+           std::ranges::all_of(candidate.substr(name.size() + 2), IsLetterOrDigit);
+  });
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -123,20 +124,29 @@ TEST(Replacement, WhatStandsAtTheNameIsRefusedAtTheBeginningAndAgainAtTheCommit)
 }
 
 TEST(Replacement, AFileThisProcessMayNotWriteIsAccessDenied) {
-  if (testing::RunningAsSuperuser()) GTEST_SKIP() << "the superuser may write any file";
+  // Although the directory would let it be replaced.
   testing::TempDrive drive(testing::TempDrive::kEmpty);
   drive.Write("report", "read only");
   fs::permissions(drive.Path("report"), fs::perms::owner_read);
-  HeldDirectory directory = Held(drive);
-  base::DosError error = ErrorOf([&] { BeginReplacement(directory, "report", 0666); });
-  EXPECT_EQ(error.number, base::kAccessDenied);
-  EXPECT_EQ(error.reason, "");
-  fs::permissions(drive.Path("report"), fs::perms::owner_all);
+  const bool asRoot = testing::RunningAsSuperuser();
+  std::optional<testing::ChildOutcome> child = testing::RunInChildProcess(
+      [&] { return !asRoot || (testing::GiveTreeToUnprivilegedUser(drive.root) && testing::BecomeUnprivilegedUser()); },
+      [&](std::string& report) {
+        HeldDirectory directory = Held(drive);
+        base::DosError error = ErrorOf([&] { BeginReplacement(directory, "report", 0666); });
+        report = error.reason;
+        return static_cast<int>(error.number);
+      });
+  if (!child) GTEST_SKIP() << "no child process can run as an unprivileged user here";
+  EXPECT_EQ(child->status, base::kAccessDenied);
+  EXPECT_EQ(child->report, "");
+  EXPECT_EQ(drive.Read("report"), "read only");
+  EXPECT_EQ(DotNames(drive.root), std::vector<std::string>{});
 }
 
 TEST(Replacement, EachCallThatFailsNamesTheFileReplacedAndLeavesItAsItWas) {
-  for (testing::Call call : {testing::Call::kCreate, testing::Call::kWrite, testing::Call::kSync,
-                             testing::Call::kClose, testing::Call::kRename}) {
+  for (testing::Call call : {testing::Call::kCreate, testing::Call::kWrite, testing::Call::kSync, testing::Call::kClose,
+                             testing::Call::kRename}) {
     testing::TempDrive drive(testing::TempDrive::kEmpty);
     drive.Write("index.html", "old");
     testing::FaultInjector injector;
