@@ -121,10 +121,14 @@ HeldDirectory HoldDirectoryAt(const Native& native, const std::string& hostPath,
       status.number != 0) {
     ThrowNative(status, shownPath);
   }
-  return HeldDirectory{&native, {handle, hostPath}, "", OwnedHandle(&native, handle)};
+  return HeldDirectory{&native, {handle, hostPath}, shownPath, OwnedHandle(&native, handle)};
 }
 
-HeldDirectory HoldDriveRoot(const Drive& drive) { return HoldDirectoryAt(*drive.native, drive.root, drive.root); }
+HeldDirectory HoldDriveRoot(const Drive& drive) {
+  HeldDirectory root = HoldDirectoryAt(*drive.native, drive.root, drive.root);
+  root.shownPath = "";  // the drive's paths are shown from its root
+  return root;
+}
 
 HeldDirectory HoldDirectoriesOf(const HeldDirectory& from, std::string_view dosPath) {
   const std::vector<std::string_view> parts = SplitDosPath(dosPath);

@@ -57,8 +57,9 @@ HeldDirectory DriveRoot(const Drive& drive);
 HeldDirectory HoldDriveRoot(const Drive& drive);
 
 // The directory at the host path `hostPath` held open, links on the path
-// followed, as the start of names beneath it (shownPath ""). Throws DosError
-// shown as `shownPath`: 76 when it is missing or no directory.
+// followed, as the start of names beneath it, which failures show beneath
+// `shownPath`. Throws DosError shown as `shownPath`: 76 when it is missing or
+// no directory.
 HeldDirectory HoldDirectoryAt(const Native& native, const std::string& hostPath, const std::string& shownPath);
 
 // Holds the directories of `dosPath` (all its names but the last) one after

@@ -14,8 +14,10 @@
 //   SyncDirectory(directory);
 //
 // Every failure is a DosError naming the file being replaced (the directory's
-// shown path and the name), never the new file's own name; a replacement
-// neither committed nor abandoned is abandoned when it goes.
+// shown path and the name: "/var/www/dx/index.html"), never the new file's
+// own name, with the host's error number (61 for a full disk, 75 for a
+// refusal in its own words); a replacement neither committed nor abandoned is
+// abandoned when it goes. Failures of an abandonment are ignored.
 
 #include <cstdint>
 #include <string>

@@ -107,7 +107,7 @@ TEST(Replacement, WhatStandsAtTheNameIsRefusedAtTheBeginningAndAgainAtTheCommit)
   for (const auto& c : cases) {
     base::DosError error = ErrorOf([&] { BeginReplacement(directory, c.name, 0666); });
     EXPECT_EQ(error.number, base::kAccessDenied) << c.name;
-    EXPECT_EQ(error.path, c.name) << c.name;
+    EXPECT_EQ(error.path, drive.root + "/" + c.name) << c.name;
     EXPECT_EQ(error.reason, c.reason) << c.name;
   }
   // A link put in place after the beginning: nothing is replaced.
@@ -158,7 +158,7 @@ TEST(Replacement, EachCallThatFailsNamesTheFileReplacedAndLeavesItAsItWas) {
       CommitReplacement(file);
     });
     EXPECT_EQ(error.number, base::kDiskFull) << static_cast<int>(call);
-    EXPECT_EQ(error.path, "index.html") << static_cast<int>(call);
+    EXPECT_EQ(error.path, drive.root + "/index.html") << static_cast<int>(call);
     EXPECT_EQ(drive.Read("index.html"), "old") << static_cast<int>(call);
     EXPECT_EQ(DotNames(drive.root), std::vector<std::string>{}) << static_cast<int>(call);
   }
