@@ -120,7 +120,7 @@ TEST(Drive, NoSymbolicLinkBelowTheRootIsHeldThoughTheRootMayBeOne) {
   HeldDirectory driveRoot = HoldDriveRoot(drive.HostDrive());
   base::DosError error;
   try {
-    HoldDirectoriesOf(driveRoot, "\\packclus\\files\\dxtally.dx");
+    HoldDirectoriesOf(driveRoot, R"(\packclus\files\dxtally.dx)");
   } catch (const base::DosError& thrown) {
     error = thrown;
   }

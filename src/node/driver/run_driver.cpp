@@ -93,14 +93,18 @@ struct RunHoldings {
 };
 
 // The reports' directory beneath the node directory where it exists, held
-// so that its owner and modes can be looked at: nothing when it is missing or
-// no directory (the opening of the band table says so at its step), refused
-// when it is a symbolic link.
+// so that its owner and modes can be looked at: nothing when it is missing,
+// no directory or one the run may not search (the opening of the band table
+// says so at its step, as it always has), refused when it is a symbolic link.
+// A superuser may search any directory, so a run that keeps root's rights
+// always holds it here.
 std::optional<host::HeldDirectory> HoldFilesDirectoryIfThere(const host::HeldDirectory& node) {
   try {
     return host::HoldDirectoriesOf(node, kBandTablePath);
   } catch (const base::DosError& error) {
-    if (error.number == base::kPathNotFound) return std::nullopt;
+    if (error.number == base::kPathNotFound || (error.number == base::kAccessDenied && error.reason.empty())) {
+      return std::nullopt;
+    }
     throw;
   }
 }
