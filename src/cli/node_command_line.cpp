@@ -6,6 +6,7 @@
 #include "base/printable.h"
 #include "cli/print_answer.h"
 #include "cli/subcommands.h"
+#include "driver/fatal_report.h"
 #include "driver/run_driver.h"
 #include "host/console.h"
 #include "host/process.h"

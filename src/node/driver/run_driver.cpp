@@ -1,7 +1,6 @@
 #include "driver/run_driver.h"
 
 #include <algorithm>
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -12,10 +11,10 @@
 
 #include "base/dos_error.h"
 #include "base/number_text.h"
-#include "base/printable.h"
 #include "base/spot_record.h"
 #include "data/run_marker.h"
 #include "data/spot_database.h"
+#include "driver/fatal_report.h"
 #include "driver/spot_reads.h"
 #include "host/byte_file.h"
 #include "host/drive_lock.h"
@@ -277,43 +276,6 @@ int Run(const RunEnvironment& env, RunHoldings& held, int& step) {
     env.console.write(1, SummaryLine(window.spotCount, previousCount, spotters, bands), host::JournalPriority::kInfo);
   }
   return 0;
-}
-
-}  // namespace
-
-FatalReportText FatalErrorReport(int errorNumber, int step) {
-  FatalReportText report;
-  auto put = [&](std::string_view text) {
-    for (char c : text) report.bytes[report.length++] = c;
-  };
-  auto putNumber = [&](int value) {
-    std::array<char, 12> digits{};
-    std::size_t count = 0;
-    // Through the unsigned value, so that the most negative number has one.
-    auto magnitude = value < 0 ? 0U - static_cast<unsigned>(value) : static_cast<unsigned>(value);
-    do {
-      digits[count++] = static_cast<char>('0' + magnitude % 10);
-      magnitude /= 10;
-    } while (magnitude != 0);
-    if (value < 0) put("-");
-    while (count > 0) report.bytes[report.length++] = digits[--count];
-  };
-  put("\nError ");
-  putNumber(errorNumber);
-  put("  at pgm-ctr: ");
-  putNumber(step);
-  put(" \n");
-  return report;
-}
-
-namespace {
-
-// The line after it that says why, without a path for a failure that has no
-// file.
-std::string FailureExplanation(const base::DosError& error) {
-  std::string line = "dxtally: ";
-  if (!error.path.empty()) line += base::Printable(error.path) + ": ";
-  return line + base::Printable(base::ExplainError(error)) + "\n";
 }
 
 }  // namespace

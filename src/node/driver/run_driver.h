@@ -1,9 +1,5 @@
 #pragma once
 
-#include <array>
-#include <cstddef>
-#include <string_view>
-
 #include "host/console.h"
 #include "host/drive.h"
 
@@ -27,18 +23,5 @@ struct RunEnvironment {
 // and a line that says why: "\nError 53  at pgm-ctr: 2 \n" then
 // "dxtally: packclus/dx.dat: no such file\n").
 int RunDriver(const RunEnvironment& env);
-
-// The step a run is in before anything else: a run that cannot even start
-// fails there.
-inline constexpr int kFirstStep = 1;
-
-// The console's report of a failure at a step, "\nError 53  at pgm-ctr: 2 \n",
-// made without allocating, so that it goes out when the memory is gone.
-struct FatalReportText {
-  std::array<char, 64> bytes{};
-  std::size_t length = 0;
-  std::string_view Text() const { return {bytes.data(), length}; }
-};
-FatalReportText FatalErrorReport(int errorNumber, int step);
 
 }  // namespace dxtally::driver
