@@ -160,6 +160,46 @@ host::NativeStatus TakeOwnerRights(host::NativeHandle directory, bool* keptSuper
   return Real().takeOwnerRights(directory, keptSuperuser);
 }
 
+host::NativeStatus CreateBeside(const host::NativeDirectory& at, const std::string& name, std::uint32_t mode,
+                                host::NativeHandle* handle, std::string* createdName) {
+  const std::string path = PathOf(at, name);
+  if (host::NativeStatus status = Enter(Call::kCreate, path); status.number != 0) return status;
+  host::NativeStatus status = Real().createBeside(at, name, mode, handle, createdName);
+  // The new file's calls are counted as the replaced name's.
+  if (status.number == 0) ThePlan().paths[*handle] = path;
+  return status;
+}
+
+host::NativeStatus SetPermissions(host::NativeHandle handle, std::uint32_t bits) {
+  if (host::NativeStatus status = Enter(Call::kSetPermissions, PathOf(handle)); status.number != 0) return status;
+  return Real().setPermissions(handle, bits);
+}
+
+host::NativeStatus Sync(host::NativeHandle handle) {
+  if (host::NativeStatus status = Enter(Call::kSync, PathOf(handle)); status.number != 0) return status;
+  return Real().sync(handle);
+}
+
+host::NativeStatus Rename(const host::NativeDirectory& at, const std::string& from, const std::string& to) {
+  if (host::NativeStatus status = Enter(Call::kRename, PathOf(at, to)); status.number != 0) return status;
+  return Real().rename(at, from, to);
+}
+
+host::NativeStatus Remove(const host::NativeDirectory& at, const std::string& name) {
+  if (host::NativeStatus status = Enter(Call::kRemove, PathOf(at, name)); status.number != 0) return status;
+  return Real().remove(at, name);
+}
+
+host::NativeStatus SyncDirectory(const host::NativeDirectory& at) {
+  if (host::NativeStatus status = Enter(Call::kSyncDirectory, at.hostPath); status.number != 0) return status;
+  return Real().syncDirectory(at);
+}
+
+host::NativeStatus MayWrite(const host::NativeDirectory& at, const std::string& name, bool* writable) {
+  if (host::NativeStatus status = Enter(Call::kCheckAccess, PathOf(at, name)); status.number != 0) return status;
+  return Real().mayWrite(at, name, writable);
+}
+
 constexpr host::Native kInjectingNative = {
     .open = Open,
     .openDirectory = OpenDirectory,
@@ -175,6 +215,13 @@ constexpr host::Native kInjectingNative = {
     .lockDrive = LockDrive,
     .unlockDrive = UnlockDrive,
     .takeOwnerRights = TakeOwnerRights,
+    .createBeside = CreateBeside,
+    .setPermissions = SetPermissions,
+    .sync = Sync,
+    .rename = Rename,
+    .remove = Remove,
+    .syncDirectory = SyncDirectory,
+    .mayWrite = MayWrite,
 };
 
 }  // namespace

@@ -11,8 +11,31 @@
 namespace dxtally::testing {
 
 // The native calls a test can fail or reshape. kWrite counts both positioned
-// writes and appends.
-enum class Call { kOpen, kOpenDirectory, kIdentify, kInspect, kList, kRead, kWrite, kSize, kCut, kClose, kLock };
+// writes and appends. The calls that replace a file whole are addressed by
+// the name replaced, never by the new file's own name: kCreate (the new file
+// beside it), its writes and kSync, kClose and kRename; kCheckAccess asks
+// whether the old file may be written; kRemove names what it removes, and
+// kSyncDirectory the directory.
+enum class Call {
+  kOpen,
+  kOpenDirectory,
+  kIdentify,
+  kInspect,
+  kList,
+  kRead,
+  kWrite,
+  kSize,
+  kCut,
+  kClose,
+  kLock,
+  kCreate,
+  kSetPermissions,
+  kSync,
+  kRename,
+  kRemove,
+  kSyncDirectory,
+  kCheckAccess,
+};
 
 // Wraps the host's real native calls, in the manner of SQLite's test VFS:
 // every call goes to the real host and the real files, except that a planned

@@ -23,10 +23,33 @@ const std::string kOldMarker = " 1720000";  // longer than any size these nodes 
 // and a run control file that the new size is shorter than.
 const LastRunNode kFaultNode{7, 1, kOldMarker};
 
+// The outputs of a run on `node` that nothing disturbs, as a failed run's
+// finished reports must be byte for byte.
+std::vector<std::string> CleanRunOutputs(const LastRunNode& node) {
+  TempDrive drive;
+  MakeNode(drive, node);
+  EXPECT_EQ(RunOn(drive).status, 0);
+  std::vector<std::string> outputs;
+  for (const char* path : kOutputs) outputs.push_back(drive.Read(path));
+  return outputs;
+}
+
+// Names beneath the node's two directories that no run of the node leaves:
+// a new file not renamed over its name nor removed.
+std::vector<std::string> LeftNewFiles(const TempDrive& drive) {
+  std::vector<std::string> left;
+  for (const char* directory : {"packclus", "packclus/files"}) {
+    for (const auto& entry : std::filesystem::directory_iterator(drive.Path(directory))) {
+      if (entry.path().filename().string().front() == '.') left.push_back(entry.path().string());
+    }
+  }
+  return left;
+}
+
 // What a file holds after a failed run: u untouched (the last run's), e
-// empty, d the dump lines only (operator log), p part of a report, c
-// complete, s the new size stored (run control file).
-void ExpectFiles(const TempDrive& drive, const std::string& states, const std::string& storedSize,
+// empty, c new and complete (byte for byte a clean run's), s the new size
+// stored (run control file); and no new file is left anywhere.
+void ExpectFiles(const TempDrive& drive, const std::string& states, const std::vector<std::string>& clean,
                  const std::string& context) {
   ASSERT_EQ(states.size(), 4u);
   for (std::size_t i = 0; i < 4; ++i) {
@@ -35,31 +58,12 @@ void ExpectFiles(const TempDrive& drive, const std::string& states, const std::s
     switch (states[i]) {
       case 'u': EXPECT_EQ(content, path == kRunMarker ? kOldMarker : LastRun(path)) << path << ", " << context; break;
       case 'e': EXPECT_EQ(content, "") << path << ", " << context; break;
-      case 'd':
-        EXPECT_FALSE(content.empty()) << path << ", " << context;
-        EXPECT_EQ(content.find("INDICATIVO"), std::string::npos) << path << ", " << context;
-        break;
-      case 'c': {
-        std::size_t lines = LinesOf(content).size();
-        if (path == kBandTable) {
-          EXPECT_EQ(lines, 18u) << context;
-        }
-        if (path == kBarChart) {
-          EXPECT_EQ(lines, 17u) << context;
-        }
-        if (path == kOperatorLog) {
-          EXPECT_NE(content.find("DX Loggers:"), std::string::npos) << context;
-        }
-        break;
-      }
-      case 'p':
-        EXPECT_FALSE(content.empty()) << path << ", " << context;
-        EXPECT_EQ(content.find("DX Loggers:"), std::string::npos) << path << ", " << context;
-        break;
-      case 's': EXPECT_EQ(content, storedSize) << path << ", " << context; break;
+      case 'c':
+      case 's': EXPECT_EQ(content, clean.at(i)) << path << ", " << context; break;
       default: ADD_FAILURE() << "no state " << states[i];
     }
   }
+  EXPECT_EQ(LeftNewFiles(drive), std::vector<std::string>{}) << context;
 }
 
 struct StepFault {
@@ -74,39 +78,54 @@ struct StepFault {
   int unprocessed = 1;
 };
 
-// Mostly a node of 7 records, one unprocessed. Its calls in order: the probe opens
-// and closes the database (step 2); step 3 locks the drive and opens the five
-// files; step 4 measures and reads the run control file; the database is
-// measured once for the window and before each of the 7 records and the end
-// of the loop; each report is written once at its step; step 20 measures the
-// database and the run control file, writes and cuts it; step 21 closes.
+// Mostly a node of 7 records, one unprocessed. Its calls in order: step 2
+// holds the drive's root, the node directory and the reports' directory,
+// then the probe opens and closes the database; step 3 locks the drive,
+// opens the database, and begins each of the four new files (the name
+// looked at, whether it may be written, the new file created and given the
+// old one's permission bits), then opens the run control file; step 4
+// measures and reads it; the database is measured once for the window and
+// before each of the 7 records and the end of the loop; each report is
+// written, synced, closed and renamed at its step; step 20 measures the
+// database and does the same for the run control file; step 21 closes the
+// database and syncs the two directories.
 const StepFault kSmallNodeFaults[] = {
+    {Call::kOpenDirectory, "packclus", 1, 57, 2, "packclus/dx.dat: device input/output error", "uuuu"},
+    {Call::kOpenDirectory, "files", 1, 72, 2, "packclus/files/dxtally.dx: disk media error", "uuuu"},
     {Call::kOpen, "dx.dat", 1, 57, 2, "packclus/dx.dat: device input/output error", "uuuu"},
     {Call::kClose, "dx.dat", 1, 51, 2, "packclus/dx.dat: failed: injected failure", "uuuu"},
     {Call::kLock, "packclus", 1, 7, 3, "packclus: out of memory", "uuuu"},
     {Call::kOpen, "dx.dat", 2, 53, 3, "packclus/dx.dat: no such file", "uuuu"},
-    {Call::kOpen, "files/dxtally.dx", 1, 70, 3, "packclus/files/dxtally.dx: write-protected", "uuuu"},
-    {Call::kOpen, "files/dxtally.bar", 1, 67, 3, "packclus/files/dxtally.bar: too many open files", "euuu"},
-    {Call::kOpen, "dxtally.ope", 1, 71, 3, "packclus/dxtally.ope: drive not ready", "eeuu"},
-    {Call::kOpen, "dxtally.ctr", 1, 72, 3, "packclus/dxtally.ctr: disk media error", "eeeu"},
-    {Call::kSize, "dxtally.ctr", 1, 57, 4, "packclus/dxtally.ctr: device input/output error", "eeeu"},
-    {Call::kRead, "dxtally.ctr", 1, 72, 4, "packclus/dxtally.ctr: disk media error", "eeeu"},
-    {Call::kSize, "dx.dat", 1, 71, 5, "packclus/dx.dat: drive not ready", "eeeu"},
-    {Call::kSize, "dx.dat", 2, 57, 10, "packclus/dx.dat: device input/output error", "eeeu"},
-    {Call::kSize, "dx.dat", 9, 57, 10, "packclus/dx.dat: device input/output error", "eedu"},
-    {Call::kRead, "dx.dat", 1, 72, 11, "packclus/dx.dat: disk media error", "eeeu"},
-    {Call::kWrite, "files/dxtally.dx", 1, 61, 16, "packclus/files/dxtally.dx: disk full", "eedu"},
-    {Call::kWrite, "files/dxtally.bar", 1, 61, 17, "packclus/files/dxtally.bar: disk full", "cedu"},
-    {Call::kWrite, "dxtally.ope", 1, 61, 19, "packclus/dxtally.ope: disk full", "cceu"},
+    {Call::kCreate, "files/dxtally.dx", 1, 70, 3, "packclus/files/dxtally.dx: write-protected", "uuuu"},
+    {Call::kCreate, "files/dxtally.bar", 1, 67, 3, "packclus/files/dxtally.bar: too many open files", "uuuu"},
+    {Call::kCheckAccess, "dxtally.ope", 1, 71, 3, "packclus/dxtally.ope: drive not ready", "uuuu"},
+    {Call::kSetPermissions, "dxtally.ope", 1, 57, 3, "packclus/dxtally.ope: device input/output error", "uuuu"},
+    {Call::kCreate, "dxtally.ctr", 1, 72, 3, "packclus/dxtally.ctr: disk media error", "uuuu"},
+    {Call::kOpen, "dxtally.ctr", 1, 72, 3, "packclus/dxtally.ctr: disk media error", "uuuu"},
+    {Call::kSize, "dxtally.ctr", 1, 57, 4, "packclus/dxtally.ctr: device input/output error", "uuuu"},
+    {Call::kRead, "dxtally.ctr", 1, 72, 4, "packclus/dxtally.ctr: disk media error", "uuuu"},
+    {Call::kSize, "dx.dat", 1, 71, 5, "packclus/dx.dat: drive not ready", "uuuu"},
+    {Call::kSize, "dx.dat", 2, 57, 10, "packclus/dx.dat: device input/output error", "uuuu"},
+    {Call::kSize, "dx.dat", 9, 57, 10, "packclus/dx.dat: device input/output error", "uuuu"},
+    {Call::kRead, "dx.dat", 1, 72, 11, "packclus/dx.dat: disk media error", "uuuu"},
+    {Call::kWrite, "files/dxtally.dx", 1, 61, 16, "packclus/files/dxtally.dx: disk full", "uuuu"},
+    {Call::kSync, "files/dxtally.dx", 1, 57, 16, "packclus/files/dxtally.dx: device input/output error", "uuuu"},
+    {Call::kClose, "files/dxtally.dx", 1, 57, 16, "packclus/files/dxtally.dx: device input/output error", "uuuu"},
+    {Call::kRename, "files/dxtally.dx", 1, 61, 16, "packclus/files/dxtally.dx: disk full", "uuuu"},
+    {Call::kWrite, "files/dxtally.bar", 1, 61, 17, "packclus/files/dxtally.bar: disk full", "cuuu"},
+    {Call::kRename, "files/dxtally.bar", 1, 75, 17, "packclus/files/dxtally.bar: access denied", "cuuu"},
+    {Call::kWrite, "dxtally.ope", 1, 61, 19, "packclus/dxtally.ope: disk full", "ccuu"},
+    {Call::kSync, "dxtally.ope", 1, 72, 19, "packclus/dxtally.ope: disk media error", "ccuu"},
     {Call::kSize, "dx.dat", 10, 57, 20, "packclus/dx.dat: device input/output error", "cccu"},
-    {Call::kSize, "dxtally.ctr", 2, 57, 20, "packclus/dxtally.ctr: device input/output error", "cccu"},
     {Call::kWrite, "dxtally.ctr", 1, 61, 20, "packclus/dxtally.ctr: disk full", "cccu"},
-    {Call::kClose, "files/dxtally.dx", 1, 57, 21, "packclus/files/dxtally.dx: device input/output error", "cccs"},
-    {Call::kClose, "dxtally.ctr", 1, 72, 21, "packclus/dxtally.ctr: disk media error", "cccs"},
+    {Call::kRename, "dxtally.ctr", 1, 61, 20, "packclus/dxtally.ctr: disk full", "cccu"},
+    {Call::kClose, "dx.dat", 2, 57, 21, "packclus/dx.dat: device input/output error", "cccs"},
+    {Call::kSyncDirectory, "files", 1, 57, 21, "packclus/files: device input/output error", "cccs"},
+    {Call::kSyncDirectory, "packclus", 1, 72, 21, "packclus: disk media error", "cccs"},
     // A capped window measures the database again for its start.
-    {Call::kSize, "dx.dat", 2, 57, 6, "packclus/dx.dat: device input/output error", "eeeu", 4001, 1},
+    {Call::kSize, "dx.dat", 2, 57, 6, "packclus/dx.dat: device input/output error", "uuuu", 4001, 1},
     // 800 dump lines pass the 64 KiB write block during the walk.
-    {Call::kWrite, "dxtally.ope", 1, 7, 12, "packclus/dxtally.ope: out of memory", "eeeu", 810, 800},
+    {Call::kWrite, "dxtally.ope", 1, 7, 12, "packclus/dxtally.ope: out of memory", "uuuu", 810, 800},
 };
 
 std::string Describe(const StepFault& fault) {
@@ -124,7 +143,7 @@ TEST(Faults, AFailureAtEachStepEndsTheRunAsTheTableOfEndingsSays) {
     EXPECT_EQ(run.out, "qrx.....\n") << Describe(fault);
     EXPECT_EQ(run.err, FatalReport(fault.error, fault.step, fault.explanation)) << Describe(fault);
     EXPECT_EQ(run.status, fault.error) << Describe(fault);
-    ExpectFiles(drive, fault.files, " 602", Describe(fault));
+    ExpectFiles(drive, fault.files, CleanRunOutputs({fault.records, fault.unprocessed, kOldMarker}), Describe(fault));
   }
 }
 
@@ -142,7 +161,7 @@ TEST(Faults, ASpotterCountPastTheSixteenBitsEndsTheRunAtTheTally) {
   RunResult run = RunOn(drive, {.native = injector.NativeCalls(), .databaseMayChange = true});
   EXPECT_EQ(run.err, FatalReport(6, 13, "a count passed 32767"));
   EXPECT_EQ(run.status, 6);
-  ExpectFiles(drive, "eedu", "", "overflow");
+  ExpectFiles(drive, "uuuu", {}, "overflow");
 }
 
 TEST(Faults, UnexpectedFailuresOfTheProcessEndTheRunLikeAnyOther) {
@@ -163,7 +182,7 @@ TEST(Faults, UnexpectedFailuresOfTheProcessEndTheRunLikeAnyOther) {
     RunResult run = RunOn(drive, {.native = injector.NativeCalls()});
     EXPECT_EQ(run.err, FatalReport(c.number, 11, c.explanation));
     EXPECT_EQ(run.status, c.number);
-    ExpectFiles(drive, "eeeu", "", c.explanation);
+    ExpectFiles(drive, "uuuu", {}, c.explanation);
   }
 }
 
@@ -191,36 +210,24 @@ TEST(Faults, ADatabaseThatShrinksBetweenTwoRecordsEndsTheWalkWithoutStaleBytes) 
   EXPECT_EQ(drive.Read(kRunMarker), " " + std::to_string(newSize));
 }
 
-TEST(Faults, AStoreStoppedHalfWayLeavesTheOldSizeOrTheNewOne) {
-  // Stopped before the write, the file keeps the old size; stopped between
-  // the write and the cut, it reads as the new one. The next run shows it.
-  const struct {
-    Call call;
-    const char* previousCount;
-  } cases[] = {
-      {Call::kWrite, "20000"},  // 1720000 / 86
-      {Call::kCut, "7"},        // 602 / 86
-  };
-  for (const auto& c : cases) {
+TEST(Faults, AStoreStoppedHalfWayLeavesTheOldSize) {
+  // Stopped at the write, the sync or the rename of the new file, the run
+  // control file keeps the old size whole; the next run shows it, and stores
+  // the new one.
+  for (Call call : {Call::kWrite, Call::kSync, Call::kRename}) {
     TempDrive drive;
     MakeNode(drive, kFaultNode);
     FaultInjector injector;
-    injector.Fail(c.call, "dxtally.ctr", 1, base::kDiskFull);
+    injector.Fail(call, "dxtally.ctr", 1, base::kDiskFull);
     RunResult failed = RunOn(drive, {.native = injector.NativeCalls()});
     EXPECT_EQ(failed.err, FatalReport(61, 20, "packclus/dxtally.ctr: disk full"));
+    EXPECT_EQ(drive.Read(kRunMarker), kOldMarker);
     RunResult next = RunOn(drive);
     EXPECT_EQ(next.status, 0);
     const std::string footer = LineAt(LinesOf(drive.Read(kBandTable)), 16);
-    EXPECT_NE(footer.find(std::string("#DX anteriores: ") + c.previousCount + " ("), std::string::npos) << footer;
+    EXPECT_NE(footer.find("#DX anteriores: 20000 ("), std::string::npos) << footer;  // 1720000 / 86
     EXPECT_EQ(drive.Read(kRunMarker), " 602");
   }
-  TempDrive drive;
-  MakeNode(drive, kFaultNode);
-  FaultInjector injector;
-  injector.Fail(Call::kCut, "dxtally.ctr", 1, base::kDiskFull);
-  RunOn(drive, {.native = injector.NativeCalls()});
-  EXPECT_EQ(drive.Read(kRunMarker), " 602 000") << "the new text and a blank over the old one";
-  EXPECT_EQ(base::ParseNumber(drive.Read(kRunMarker)), 602.0);
 }
 
 // ---- failures a real host makes on demand
@@ -234,10 +241,11 @@ TEST(Faults, AFileSizeLimitFailsTheWriteThatPassesIt) {
     const char* path;
     const char* files;
   } cases[] = {
-      {5, 0, 0, 7, kOperatorLog, "eeeu"},           // the refusal line
-      {7, 1, 1000, 16, kBandTable, "pedu"},         // the band table, as far as the limit
-      {810, 800, 20000, 12, kOperatorLog, "eedu"},  // the dump lines during the walk
-      {47, 40, 3000, 19, kOperatorLog, "ccdu"},     // the ranking after 40 dump lines
+      // The refusal line, after the two reports were replaced by empty ones.
+      {5, 0, 0, 7, kOperatorLog, "eeuu"},
+      {7, 1, 1000, 16, kBandTable, "uuuu"},         // the band table, as far as the limit
+      {810, 800, 20000, 12, kOperatorLog, "uuuu"},  // the dump lines during the walk
+      {47, 40, 3000, 19, kOperatorLog, "ccuu"},     // the ranking after 40 dump lines
   };
   for (const auto& c : cases) {
     TempDrive drive;
@@ -247,23 +255,23 @@ TEST(Faults, AFileSizeLimitFailsTheWriteThatPassesIt) {
     const std::string context = std::string(c.path) + " at " + std::to_string(c.step);
     EXPECT_EQ(run.err, FatalReport(61, c.step, std::string(c.path) + ": disk full")) << context;
     EXPECT_EQ(run.status, 61) << context;
-    ExpectFiles(drive, c.files, "", context);
-    if (c.limit > 0) {
-      EXPECT_EQ(drive.Read(c.path).size(), c.limit) << "the bytes below the limit, " << context;
-    }
+    // The new file that met the limit is gone with what it held.
+    ExpectFiles(drive, c.files, CleanRunOutputs({c.records, c.unprocessed, kOldMarker}), context);
   }
 }
 
 TEST(Faults, AFullTableOfOpenFilesEndsTheRunAtTheOpeningThatMetIt) {
-  // Room for four more: the node directory, the drive's lock, the database
-  // and the directory of the reports; the band table is one too many.
+  // Room for six more: the drive's root, the node directory, the directory
+  // of the reports, the drive's lock, the database (two for a moment, while
+  // it is opened) and the band table's new file; the bar chart's is one too
+  // many.
   TempDrive drive;
   MakeNode(drive, kFaultNode);
-  RunResult run = RunInChild(drive, [] { return LimitOpenFiles(4); });
+  RunResult run = RunInChild(drive, [] { return LimitOpenFiles(6); });
   if (run.status == -2) GTEST_SKIP() << "cannot limit the open files of a child process here";
-  EXPECT_EQ(run.err, FatalReport(67, 3, "packclus/files/dxtally.dx: too many open files"));
+  EXPECT_EQ(run.err, FatalReport(67, 3, "packclus/files/dxtally.bar: too many open files"));
   EXPECT_EQ(run.status, 67);
-  ExpectFiles(drive, "uuuu", "", "open files");
+  ExpectFiles(drive, "uuuu", {}, "open files");
 }
 
 // A tmpfs mounted on a fresh directory, where this process may mount one.
@@ -286,10 +294,14 @@ TEST(Faults, AFullOrReadOnlyFileSystemFailsAsTheHostSays) {
   TempDrive drive(TempDrive::kEmpty);
   const std::string ownRoot = drive.root;
   drive.root = fs.root;  // the node lives on the scratch file system
+  // A fresh tmpfs is open to all (1777), which a run as root refuses.
+  std::filesystem::permissions(fs.root, std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+                                            std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
+                                            std::filesystem::perms::others_exec);
   drive.MakeDirectory("packclus/files");
   MakeNode(drive, kFaultNode);
   // The file system fills up to the last byte just before the band table is
-  // written (cutting the reports at step 3 gave their space back).
+  // written: its new file cannot take a byte, and every old file stays.
   FaultInjector injector;
   injector.Before(Call::kWrite, "files/dxtally.dx", [&](int) {
     std::string block(4096, 'f');
@@ -304,8 +316,7 @@ TEST(Faults, AFullOrReadOnlyFileSystemFailsAsTheHostSays) {
   });
   RunResult full = RunOn(drive, {.native = injector.NativeCalls()});
   EXPECT_EQ(full.err, FatalReport(61, 16, "packclus/files/dxtally.dx: disk full"));
-  // Nothing more fits: not even the operator log's dump line.
-  ExpectFiles(drive, "eeeu", "", "full");
+  ExpectFiles(drive, "uuuu", {}, "full");
 
   ASSERT_TRUE(RemountReadOnly(fs.root));
   RunResult readOnly = RunOn(drive);
@@ -329,17 +340,17 @@ void MakeReadOnly(const std::string& path) {
 }
 
 TEST(Faults, AReadOnlyReportOrRunMarkerIsAccessDenied) {
-  const char* const files[] = {"uuuu", "euuu", "eeuu", "eeeu"};
-  for (int i = 0; i < 4; ++i) {
+  // Refused although the directory would let it be replaced.
+  for (const char* output : kOutputs) {
     TempDrive drive;
     MakeNode(drive, kFaultNode);
-    MakeReadOnly(drive.Path(kOutputs[i]));
+    MakeReadOnly(drive.Path(output));
     RunResult run = RunUnprivileged(drive);
     if (run.status == -2) GTEST_SKIP() << "cannot run as an unprivileged user here";
-    EXPECT_EQ(run.out, "qrx.....\n") << kOutputs[i];
-    EXPECT_EQ(run.err, FatalReport(75, 3, std::string(kOutputs[i]) + ": access denied")) << kOutputs[i];
+    EXPECT_EQ(run.out, "qrx.....\n") << output;
+    EXPECT_EQ(run.err, FatalReport(75, 3, std::string(output) + ": access denied")) << output;
     EXPECT_EQ(run.status, 75);
-    ExpectFiles(drive, files[i], "", kOutputs[i]);
+    ExpectFiles(drive, "uuuu", {}, output);
   }
 }
 

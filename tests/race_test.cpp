@@ -1,11 +1,13 @@
 // Runs while another user of the drive keeps changing names under them: a
-// report that is now a plain file and now a hard link to the database, the
-// node directory exchanged with a copy, a report under another holder's
+// report that is now a plain file, now a hard link to the database or to a
+// file outside the drive, now a FIFO; the node directory exchanged with a
+// copy, or with a link to another node's; a report under another holder's
 // lease. The database stays byte for byte what it was, each run's files stay
 // together, and every run ends as a run may.
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -31,25 +33,32 @@ void MakeNode(const TempDrive& drive, int spots) {
   }
 }
 
-TEST(Race, AReportFlippedBetweenAPlainFileAndALinkToTheDatabaseNeverReachesIt) {
+TEST(Race, AReportFlippedAmongLinksToOtherFilesAFifoAndAPlainFileNeverChangesAnotherFile) {
   constexpr int kRuns = 150;
   for (const char* report : {"packclus/dxtally.ope", "packclus/dxtally.ctr", "packclus/files/dxtally.bar"}) {
     SCOPED_TRACE(report);
+    TempDrive outside(TempDrive::kEmpty);
+    outside.Write("other", "another file");
     TempDrive drive;
     MakeNode(drive, 7);
     const std::string database = drive.Path(kDatabase);
+    const std::string other = outside.Path("other");
     const std::string name = drive.Path(report);
-    // Each flip puts a whole new name in place at once, by a rename.
+    // Each flip puts a whole new name in place at once, by a rename: a
+    // second hard link to the database or to a file outside the drive, a
+    // FIFO, a plain file.
     std::unique_ptr<Bystander> flipper = StartBystander([&](const std::function<void()>& ready) {
       ready();
-      const std::string linked = name + ".linked";
-      const std::string plain = name + ".plain";
+      const std::string next = name + ".next";
       for (;;) {
         std::error_code ignored;
-        fs::create_hard_link(database, linked, ignored);
-        fs::rename(linked, name, ignored);
-        std::ofstream(plain, std::ios::binary) << "a plain file";
-        fs::rename(plain, name, ignored);
+        for (const std::string& target : {database, other}) {
+          fs::create_hard_link(target, next, ignored);
+          fs::rename(next, name, ignored);
+          if (MakeFifo(next)) fs::rename(next, name, ignored);
+          std::ofstream(next, std::ios::binary) << "a plain file";
+          fs::rename(next, name, ignored);
+        }
       }
     });
     if (!flipper) GTEST_SKIP() << "this host makes no child process to race with";
@@ -60,10 +69,11 @@ TEST(Race, AReportFlippedBetweenAPlainFileAndALinkToTheDatabaseNeverReachesIt) {
       ASSERT_TRUE(run.status == 0 || run.status == 75) << "run " << i << " ended " << run.status << ": " << run.err;
       if (run.status == 75) ++refused;
     }
-    // The race reached the runs: some of them met the link.
+    // The race reached the runs: some of them met a link or the FIFO.
     EXPECT_GT(refused, 0);
     flipper.reset();
     EXPECT_EQ(drive.Read(kDatabase), NumberedSpots(7, "14025.0 "));
+    EXPECT_EQ(outside.Read("other"), "another file");
   }
 }
 
@@ -154,17 +164,23 @@ TEST(Race, ANodeDirectoryExchangedDuringRunsKeepsEachRunsFilesTogether) {
   }
 }
 
-TEST(Race, AnOpeningWaitsForAnotherHoldersLeaseToBeBroken) {
+TEST(Race, ALeaseHolderOnTheOldReportIsNotWaitedFor) {
+  // A report is replaced by a rename, which breaks no lease on the old file:
+  // the run neither waits for the holder nor disturbs it.
   TempDrive drive;
   MakeNode(drive, 7);
   const std::string log = drive.Path("packclus/dxtally.ope");
   std::unique_ptr<Bystander> holder = StartBystander(
       [&](const std::function<void()>& ready) { std::_Exit(HoldReadLeaseUntilBroken(log, ready) ? 0 : 1); });
   if (!holder) GTEST_SKIP() << "no lease can be taken on a file here";
+  const auto started = std::chrono::steady_clock::now();
   RunResult run = RunOn(drive);
+  const auto took = std::chrono::steady_clock::now() - started;
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(holder->Wait(), 0) << "the holder let go after the break";
+  // A broken lease is waited for up to the kernel's lease-break time (45 s
+  // by default, at least a second where it is set lower).
+  EXPECT_LT(took, std::chrono::seconds(1));
   ExpectRunInvariants(drive, 7);
 }
 

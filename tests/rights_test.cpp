@@ -119,7 +119,8 @@ TEST(Rights, ARootRunOnARootDriveRefusesANodeDirectoryOthersMayWrite) {
   } cases[] = {
       {fs::perms::owner_all | fs::perms::group_all | fs::perms::others_all, 75},
       {fs::perms::owner_all | fs::perms::group_read | fs::perms::group_write | fs::perms::group_exec, 75},
-      {fs::perms::owner_all | fs::perms::others_all | fs::perms::sticky_bit, 0},
+      // A sticky bit keeps no one from putting a new name there.
+      {fs::perms::owner_all | fs::perms::others_all | fs::perms::sticky_bit, 75},
       {fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec, 0},
   };
   for (const auto& c : cases) {

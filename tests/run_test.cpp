@@ -235,5 +235,25 @@ TEST(Run, RecordsAppendedDuringTheRunAreWalked) {
   EXPECT_EQ(drive.Read("packclus/dxtally.ctr"), " 1376");
 }
 
+TEST(Run, NewFilesLeftByAKilledRunAreRemovedByTheNextOneAndNothingElse) {
+  TempDrive drive;
+  drive.Write("packclus/dx.dat", NumberedSpots(7, "14025.0 "));
+  // What a run killed before its renames leaves, beside what is not its own.
+  const char* const left[] = {"packclus/.dxtally.ope.Ab3dE9", "packclus/.DXTALLY.CTR.000000",
+                              "packclus/files/.dxtally.dx.zzzzzz", "packclus/files/.dxtally.bar.Q1w2E3"};
+  const char* const others[] = {"packclus/.dx.dat.Ab3dE9", "packclus/.dxtally.ope.Ab3dE",
+                                "packclus/.dxtally.ope.Ab3dE9x", "packclus/files/.dxtally.ope.Ab3dE9",
+                                "packclus/dxtally.ope.Ab3dE9"};
+  for (const char* path : left) drive.Write(path, "left by a killed run");
+  for (const char* path : others) drive.Write(path, "someone else's");
+  drive.MakeDirectory("packclus/.dxtally.ope.DIRECT");
+  RunResult run = RunOn(drive);
+  EXPECT_EQ(run.status, 0);
+  for (const char* path : left) EXPECT_FALSE(drive.Exists(path)) << path;
+  for (const char* path : others) EXPECT_EQ(drive.Read(path), "someone else's") << path;
+  EXPECT_TRUE(drive.Exists("packclus/.dxtally.ope.DIRECT"));
+  ExpectRunInvariants(drive, 7);
+}
+
 }  // namespace
 }  // namespace dxtally::testing

@@ -27,12 +27,18 @@ std::string ReadHostFile(const std::string& path) {
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-// After a refusal at output `failing`: those opened before it are empty, the
-// others (a link's target included) as they were.
-void ExpectOpenedBeforeOnly(const TempDrive& drive, int failing, const std::string& context) {
+// After a refusal at output `failing`: every output (a link's target
+// included) as it was, since no name changes before the run has finished a
+// report, and no new file left beside any.
+void ExpectAllUntouched(const TempDrive& drive, int failing, const std::string& context) {
   for (int i = 0; i < 4; ++i) {
     if (i == failing) continue;
-    EXPECT_EQ(drive.Read(kOutputs[i]), i < failing ? "" : LastRun(kOutputs[i])) << kOutputs[i] << ", " << context;
+    EXPECT_EQ(drive.Read(kOutputs[i]), LastRun(kOutputs[i])) << kOutputs[i] << ", " << context;
+  }
+  for (const char* directory : {"packclus", "packclus/files"}) {
+    for (const auto& entry : fs::directory_iterator(drive.Path(directory))) {
+      EXPECT_NE(entry.path().filename().string().front(), '.') << entry.path() << ", " << context;
+    }
   }
 }
 
@@ -63,7 +69,7 @@ TEST(Safety, AnOutputThatIsASymbolicLinkIsRefusedAndItsTargetKept) {
       EXPECT_EQ(run.out, "qrx.....\n") << context;
       EXPECT_EQ(run.err, FatalReport(75, 3, std::string(path) + ": a symbolic link, refused")) << context;
       EXPECT_EQ(run.status, 75) << context;
-      ExpectOpenedBeforeOnly(drive, failing, context);
+      ExpectAllUntouched(drive, failing, context);
       EXPECT_EQ(outside.Read("victim"), "a file elsewhere") << context;
       EXPECT_FALSE(outside.Exists("nothing-here")) << context;
     }
@@ -130,10 +136,8 @@ TEST(Safety, AFifoDirectorySocketOrDeviceInPlaceOfAFileEndsTheRunAtOnce) {
       EXPECT_EQ(run.status, 75) << context;
       if (failing > 0) {
         EXPECT_EQ(drive.Read(kDatabase), database) << context;
-        ExpectOpenedBeforeOnly(drive, failing - 1, context);
-      } else {
-        ExpectOpenedBeforeOnly(drive, -1, context);  // nothing opened: all untouched
       }
+      ExpectAllUntouched(drive, failing - 1, context);
     }
   }
   if (!untried.empty()) GTEST_SKIP() << "this host cannot make these here, so they were not tried: " << untried;
@@ -164,7 +168,7 @@ TEST(Safety, ASecondRunWaitsForTheDriveAndGivesUpTouchingNothing) {
   EXPECT_EQ(run.out, "qrx.....\n");
   EXPECT_EQ(run.err, FatalReport(75, 3, "packclus: another run holds this drive"));
   EXPECT_EQ(run.status, 75);
-  ExpectOpenedBeforeOnly(drive, -1, "lock held");
+  ExpectAllUntouched(drive, -1, "lock held");
   // Once the other run is done, the drive is free again.
   EXPECT_EQ(RunOn(drive, {.lockTimeoutMilliseconds = 200}).status, 0);
 }
@@ -216,14 +220,14 @@ TEST(Safety, ABrokenConsoleOrAFileSizeLimitChangesNothingButWhatItMust) {
   EXPECT_EQ(refused.Read("packclus/dxtally.ope"), "Ha de haber un m\xA1nimo de 6 DX!\r\n");
 
   // Under `ulimit -f` the write that meets the limit fails with 61; nothing
-  // kills the run.
+  // kills the run, and the band table's new file goes with what it held.
   TempDrive limited;
   limited.Write(kDatabase, NumberedSpots(7, "14025.0 "));
   CommandResult run = Shell(limited.root, "ulimit -f 1 && '" + kBinary + "'");
   EXPECT_EQ(run.status, 61);
   EXPECT_EQ(run.output, "qrx.....\n\nError 61  at pgm-ctr: 16 \ndxtally: packclus/files/dxtally.dx: disk full\n");
-  const std::size_t written = limited.Read("packclus/files/dxtally.dx").size();
-  EXPECT_TRUE(written > 0 && written % 512 == 0 && written < 1400) << written << " bytes: the blocks below the limit";
+  EXPECT_FALSE(limited.Exists("packclus/files/dxtally.dx"));
+  EXPECT_TRUE(fs::is_empty(limited.Path("packclus/files")));
 }
 
 // The files of a node with the date stamp taken out: runs made in different

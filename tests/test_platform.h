@@ -65,6 +65,10 @@ bool RunningAsSuperuser();
 bool GiveTreeToUnprivilegedUser(const std::string& root);
 bool BecomeUnprivilegedUser();
 
+// Whether the file at `path` (not what a link there leads to) belongs to the
+// unprivileged user and its group.
+bool OwnedByUnprivilegedUser(const std::string& path);
+
 // Makes a FIFO, a socket or a device (one like /dev/null) at `path`.
 bool MakeFifo(const std::string& path);
 bool MakeSocket(const std::string& path);

@@ -165,6 +165,11 @@ bool BecomeUnprivilegedUser() {
   return ::setgroups(0, nullptr) == 0 && ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0;
 }
 
+bool OwnedByUnprivilegedUser(const std::string& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0 && info.st_uid == kNobody && info.st_gid == kNobody;
+}
+
 bool MakeFifo(const std::string& path) { return ::mkfifo(path.c_str(), 0666) == 0; }
 
 bool MakeDevice(const std::string& path) {

@@ -90,6 +90,8 @@ bool BecomeUnprivilegedUser() { return false; }
 
 bool MakeFifo(const std::string&) { return false; }
 bool MakeSocket(const std::string&) { return false; }
+
+bool OwnedByUnprivilegedUser(const std::string&) { return false; }
 bool MakeDevice(const std::string&) { return false; }
 
 bool MountScratchFileSystem(const std::string&, int) { return false; }

@@ -7,6 +7,7 @@
 
 #include "base/printable.h"
 #include "cli/print_answer.h"
+#include "driver/fatal_report.h"
 #include "driver/run_driver.h"
 #include "host/console.h"
 #include "host/process.h"
@@ -73,7 +74,9 @@ int RunNodeCommandLine(int argc, char** argv, bool canFail) {
   if (!canFail) {
     // Without the memory to throw a failure, the run stops where it starts.
     host::WriteConsole(1, "qrx.....\n");
-    host::WriteConsoleLines(2, "\nError 7  at pgm-ctr: 1 \ndxtally: out of memory\n", host::JournalPriority::kFailure);
+    host::WriteConsoleLines(2, driver::FatalErrorReport(kOutOfMemory, driver::kFirstStep).Text(),
+                            host::JournalPriority::kFailure);
+    host::WriteConsoleLines(2, "dxtally: out of memory\n", host::JournalPriority::kFailure);
     return kOutOfMemory;
   }
   return driver::RunDriver(env);

@@ -38,6 +38,10 @@ ByteFile OpenByteFileForReading(const HeldDirectory& directory, std::string_view
   return OpenByteFile(directory, name, OpenMode::kRead, opened);
 }
 
+ByteFile OpenByteFileForReadingOwn(const HeldDirectory& directory, std::string_view name, OpenedFiles& opened) {
+  return OpenByteFile(directory, name, OpenMode::kReadNoLink, opened);
+}
+
 ByteFile OpenByteFileForUpdate(const HeldDirectory& directory, std::string_view name, OpenedFiles& opened) {
   return OpenByteFile(directory, name, OpenMode::kUpdate, opened);
 }

@@ -32,6 +32,10 @@ struct ByteFile {
 // Throws DosError (53 when it is missing, 75 when it is not a regular file).
 ByteFile OpenByteFileForReading(const HeldDirectory& directory, std::string_view name, OpenedFiles& opened);
 
+// Opens the existing file `name` beneath `directory` for reading, as above,
+// but refuses a symbolic link at the name (75): a file of the run itself.
+ByteFile OpenByteFileForReadingOwn(const HeldDirectory& directory, std::string_view name, OpenedFiles& opened);
+
 // Opens the file `name` beneath `directory` for reading and writing, created
 // empty when missing, content kept; refused as OpenRunFile refuses a file
 // for writing. Throws DosError.

@@ -11,14 +11,6 @@ namespace {
 
 char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
-  }
-  return true;
-}
-
 std::vector<std::string_view> SplitDosPath(std::string_view dosPath) {
   std::vector<std::string_view> parts;
   std::size_t start = 0;
@@ -54,7 +46,10 @@ std::optional<std::string> FindCaseVariant(const Native& native, const NativeDir
     if (!EqualIgnoringAsciiCase(candidate, name)) continue;
     NodeInfo info;
     if (native.inspect(at, candidate, &info).number != 0) continue;
-    bool ofKind = (info.kind == NodeKind::kDirectory) == wantDirectory && info.kind != NodeKind::kMissing;
+    // A link to a directory is no directory of the drive: it would lead the
+    // run elsewhere, and is refused where it is the only name.
+    bool ofKind = wantDirectory ? info.kind == NodeKind::kDirectory && !info.symbolicLink
+                                : info.kind != NodeKind::kDirectory && info.kind != NodeKind::kMissing;
     if (!best || (ofKind && !bestOfKind) || (ofKind == bestOfKind && candidate < *best)) {
       best = std::move(candidate);
       bestOfKind = ofKind;
@@ -88,6 +83,14 @@ Found Lookup(const Native& native, const NativeDirectory& at, std::string_view w
 
 }  // namespace
 
+bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+  }
+  return true;
+}
+
 void ThrowNative(const NativeStatus& status, const std::string& shownPath) {
   if (status.number == base::kOutOfMemory) ReleaseFailureMemory();
   throw base::DosError{status.number, shownPath, status.reason != nullptr ? status.reason : ""};
@@ -112,6 +115,21 @@ ResolvedPath ResolvePath(const Drive& drive, std::string_view dosPath) {
 
 HeldDirectory DriveRoot(const Drive& drive) { return HeldDirectory{drive.native, {kNoHandle, drive.root}, "", {}}; }
 
+HeldDirectory HoldDirectoryAt(const Native& native, const std::string& hostPath, const std::string& shownPath) {
+  NativeHandle handle = kNoHandle;
+  if (NativeStatus status = native.openDirectory(NativeDirectory{kNoHandle, hostPath}, ".", &handle);
+      status.number != 0) {
+    ThrowNative(status, shownPath);
+  }
+  return HeldDirectory{&native, {handle, hostPath}, shownPath, OwnedHandle(&native, handle)};
+}
+
+HeldDirectory HoldDriveRoot(const Drive& drive) {
+  HeldDirectory root = HoldDirectoryAt(*drive.native, drive.root, drive.root);
+  root.shownPath = "";  // the drive's paths are shown from its root
+  return root;
+}
+
 HeldDirectory HoldDirectoriesOf(const HeldDirectory& from, std::string_view dosPath) {
   const std::vector<std::string_view> parts = SplitDosPath(dosPath);
   const Native& native = *from.native;
@@ -119,12 +137,16 @@ HeldDirectory HoldDirectoriesOf(const HeldDirectory& from, std::string_view dosP
   for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
     const std::string shown = ShownPath(held.shownPath, parts, i);
     Found found = Lookup(native, held.at, parts[i], true, shown);
+    if (found.info.symbolicLink) {
+      throw base::DosError{base::kAccessDenied, Joined(held.shownPath, found.name), kRefusedSymbolicLink};
+    }
     if (found.info.kind != NodeKind::kDirectory) {
       throw base::DosError{base::kPathNotFound, ShownPath(Joined(held.shownPath, found.name), parts, i + 1), ""};
     }
     NativeHandle handle = kNoHandle;
     if (NativeStatus status = native.openDirectory(held.at, found.name, &handle); status.number != 0) {
-      ThrowNative(status, shown);
+      // A link put in its place since the look is refused by its own name.
+      ThrowNative(status, status.reason == kRefusedSymbolicLink ? Joined(held.shownPath, found.name) : shown);
     }
     OwnedHandle owner(from.native, handle);
     std::string hostPath = held.at.hostPath.empty() ? found.name : held.at.hostPath + "/" + found.name;

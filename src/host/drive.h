@@ -49,20 +49,37 @@ struct HeldDirectory {
   OwnedHandle owner;
 };
 
-// The drive's root, as the start of HoldDirectoriesOf.
+// The drive's root, as the start of HoldDirectoriesOf, reached by its path.
 HeldDirectory DriveRoot(const Drive& drive);
+
+// The drive's root held open, as the operator names it (a symbolic link
+// there is followed). Throws DosError shown as the drive's path.
+HeldDirectory HoldDriveRoot(const Drive& drive);
+
+// The directory at the host path `hostPath` held open, links on the path
+// followed, as the start of names beneath it, which failures show beneath
+// `shownPath`. Throws DosError shown as `shownPath`: 76 when it is missing or
+// no directory.
+HeldDirectory HoldDirectoryAt(const Native& native, const std::string& hostPath, const std::string& shownPath);
 
 // Holds the directories of `dosPath` (all its names but the last) one after
 // the other beneath `from`, each resolved as ResolvePath resolves a directory
-// component, and returns the innermost. Throws DosError shown as the whole
-// path from the drive's root: 76 when a directory is missing or is not one,
-// 75 when one cannot be searched.
+// component, except that a symbolic link never counts as a directory among
+// case variants, and one at the name taken is refused (75, "a symbolic link,
+// refused", shown as the link's path), also where it is put there between
+// the look and the opening. Returns the innermost. Throws DosError otherwise
+// shown as the whole path from the drive's root: 76 when a directory is
+// missing or is not one, 75 when one cannot be searched.
 HeldDirectory HoldDirectoriesOf(const HeldDirectory& from, std::string_view dosPath);
 
 // The name beneath `directory` that stands for `name` (the last component of
 // a path), by the case rules of ResolvePath. Throws DosError, shown as
 // `shownPath`, when the directory cannot be listed.
 std::string FindName(const HeldDirectory& directory, std::string_view name, const std::string& shownPath);
+
+// Whether two names are one by the case rules: equal but for the case of
+// ASCII letters.
+bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b);
 
 // The path from the drive's root of `name` beneath `directory`.
 std::string ShownBeneath(const HeldDirectory& directory, std::string_view name);

@@ -102,5 +102,40 @@ TEST(Drive, ASecondInjectorWhileOneIsActiveIsRefused) {
   EXPECT_NE(first.NativeCalls(), nullptr);
 }
 
+TEST(Drive, NoSymbolicLinkBelowTheRootIsHeldThoughTheRootMayBeOne) {
+  testing::TempDrive place(testing::TempDrive::kEmpty);
+  place.MakeDirectory("node/files");
+  std::error_code failed;
+  std::filesystem::create_directory_symlink(place.Path("node"), place.Path("root"), failed);
+  if (failed) GTEST_SKIP() << "this host cannot make a symbolic link here: " << failed.message();
+  // The root as the operator names it: a link, followed.
+  const Drive viaLink{place.Path("root")};
+  HeldDirectory root = HoldDriveRoot(viaLink);
+  EXPECT_EQ(HoldDirectoriesOf(root, "\\files\\dxtally.dx").shownPath, "files");
+
+  // A link in place of a directory beneath it is refused by its own name.
+  testing::TempDrive drive(testing::TempDrive::kEmpty);
+  drive.MakeDirectory("elsewhere/files");
+  std::filesystem::create_directory_symlink(drive.Path("elsewhere"), drive.Path("packclus"));
+  HeldDirectory driveRoot = HoldDriveRoot(drive.HostDrive());
+  base::DosError error;
+  try {
+    HoldDirectoriesOf(driveRoot, R"(\packclus\files\dxtally.dx)");
+  } catch (const base::DosError& thrown) {
+    error = thrown;
+  }
+  EXPECT_EQ(error.number, base::kAccessDenied);
+  EXPECT_EQ(error.path, "packclus");
+  EXPECT_EQ(error.reason, kRefusedSymbolicLink);
+
+  // Among case variants a link to a directory counts as none, however its
+  // name sorts.
+  if (!testing::CaseSensitiveFileSystem()) return;
+  std::filesystem::remove(drive.Path("packclus"));
+  drive.MakeDirectory("packcluS");
+  std::filesystem::create_directory_symlink(drive.Path("elsewhere"), drive.Path("PACKCLUS"));
+  EXPECT_EQ(HoldDirectoriesOf(driveRoot, "\\packclus\\dx.dat").shownPath, "packcluS");
+}
+
 }  // namespace
 }  // namespace dxtally::host

@@ -1,11 +1,12 @@
 #pragma once
 
 // The host's own calls, as everything else in src/host sees them: one narrow
-// table of functions, in the manner of SQLite's VFS. native_posix.cpp and
-// native_win32.cpp each fill it for their platform; tests wrap the real table
-// to fail or reshape chosen calls while the files stay real files. Nothing
-// outside src/host calls the operating system, and no code outside the two
-// implementations asks which platform it is on.
+// table of functions, in the manner of SQLite's VFS. The native_posix_*.cpp
+// and native_win32_*.cpp files each fill it for their platform (the table
+// itself is in native_posix_files.cpp and native_win32_files.cpp); tests wrap
+// the real table to fail or reshape chosen calls while the files stay real
+// files. Nothing outside src/host calls the operating system, and no code
+// outside the two implementations asks which platform it is on.
 
 #include <cstddef>
 #include <cstdint>
@@ -40,6 +41,9 @@ enum class OpenMode : std::uint8_t {
   // An existing file, read only. A symbolic link is followed. Others may go on
   // writing, renaming and deleting it while it is open.
   kRead,
+  // An existing file, read only, as kRead, but a symbolic link at the name is
+  // refused: a file of the run that it reads and later replaces.
+  kReadNoLink,
   // Read and write, created when missing, content kept. What stands at the
   // name must not be a symbolic link.
   kUpdate,
@@ -70,22 +74,33 @@ inline constexpr const char* kRefusedReplaced = "replaced while it was opened, r
 enum class NodeKind : std::uint8_t { kMissing, kRegular, kDirectory, kOther };
 
 struct NodeInfo {
+  // Set by inspect only: the name itself is a symbolic link (on Windows a
+  // reparse point that names another file), whatever it leads to.
+  bool symbolicLink = false;
   NodeKind kind = NodeKind::kMissing;
   std::uint64_t linkCount = 0;
   // Together, the identity of the file on this host: device and inode, or
   // volume serial number and file index.
   std::uint64_t volume = 0;
   std::uint64_t fileId = 0;
-  // Writable by its group or by others, and not sticky (always false where
+  // Writable by its group or by others, sticky or not (always false where
   // the host has no such modes).
   bool writableByOthers = false;
+  // The permission bits (0777 of the mode; 0 where the host has none).
+  std::uint32_t permissionBits = 0;
+  // Owned by the process's effective user (always true where the host has
+  // no owners a run could tell apart).
+  bool ownedByProcess = true;
 };
 
 struct Native {
   // Opens `name` beneath `at` as `mode` says. On failure `*handle` is left as
   // it was.
   NativeStatus (*open)(const NativeDirectory& at, const std::string& name, OpenMode mode, NativeHandle* handle);
-  // Opens the directory `name` beneath `at` (links followed) and holds it.
+  // Opens the directory `name` beneath `at` and holds it. A symbolic link (on
+  // Windows a reparse point naming another file) at `name` is refused (75,
+  // kRefusedSymbolicLink); only the name "." opens `at` itself, however its
+  // path was reached, links in it followed.
   NativeStatus (*openDirectory)(const NativeDirectory& at, const std::string& name, NativeHandle* directory);
   // Closes a file, a held directory or a lock.
   NativeStatus (*close)(NativeHandle handle);
@@ -117,6 +132,29 @@ struct Native {
   // whether it still is the superuser (the directory's owner is). Elsewhere it
   // does nothing.
   NativeStatus (*takeOwnerRights)(NativeHandle directory, bool* keptSuperuser);
+  // Creates a new regular file beside `name` beneath `at`, named
+  // ".NAME.XXXXXX" (six letters or digits chosen at random), exclusively
+  // (never opening what already stands there, never through a link), open
+  // for writing; `mode` is the permission bits asked of the host, which takes
+  // its umask from them. `*createdName` is the name made.
+  NativeStatus (*createBeside)(const NativeDirectory& at, const std::string& name, std::uint32_t mode,
+                               NativeHandle* handle, std::string* createdName);
+  // Gives the open file exactly the permission bits `bits` (nothing where the
+  // host has none).
+  NativeStatus (*setPermissions)(NativeHandle handle, std::uint32_t bits);
+  // Hands the file's bytes to the storage: fsync, FlushFileBuffers.
+  NativeStatus (*sync)(NativeHandle handle);
+  // Renames `from` over `to`, both beneath `at`, in one step: `to` names the
+  // old file or the new one at any moment, never neither.
+  NativeStatus (*rename)(const NativeDirectory& at, const std::string& from, const std::string& to);
+  // Removes the name `name` beneath `at` (a file, never a directory).
+  NativeStatus (*remove)(const NativeDirectory& at, const std::string& name);
+  // Hands the directory's names to the storage (nothing where a rename does
+  // so itself).
+  NativeStatus (*syncDirectory)(const NativeDirectory& at);
+  // Whether this process may write the existing file `name` beneath `at`, by
+  // its effective rights (POSIX) or its read-only attribute (Windows).
+  NativeStatus (*mayWrite)(const NativeDirectory& at, const std::string& name, bool* writable);
 };
 
 // This host's implementation.

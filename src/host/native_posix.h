@@ -2,11 +2,13 @@
 
 // What the POSIX implementation's files share (the error numbers of errno
 // values, descriptors and names beneath a held directory, whole writes), the
-// lock's and the process's parts of the table, and what its tests use.
+// lock's, the process's and the replacements' parts of the table, and what its
+// tests use.
 
 #include <fcntl.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "base/dos_error.h"
@@ -50,6 +52,16 @@ bool WriteAll(int fd, const char* bytes, std::size_t length);
 NativeStatus LockDrive(const NativeDirectory& directory, int timeoutMilliseconds, NativeHandle* lock);
 void UnlockDrive(NativeHandle lock);
 NativeStatus TakeOwnerRights(NativeHandle directory, bool* keptSuperuser);
+
+// The calls that replace a file whole (native_posix_replace.cpp).
+NativeStatus CreateBeside(const NativeDirectory& at, const std::string& name, std::uint32_t mode, NativeHandle* handle,
+                          std::string* createdName);
+NativeStatus SetPermissions(NativeHandle handle, std::uint32_t bits);
+NativeStatus Sync(NativeHandle handle);
+NativeStatus Rename(const NativeDirectory& at, const std::string& from, const std::string& to);
+NativeStatus Remove(const NativeDirectory& at, const std::string& name);
+NativeStatus SyncDirectory(const NativeDirectory& at);
+NativeStatus MayWrite(const NativeDirectory& at, const std::string& name, bool* writable);
 
 }  // namespace posix
 }  // namespace dxtally::host

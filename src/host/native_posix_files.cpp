@@ -114,12 +114,15 @@ NativeStatus CheckKind(const struct stat& info) {
 
 int AccessFlags(OpenMode mode) {
   switch (mode) {
-    case OpenMode::kRead: return O_RDONLY;
+    case OpenMode::kRead:
+    case OpenMode::kReadNoLink: return O_RDONLY;
     case OpenMode::kUpdate: return O_RDWR;
     case OpenMode::kWrite: return O_WRONLY;
   }
   return O_RDONLY;
 }
+
+bool IsReading(OpenMode mode) { return mode == OpenMode::kRead || mode == OpenMode::kReadNoLink; }
 
 #ifdef O_PATH
 // Whether /proc/self/fd reopens a descriptor here; without /proc, openings
@@ -139,7 +142,7 @@ NativeStatus OpenThroughPath(const Where& where, OpenMode mode, NativeHandle* ha
     int looked = OpenRetrying(where.directory, where.name.c_str(), O_PATH | O_CLOEXEC | follow);
     if (looked < 0) {
       int err = errno;
-      if (err != ENOENT || mode == OpenMode::kRead) return OpeningFailure(where, err);
+      if (err != ENOENT || IsReading(mode)) return OpeningFailure(where, err);
       int created = OpenRetrying(where.directory, where.name.c_str(),
                                  AccessFlags(mode) | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
       if (created >= 0) {
@@ -181,7 +184,8 @@ NativeStatus OpenLookingFirst(const Where& where, OpenMode mode, NativeHandle* h
     if (NativeStatus status = CheckKind(before); status.number != 0) return status;
   }
   int flags = AccessFlags(mode) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
-  if (mode != OpenMode::kRead) flags |= O_CREAT | O_NOFOLLOW;
+  if (mode != OpenMode::kRead) flags |= O_NOFOLLOW;
+  if (!IsReading(mode)) flags |= O_CREAT;
   int fd = OpenRetrying(where.directory, where.name.c_str(), flags);
   if (fd < 0) return OpeningFailure(where, errno);
   struct stat info {};
@@ -206,15 +210,22 @@ NativeStatus Open(const NativeDirectory& at, const std::string& name, OpenMode m
 
 NativeStatus OpenDirectory(const NativeDirectory& at, const std::string& name, NativeHandle* directory) {
   const Where where = WhereOf(at, name);
+  // O_NOFOLLOW acts on the last name only: "." (the root, "DIR/.") is reached
+  // through whatever links its path holds.
 #ifdef O_PATH
   // Held for searching only: a directory the run may search but not read is
   // still held.
-  int fd = OpenRetrying(where.directory, where.name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  int fd = OpenRetrying(where.directory, where.name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
 #else
-  int fd = OpenRetrying(where.directory, where.name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int fd = OpenRetrying(where.directory, where.name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
 #endif
   if (fd < 0) {
     int err = errno;
+    struct stat info {};
+    if ((err == ENOTDIR || err == ELOOP) &&
+        ::fstatat(where.directory, where.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(info.st_mode)) {
+      return Refused(kRefusedSymbolicLink);
+    }
     if (err == ENOENT || err == ENOTDIR) return {base::kPathNotFound, nullptr};
     return FromErrno(err);
   }
@@ -227,7 +238,11 @@ void Describe(const struct stat& st, NodeInfo* info) {
   info->linkCount = static_cast<std::uint64_t>(st.st_nlink);
   info->volume = static_cast<std::uint64_t>(st.st_dev);
   info->fileId = static_cast<std::uint64_t>(st.st_ino);
-  info->writableByOthers = (st.st_mode & (S_IWGRP | S_IWOTH)) != 0 && (st.st_mode & S_ISVTX) == 0;
+  // A sticky bit keeps others from renaming what they do not own, but not
+  // from putting new names in: no excuse for a directory the run relies on.
+  info->writableByOthers = (st.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+  info->permissionBits = static_cast<std::uint32_t>(st.st_mode & 0777);
+  info->ownedByProcess = st.st_uid == ::geteuid();
 }
 
 NativeStatus Identify(NativeHandle handle, NodeInfo* info) {
@@ -300,15 +315,24 @@ NativeStatus Inspect(const NativeDirectory& at, const std::string& name, NodeInf
   const Where where = WhereOf(at, name);
   struct stat st {};
   *info = NodeInfo{};
+  // The name itself first; only a link costs a second look, at what it
+  // leads to.
+  if (::fstatat(where.directory, where.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+    int err = errno;
+    return err == ENOENT ? Ok() : FromErrno(err);
+  }
+  if (!S_ISLNK(st.st_mode)) {
+    Describe(st, info);
+    return Ok();
+  }
   if (::fstatat(where.directory, where.name.c_str(), &st, 0) != 0) {
     int err = errno;
     if (err != ENOENT) return FromErrno(err);
-    if (::fstatat(where.directory, where.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
-      info->kind = NodeKind::kOther;  // a link that leads nowhere
-    }
-    return Ok();
+    info->kind = NodeKind::kOther;  // a link that leads nowhere
+  } else {
+    Describe(st, info);
   }
-  Describe(st, info);
+  info->symbolicLink = true;
   return Ok();
 }
 
@@ -349,6 +373,13 @@ constexpr Native kPosixNative = {
     .lockDrive = LockDrive,
     .unlockDrive = UnlockDrive,
     .takeOwnerRights = TakeOwnerRights,
+    .createBeside = CreateBeside,
+    .setPermissions = SetPermissions,
+    .sync = Sync,
+    .rename = Rename,
+    .remove = Remove,
+    .syncDirectory = SyncDirectory,
+    .mayWrite = MayWrite,
 };
 
 }  // namespace

@@ -38,6 +38,7 @@ fs::path FromUtf8(std::string_view text) { return fs::path(std::u8string(text.be
 const char* ModeName(OpenMode mode) {
   switch (mode) {
     case OpenMode::kRead: return "kRead";
+    case OpenMode::kReadNoLink: return "kReadNoLink";
     case OpenMode::kUpdate: return "kUpdate";
     case OpenMode::kWrite: return "kWrite";
   }
@@ -201,7 +202,7 @@ TEST_F(NativeTest, IdentifyTellsWhatAnOpenHandleIsAndItsLinks) {
   EXPECT_EQ(Read("dxtally.ope"), content);
 }
 
-TEST_F(NativeTest, SymbolicLinksAreFollowedForReadingAndRefusedForWriting) {
+TEST_F(NativeTest, SymbolicLinksAreFollowedForReadingAndRefusedForWritingOrReadingOwnFiles) {
   Write("target.ope", "the target's bytes");
   std::error_code failed;
   fs::create_symlink("target.ope", Path("link.ope"), failed);
@@ -210,7 +211,7 @@ TEST_F(NativeTest, SymbolicLinksAreFollowedForReadingAndRefusedForWriting) {
   ASSERT_FALSE(failed) << failed.message();
 
   for (const char* name : {"link.ope", "dangling.ope"}) {
-    for (OpenMode mode : {OpenMode::kUpdate, OpenMode::kWrite}) {
+    for (OpenMode mode : {OpenMode::kReadNoLink, OpenMode::kUpdate, OpenMode::kWrite}) {
       SCOPED_TRACE(std::string(name) + " as " + ModeName(mode));
       NativeHandle handle = kUntouched;
       NativeStatus status = native.open({}, Path(name), mode, &handle);
@@ -228,8 +229,12 @@ TEST_F(NativeTest, SymbolicLinksAreFollowedForReadingAndRefusedForWriting) {
   NodeInfo info;
   ASSERT_EQ(native.inspect({}, Path("link.ope"), &info).number, 0);
   EXPECT_EQ(info.kind, NodeKind::kRegular);
+  EXPECT_TRUE(info.symbolicLink);
   ASSERT_EQ(native.inspect({}, Path("dangling.ope"), &info).number, 0);
   EXPECT_EQ(info.kind, NodeKind::kOther) << "a name that leads nowhere is still something";
+  EXPECT_TRUE(info.symbolicLink);
+  ASSERT_EQ(native.inspect({}, Path("target.ope"), &info).number, 0);
+  EXPECT_FALSE(info.symbolicLink);
 }
 
 TEST_F(NativeTest, ReadsReturnWhatExistsAndWritesLandWhereTold) {

@@ -16,6 +16,7 @@
 #undef WriteConsole
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "host/native.h"
@@ -52,5 +53,21 @@ NativeStatus Widen(const std::string& utf8, std::wstring* wide);
 NativeStatus LockDrive(const NativeDirectory& directory, int timeoutMilliseconds, NativeHandle* lock);
 void UnlockDrive(NativeHandle lock);
 NativeStatus TakeOwnerRights(NativeHandle directory, bool* keptSuperuser);
+
+// The path of `name` beneath `at`, and whether the path of the held
+// directory `at` still leads to it (75, kRefusedReplaced, where a directory
+// above it was renamed).
+std::string Joined(const NativeDirectory& at, const std::string& name);
+NativeStatus CheckStillHeld(const NativeDirectory& at);
+
+// The calls that replace a file whole (native_win32_replace.cpp).
+NativeStatus CreateBeside(const NativeDirectory& at, const std::string& name, std::uint32_t mode, NativeHandle* handle,
+                          std::string* createdName);
+NativeStatus SetPermissions(NativeHandle handle, std::uint32_t bits);
+NativeStatus Sync(NativeHandle handle);
+NativeStatus Rename(const NativeDirectory& at, const std::string& from, const std::string& to);
+NativeStatus Remove(const NativeDirectory& at, const std::string& name);
+NativeStatus SyncDirectory(const NativeDirectory& at);
+NativeStatus MayWrite(const NativeDirectory& at, const std::string& name, bool* writable);
 
 }  // namespace dxtally::host::win32

@@ -88,6 +88,36 @@ NativeStatus Widen(const std::string& utf8, std::wstring* wide) {
   return {};
 }
 
+// The path of `name` beneath `at`. Windows opens nothing relative to a
+// directory handle through Win32, so the name is joined to the held
+// directory's path; the held handle, which shares no right to delete, keeps
+// that directory from being renamed or removed meanwhile.
+std::string Joined(const NativeDirectory& at, const std::string& name) {
+  if (at.hostPath.empty()) return name;
+  if (name == ".") return at.hostPath;
+  return at.hostPath + "/" + name;
+}
+
+// Whether the path of the held directory `at` still leads to it, checked
+// after an opening by that path: the held handle keeps the directory itself
+// from being renamed, this catches a directory above it renamed meanwhile.
+NativeStatus CheckStillHeld(const NativeDirectory& at) {
+  if (at.handle == kNoHandle) return {};
+  BY_HANDLE_FILE_INFORMATION held{};
+  if (!GetFileInformationByHandle(ToHandle(at.handle), &held)) return LastError();
+  std::wstring wide;
+  if (NativeStatus status = Widen(at.hostPath, &wide); status.number != 0) return status;
+  HANDLE node = CreateFileW(wide.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+                            FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (node == INVALID_HANDLE_VALUE) return LastError();
+  BY_HANDLE_FILE_INFORMATION found{};
+  const bool same = GetFileInformationByHandle(node, &found) != 0 &&
+                    found.dwVolumeSerialNumber == held.dwVolumeSerialNumber &&
+                    found.nFileIndexHigh == held.nFileIndexHigh && found.nFileIndexLow == held.nFileIndexLow;
+  CloseHandle(node);
+  return same ? NativeStatus{} : Refused(kRefusedReplaced);
+}
+
 namespace {
 
 OVERLAPPED At(std::int64_t position) {
@@ -111,6 +141,17 @@ bool IsDirectory(const std::wstring& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
+// Whether the reparse point open at `file` names another file: symbolic
+// links, junctions and mount points do; other reparse points (cloud
+// placeholders, deduplicated files) hold their own bytes. A tag that cannot
+// be read is taken for a link: refusing a file costs less than following a
+// link.
+bool NamesAnotherFile(HANDLE file) {
+  FILE_ATTRIBUTE_TAG_INFO tag{};
+  return !GetFileInformationByHandleEx(file, FileAttributeTagInfo, &tag, sizeof tag) ||
+         IsReparseTagNameSurrogate(tag.ReparseTag);
+}
+
 // The handle, opened on a link itself rather than on what it names, is
 // checked before a byte of the file is written or cut.
 NativeStatus CheckWritable(HANDLE file) {
@@ -118,15 +159,7 @@ NativeStatus CheckWritable(HANDLE file) {
   BY_HANDLE_FILE_INFORMATION info{};
   if (!GetFileInformationByHandle(file, &info)) return LastError();
   if ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
-    // Symbolic links, junctions and mount points name another file; other
-    // reparse points (cloud placeholders, deduplicated files) hold their own.
-    // A tag that cannot be read is taken for a link: refusing a file costs
-    // less than writing through a link.
-    FILE_ATTRIBUTE_TAG_INFO tag{};
-    if (!GetFileInformationByHandleEx(file, FileAttributeTagInfo, &tag, sizeof tag) ||
-        IsReparseTagNameSurrogate(tag.ReparseTag)) {
-      return Refused(kRefusedSymbolicLink);
-    }
+    if (NamesAnotherFile(file)) return Refused(kRefusedSymbolicLink);
   }
   if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return Refused(kRefusedNotRegular);
   return {};
@@ -172,41 +205,11 @@ NativeStatus WriteAll(HANDLE file, std::int64_t position, const char* bytes, std
   return {};
 }
 
-// The path of `name` beneath `at`. Windows opens nothing relative to a
-// directory handle through Win32, so the name is joined to the held
-// directory's path; the held handle, which shares no right to delete, keeps
-// that directory from being renamed or removed meanwhile.
-std::string Joined(const NativeDirectory& at, const std::string& name) {
-  if (at.hostPath.empty()) return name;
-  if (name == ".") return at.hostPath;
-  return at.hostPath + "/" + name;
-}
-
 void Describe(const BY_HANDLE_FILE_INFORMATION& found, NodeInfo* info) {
   info->kind = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? NodeKind::kDirectory : NodeKind::kRegular;
   info->linkCount = found.nNumberOfLinks;
   info->volume = found.dwVolumeSerialNumber;
   info->fileId = (static_cast<std::uint64_t>(found.nFileIndexHigh) << 32) | found.nFileIndexLow;
-}
-
-// Whether the path of the held directory `at` still leads to it, checked
-// after an opening by that path: the held handle keeps the directory itself
-// from being renamed, this catches a directory above it renamed meanwhile.
-NativeStatus CheckStillHeld(const NativeDirectory& at) {
-  if (at.handle == kNoHandle) return {};
-  BY_HANDLE_FILE_INFORMATION held{};
-  if (!GetFileInformationByHandle(ToHandle(at.handle), &held)) return LastError();
-  std::wstring wide;
-  if (NativeStatus status = Widen(at.hostPath, &wide); status.number != 0) return status;
-  HANDLE node = CreateFileW(wide.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
-                            FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (node == INVALID_HANDLE_VALUE) return LastError();
-  BY_HANDLE_FILE_INFORMATION found{};
-  const bool same = GetFileInformationByHandle(node, &found) != 0 &&
-                    found.dwVolumeSerialNumber == held.dwVolumeSerialNumber &&
-                    found.nFileIndexHigh == held.nFileIndexHigh && found.nFileIndexLow == held.nFileIndexLow;
-  CloseHandle(node);
-  return same ? NativeStatus{} : Refused(kRefusedReplaced);
 }
 
 NativeStatus Open(const NativeDirectory& at, const std::string& name, OpenMode mode, NativeHandle* handle) {
@@ -215,7 +218,9 @@ NativeStatus Open(const NativeDirectory& at, const std::string& name, OpenMode m
   DWORD access = GENERIC_READ;
   DWORD disposition = OPEN_EXISTING;
   DWORD flags = FILE_ATTRIBUTE_NORMAL;
-  if (mode != OpenMode::kRead) {
+  if (mode == OpenMode::kReadNoLink) {
+    flags |= FILE_FLAG_OPEN_REPARSE_POINT;
+  } else if (mode != OpenMode::kRead) {
     // Never CREATE_ALWAYS or TRUNCATE_EXISTING: they would cut the file
     // before it is checked.
     access = mode == OpenMode::kUpdate ? GENERIC_READ | GENERIC_WRITE : GENERIC_WRITE | FILE_READ_ATTRIBUTES;
@@ -229,6 +234,7 @@ NativeStatus Open(const NativeDirectory& at, const std::string& name, OpenMode m
     if (code == ERROR_ACCESS_DENIED && IsDirectory(wide)) return Refused(kRefusedNotRegular);
     return FromError(code);
   }
+  // A file opened on the link itself is checked as one opened for writing.
   NativeStatus status = mode == OpenMode::kRead ? CheckReadable(file) : CheckWritable(file);
   if (status.number == 0) status = CheckStillHeld(at);
   if (status.number != 0) {
@@ -244,9 +250,12 @@ NativeStatus OpenDirectory(const NativeDirectory& at, const std::string& name, N
   if (NativeStatus status = Widen(Joined(at, name), &wide); status.number != 0) return status;
   // Others may read and write in it, but not rename or remove it while it is
   // held.
-  HANDLE held =
-      CreateFileW(wide.c_str(), FILE_LIST_DIRECTORY | FILE_TRAVERSE | FILE_READ_ATTRIBUTES,
-                  FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  // The reparse point itself is opened, so that a link (a junction, a mount
+  // point, a symbolic link) is refused rather than followed; "." is the held
+  // directory itself, reached however its path leads.
+  const DWORD flags = FILE_FLAG_BACKUP_SEMANTICS | (name == "." ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);
+  HANDLE held = CreateFileW(wide.c_str(), FILE_LIST_DIRECTORY | FILE_TRAVERSE | FILE_READ_ATTRIBUTES,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, flags, nullptr);
   if (held == INVALID_HANDLE_VALUE) {
     DWORD code = GetLastError();
     if (code == ERROR_FILE_NOT_FOUND) return {base::kPathNotFound, nullptr};
@@ -257,6 +266,10 @@ NativeStatus OpenDirectory(const NativeDirectory& at, const std::string& name, N
     NativeStatus status = LastError();
     CloseHandle(held);
     return status;
+  }
+  if ((found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 && NamesAnotherFile(held)) {
+    CloseHandle(held);
+    return Refused(kRefusedSymbolicLink);
   }
   if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
     CloseHandle(held);
@@ -336,6 +349,18 @@ NativeStatus Size(NativeHandle handle, std::int64_t* size) {
 
 NativeStatus Cut(NativeHandle handle, std::int64_t length) { return CutHandle(ToHandle(handle), length); }
 
+// Whether the name `wide` is itself a reparse point that names another file.
+bool IsLinkAt(const std::wstring& wide) {
+  DWORD attributes = GetFileAttributesW(wide.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) return false;
+  HANDLE link = CreateFileW(wide.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+                            FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (link == INVALID_HANDLE_VALUE) return true;
+  const bool names = NamesAnotherFile(link);
+  CloseHandle(link);
+  return names;
+}
+
 NativeStatus Inspect(const NativeDirectory& at, const std::string& name, NodeInfo* info) {
   *info = NodeInfo{};
   std::wstring wide;
@@ -352,11 +377,13 @@ NativeStatus Inspect(const NativeDirectory& at, const std::string& name, NodeInf
     DWORD attributes = GetFileAttributesW(wide.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
       info->kind = NodeKind::kOther;
+      info->symbolicLink = true;
     }
     return {};
   }
   NativeStatus status;
   BY_HANDLE_FILE_INFORMATION found{};
+  info->symbolicLink = IsLinkAt(wide);
   if (GetFileType(node) != FILE_TYPE_DISK) {
     info->kind = NodeKind::kOther;
   } else if (!GetFileInformationByHandle(node, &found)) {
@@ -411,6 +438,13 @@ constexpr Native kWin32Native{
     .lockDrive = LockDrive,
     .unlockDrive = UnlockDrive,
     .takeOwnerRights = TakeOwnerRights,
+    .createBeside = CreateBeside,
+    .setPermissions = SetPermissions,
+    .sync = Sync,
+    .rename = Rename,
+    .remove = Remove,
+    .syncDirectory = SyncDirectory,
+    .mayWrite = MayWrite,
 };
 
 }  // namespace

@@ -29,7 +29,7 @@ OpenedHandle OpenRunFile(const HeldDirectory& directory, std::string_view name, 
   if (NativeStatus status = native.identify(handle, &identity); status.number != 0) {
     ThrowNative(status, file.shownPath);
   }
-  if (mode != OpenMode::kRead) {
+  if (mode == OpenMode::kUpdate || mode == OpenMode::kWrite) {
     // Identity first: it is what keeps the database from ever being written,
     // whatever is renamed around the opening.
     for (const OpenedFile& earlier : opened) {

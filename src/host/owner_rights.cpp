@@ -4,25 +4,24 @@
 
 namespace dxtally::host {
 
-void TakeOwnerRights(const Drive& drive, const HeldDirectory& node) {
-  bool keptSuperuser = false;
-  if (NativeStatus status = drive.native->takeOwnerRights(node.at.handle, &keptSuperuser); status.number != 0) {
-    ThrowNative(status, node.shownPath);
+void TakeOwnerRights(std::initializer_list<RightsDirectory> chain) {
+  for (const RightsDirectory& link : chain) {
+    const HeldDirectory& held = *link.directory;
+    bool keptSuperuser = false;
+    if (NativeStatus status = held.native->takeOwnerRights(held.at.handle, &keptSuperuser); status.number != 0) {
+      ThrowNative(status, link.shownPath);
+    }
+    // Not the superuser (any more): nothing beneath is reached with more
+    // rights than this directory's owner has.
+    if (!keptSuperuser) return;
   }
-  if (!keptSuperuser) return;
-  // Whoever may write in either could put a link where a file of the run
-  // belongs, and a run as the superuser would follow it anywhere.
-  NodeInfo root;
-  if (NativeStatus status = drive.native->inspect(NativeDirectory{}, drive.root, &root); status.number != 0) {
-    ThrowNative(status, drive.root);
-  }
-  if (root.writableByOthers) throw base::DosError{base::kAccessDenied, drive.root, kRefusedWritableByOthers};
-  NodeInfo directory;
-  if (NativeStatus status = drive.native->identify(node.at.handle, &directory); status.number != 0) {
-    ThrowNative(status, node.shownPath);
-  }
-  if (directory.writableByOthers) {
-    throw base::DosError{base::kAccessDenied, node.shownPath, kRefusedWritableByOthers};
+  for (const RightsDirectory& link : chain) {
+    const HeldDirectory& held = *link.directory;
+    NodeInfo info;
+    if (NativeStatus status = held.native->identify(held.at.handle, &info); status.number != 0) {
+      ThrowNative(status, link.shownPath);
+    }
+    if (info.writableByOthers) throw base::DosError{base::kAccessDenied, link.shownPath, kRefusedWritableByOthers};
   }
 }
 

@@ -12,12 +12,6 @@ float ParsePreviousCount(std::string_view markerBytes) {
   return base::ToSingle(static_cast<double>(previousSize) / static_cast<double>(base::kRecordSize));
 }
 
-RunMarkerUpdate FormatRunMarker(std::int64_t databaseSize, std::int64_t markerSize) {
-  RunMarkerUpdate update;
-  update.bytes = base::NumberText(databaseSize);
-  update.length = static_cast<std::int64_t>(update.bytes.size());
-  if (markerSize > update.length) update.bytes += ' ';
-  return update;
-}
+std::string RunMarkerText(std::int64_t databaseSize) { return base::NumberText(databaseSize); }
 
 }  // namespace dxtally::data

@@ -20,18 +20,8 @@ constexpr std::size_t kMaxMarkerRead = 32767;
 // gives an infinity of its sign.
 float ParsePreviousCount(std::string_view markerBytes);
 
-// How the file takes a new size without ever being torn: `bytes` are written
-// over the start of the old content, then the file is cut to `length`. Where
-// the old content runs past the new text, a blank after the text keeps the
-// old tail out of the number until the cut, so a reader at any instant sees
-// the old size or the new one.
-struct RunMarkerUpdate {
-  std::string bytes;
-  std::int64_t length = 0;
-};
-
-// The update that stores `databaseSize` (never negative) in a file of
-// `markerSize` bytes.
-RunMarkerUpdate FormatRunMarker(std::int64_t databaseSize, std::int64_t markerSize);
+// The file's whole new content, which replaces the old one: a blank and the
+// digits of `databaseSize` (never negative).
+std::string RunMarkerText(std::int64_t databaseSize);
 
 }  // namespace dxtally::data

@@ -36,29 +36,16 @@ TEST(ParsePreviousCount, ReadsOnlyTheStartOfAHugeFile) {
   EXPECT_EQ(PreviousCountOf(digits), 860.0f / 86.0f);
 }
 
-TEST(FormatRunMarker, TheSizeTextWithABlankWhereTheOldContentIsLonger) {
+TEST(RunMarkerText, ABlankAndTheDigitsOfTheSizeAndNothingElse) {
   const struct {
     std::int64_t databaseSize;
-    std::int64_t markerSize;
-    std::string bytes;
-    std::int64_t length;
-  } cases[] = {
-      {430000, 8, " 430000 ", 7},  // the old " 1720000" runs one byte past the new text
-      {430000, 7, " 430000", 7},
-      {430000, 0, " 430000", 7},  // a new file
-      {0, 0, " 0", 2},
-      {0, 7, " 0 ", 2},
-      {1073741824, 7, " 1073741824", 11},
-  };
+    const char* text;
+  } cases[] = {{430000, " 430000"}, {0, " 0"}, {1073741824, " 1073741824"}};
   for (const auto& c : cases) {
-    const RunMarkerUpdate update = FormatRunMarker(c.databaseSize, c.markerSize);
-    EXPECT_EQ(update.bytes, c.bytes) << c.databaseSize << " over " << c.markerSize;
-    EXPECT_EQ(update.length, c.length) << c.databaseSize << " over " << c.markerSize;
-    // Between the write and the cut a reader sees the new text, then the old
-    // content's tail, which the blank keeps out of the number.
-    if (c.markerSize > update.length) {
-      EXPECT_EQ(ParsePreviousCount(update.bytes + "9999"), ParsePreviousCount(update.bytes)) << c.databaseSize;
-    }
+    EXPECT_EQ(RunMarkerText(c.databaseSize), c.text) << c.databaseSize;
+    // Read back by the next run as the size it stores.
+    EXPECT_EQ(ParsePreviousCount(RunMarkerText(c.databaseSize)),
+              static_cast<float>(static_cast<double>(c.databaseSize) / 86.0));
   }
 }
 

@@ -1,7 +1,6 @@
 #include "driver/run_driver.h"
 
 #include <algorithm>
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -12,15 +11,15 @@
 
 #include "base/dos_error.h"
 #include "base/number_text.h"
-#include "base/printable.h"
 #include "base/spot_record.h"
 #include "data/run_marker.h"
 #include "data/spot_database.h"
+#include "driver/fatal_report.h"
 #include "driver/spot_reads.h"
 #include "host/byte_file.h"
 #include "host/drive_lock.h"
 #include "host/owner_rights.h"
-#include "host/text_file.h"
+#include "host/replacement.h"
 #include "report/band_table.h"
 #include "report/bar_chart.h"
 #include "report/operator_log.h"
@@ -69,27 +68,64 @@ enum Step : int {
   kAnnounceEnd = 22,
 };
 
-// What a run holds open, in the order of taking. It lives outside the steps
-// so that a failed run reports first and lets go afterwards, keeping what was
-// written; the lock is let go last, after every file is closed.
+// New files are made with these permission bits, less the umask, where no
+// old file gives its own.
+constexpr std::uint32_t kNewFileMode = 0666;
+
+// What a run holds, in the order of taking. It lives outside the steps so
+// that a failed run reports first and lets go afterwards: every replacement
+// not yet committed is abandoned then, so each name keeps the last run's file
+// unless this run finished its own, under the lock, which is let go after.
 struct RunHoldings {
+  std::optional<host::HeldDirectory> driveRoot;
   std::optional<host::HeldDirectory> nodeDirectory;
-  std::optional<host::DriveLock> lock;
   std::optional<host::HeldDirectory> filesDirectory;
+  std::optional<host::DriveLock> lock;
   host::OpenedFiles opened;
   std::optional<host::ByteFile> spotDatabase;
-  std::optional<host::TextFile> bandTable;
-  std::optional<host::TextFile> barChart;
-  std::optional<host::TextFile> operatorLog;
-  std::optional<host::ByteFile> runMarker;
+  std::optional<host::Replacement> bandTable;
+  std::optional<host::Replacement> barChart;
+  std::optional<host::Replacement> operatorLog;
+  std::optional<host::Replacement> runMarker;
+  // The run control file as the last run left it, while it is read.
+  std::optional<host::ByteFile> lastRunMarker;
 };
 
-void CloseInOrder(RunHoldings& held) {
-  host::Close(*held.spotDatabase);
-  host::Close(*held.bandTable);
-  host::Close(*held.barChart);
-  host::Close(*held.operatorLog);
-  host::Close(*held.runMarker);
+// The reports' directory beneath the node directory where it exists, held
+// so that its owner and modes can be looked at: nothing when it is missing,
+// no directory or one the run may not search (the opening of the band table
+// says so at its step, as it always has), refused when it is a symbolic link.
+// A superuser may search any directory, so a run that keeps root's rights
+// always holds it here.
+std::optional<host::HeldDirectory> HoldFilesDirectoryIfThere(const host::HeldDirectory& node) {
+  try {
+    return host::HoldDirectoriesOf(node, kBandTablePath);
+  } catch (const base::DosError& error) {
+    if (error.number == base::kPathNotFound || (error.number == base::kAccessDenied && error.reason.empty())) {
+      return std::nullopt;
+    }
+    throw;
+  }
+}
+
+// The run control file as the last run left it: its bytes, read at most up
+// to the length the file can be read at; empty where there is none.
+float ReadPreviousCount(RunHoldings& held) {
+  if (!held.lastRunMarker) return data::ParsePreviousCount("");
+  host::ByteFile& marker = *held.lastRunMarker;
+  const std::int64_t markerSize = host::FileSize(marker);
+  const float previousCount = data::ParsePreviousCount(
+      host::ReadAt(marker, 0, static_cast<std::size_t>(std::min<std::int64_t>(markerSize, data::kMaxMarkerRead))));
+  host::Close(marker);
+  held.lastRunMarker.reset();
+  return previousCount;
+}
+
+// The two directories' names, the renames among them, reach the storage once
+// at the end.
+void SyncDirectories(const RunHoldings& held) {
+  host::SyncDirectory(*held.filesDirectory, held.filesDirectory->shownPath);
+  host::SyncDirectory(*held.nodeDirectory, held.nodeDirectory->shownPath);
 }
 
 // The figures of a complete run in one line, for a log to keep:
@@ -106,39 +142,54 @@ int Run(const RunEnvironment& env, RunHoldings& held, int& step) {
   step = kAnnounce;
   env.console.write(1, "qrx.....\n", host::JournalPriority::kInfo);
 
-  // The node directory is found once and held: every file of the run is
-  // opened beneath it, whatever is renamed meanwhile. A run as the superuser
-  // takes the rights of the directory's owner before anything is opened in
-  // it. The probe makes a missing database (53) or node directory (76) end
-  // the run before the drive is locked or any file is created or cut.
+  // The drive's root, the node directory and the reports' directory are
+  // found once and held: every file of the run is reached beneath them,
+  // whatever is renamed meanwhile, and no symbolic link below the root leads
+  // the run elsewhere. A run as the superuser takes the rights of their
+  // owner before anything beneath them is opened. The probe makes a missing
+  // database (53) or node directory (76) end the run before the drive is
+  // locked or any file is created.
   step = kProbe;
-  held.nodeDirectory.emplace(host::HoldDirectoriesOf(host::DriveRoot(env.drive), kSpotDatabasePath));
+  held.driveRoot.emplace(host::HoldDriveRoot(env.drive));
+  held.nodeDirectory.emplace(host::HoldDirectoriesOf(*held.driveRoot, kSpotDatabasePath));
   const host::HeldDirectory& node = *held.nodeDirectory;
-  host::TakeOwnerRights(env.drive, node);
+  held.filesDirectory = HoldFilesDirectoryIfThere(node);
+  if (held.filesDirectory) {
+    host::TakeOwnerRights({{&*held.driveRoot, env.drive.root},
+                           {&node, node.shownPath},
+                           {&*held.filesDirectory, held.filesDirectory->shownPath}});
+  } else {
+    host::TakeOwnerRights({{&*held.driveRoot, env.drive.root}, {&node, node.shownPath}});
+  }
   {
     host::OpenedFiles none;
     host::ByteFile probe = host::OpenByteFileForReading(node, kSpotDatabaseName, none);
     host::Close(probe);
   }
 
+  // Every new file is begun here, in the order the files have always been
+  // opened in, so that a missing directory, a file the run may not write or
+  // a name it refuses ends the run before any name has changed.
   step = kOpenFiles;
   held.lock.emplace(host::LockDrive(node, env.lockTimeoutMilliseconds));
-  // The cluster's live database is only ever read; no file opened for
-  // writing afterwards may be the same file.
+  host::RemoveLeftReplacements(node, {kOperatorLogName, kRunMarkerName});
+  // The cluster's live database is only ever read; no name replaced
+  // afterwards may be another name of it.
   held.spotDatabase.emplace(host::OpenByteFileForReading(node, kSpotDatabaseName, held.opened));
-  held.filesDirectory.emplace(host::HoldDirectoriesOf(node, kBandTablePath));
-  held.bandTable.emplace(host::CreateTextFile(*held.filesDirectory, kBandTableName, held.opened));
-  held.barChart.emplace(host::CreateTextFile(*held.filesDirectory, kBarChartName, held.opened));
-  held.operatorLog.emplace(host::CreateTextFile(node, kOperatorLogName, held.opened));
-  held.runMarker.emplace(host::OpenByteFileForUpdate(node, kRunMarkerName, held.opened));
+  if (!held.filesDirectory) held.filesDirectory.emplace(host::HoldDirectoriesOf(node, kBandTablePath));
+  host::RemoveLeftReplacements(*held.filesDirectory, {kBandTableName, kBarChartName});
+  held.bandTable.emplace(host::BeginReplacement(*held.filesDirectory, kBandTableName, kNewFileMode, held.opened));
+  held.barChart.emplace(host::BeginReplacement(*held.filesDirectory, kBarChartName, kNewFileMode, held.opened));
+  held.operatorLog.emplace(host::BeginReplacement(node, kOperatorLogName, kNewFileMode, held.opened));
+  held.runMarker.emplace(host::BeginReplacement(node, kRunMarkerName, kNewFileMode, held.opened));
+  if (held.runMarker->replacesFile) {
+    held.lastRunMarker.emplace(host::OpenByteFileForReadingOwn(node, held.runMarker->name, held.opened));
+  }
   host::ByteFile& database = *held.spotDatabase;
-  host::TextFile& operatorLog = *held.operatorLog;
-  host::ByteFile& runMarker = *held.runMarker;
+  host::Replacement& operatorLog = *held.operatorLog;
 
   step = kReadPreviousCount;
-  const std::int64_t markerSize = host::FileSize(runMarker);
-  const float previousCount = data::ParsePreviousCount(
-      host::ReadAt(runMarker, 0, static_cast<std::size_t>(std::min<std::int64_t>(markerSize, data::kMaxMarkerRead))));
+  const float previousCount = ReadPreviousCount(held);
 
   step = kMeasureWindow;
   data::RecordWindow window = data::WindowOfSize(host::FileSize(database));
@@ -148,8 +199,19 @@ int Run(const RunEnvironment& env, RunHoldings& held, int& step) {
   step = kCheckMinimum;
   if (data::kMinimumSpots > window.spotCount) {
     env.console.write(1, std::string(kRefusalText) + "\n", host::JournalPriority::kRefusal);
+    // Both reports empty, the log the refusal alone; the run control file
+    // keeps its size, or is made empty where there was none.
     report::WriteRefusal(operatorLog.pending, kRefusalText);
-    CloseInOrder(held);
+    host::CommitReplacement(*held.bandTable);
+    host::CommitReplacement(*held.barChart);
+    host::CommitReplacement(operatorLog);
+    if (held.runMarker->replacesFile) {
+      host::AbandonReplacement(*held.runMarker);
+    } else {
+      host::CommitReplacement(*held.runMarker);
+    }
+    host::Close(database);
+    SyncDirectories(held);
     return 0;
   }
 
@@ -169,7 +231,7 @@ int Run(const RunEnvironment& env, RunHoldings& held, int& step) {
     if (stats::ClassifySpot(bands, spot.frequency) == nullptr) {
       dumpLine.clear();
       report::WriteDumpLine(dumpLine, ReadWholeRecord(database, recordOffset));
-      host::Append(operatorLog, dumpLine);
+      host::Write(operatorLog, dumpLine);
     }
     step = kTallySpotter;
     stats::TallySpotter(spotters, spot.Call());
@@ -182,33 +244,30 @@ int Run(const RunEnvironment& env, RunHoldings& held, int& step) {
   const report::RunSummary summary = report::BuildRunSummary(
       window.spotCount, previousCount, stats::SpotterCount(spotters), bands.unprocessedCount, now);
 
-  // Each report is made straight into its file's pending bytes, as an
-  // append would put it there without a copy on the way, and reaches the
-  // file system whole before the next step starts, so a failure leaves the
-  // earlier reports complete.
+  // Each report is made straight into its new file's pending bytes, as an
+  // append would put it there without a copy on the way, and replaces the
+  // last run's at the end of its step, so a failure leaves the reports
+  // before it new and whole and every other name as the last run left it.
   step = kWriteBandTable;
   report::WriteBandTable(held.bandTable->pending, bands.counters, summary);
-  host::Flush(*held.bandTable);
+  host::CommitReplacement(*held.bandTable);
   step = kWriteBarChart;
   report::WriteBarChart(held.barChart->pending, bands.counters, summary);
-  host::Flush(*held.barChart);
+  host::CommitReplacement(*held.barChart);
   step = kRankSpotters;
   stats::RankSpotters(spotters);
   step = kWriteRanking;
   report::WriteRanking(operatorLog.pending, spotters, summary,
                        data::ReachesCap(window) ? std::optional<float>(window.spotCap) : std::nullopt);
-  host::Flush(operatorLog);
+  host::CommitReplacement(operatorLog);
 
   step = kStoreRunMarker;
-  // The database's size first, then the marker's own: the order the
-  // measurements have always been taken in.
-  const std::int64_t databaseSize = host::FileSize(database);
-  const data::RunMarkerUpdate update = data::FormatRunMarker(databaseSize, host::FileSize(runMarker));
-  host::WriteAt(runMarker, 0, update.bytes);
-  host::Truncate(runMarker, update.length);
+  host::Write(*held.runMarker, data::RunMarkerText(host::FileSize(database)));
+  host::CommitReplacement(*held.runMarker);
 
   step = kCloseFiles;
-  CloseInOrder(held);
+  host::Close(database);
+  SyncDirectories(held);
   held.lock.reset();
 
   step = kAnnounceEnd;
@@ -217,44 +276,6 @@ int Run(const RunEnvironment& env, RunHoldings& held, int& step) {
     env.console.write(1, SummaryLine(window.spotCount, previousCount, spotters, bands), host::JournalPriority::kInfo);
   }
   return 0;
-}
-
-// The console report of a failure at a step.
-std::string FatalErrorReport(int errorNumber, int step) {
-  return "\nError " + std::to_string(errorNumber) + "  at pgm-ctr: " + std::to_string(step) + " \n";
-}
-
-// The same report, made without allocating, in `line`.
-std::string_view FatalErrorReportInPlace(int errorNumber, int step, std::array<char, 64>& line) {
-  std::size_t length = 0;
-  auto put = [&](std::string_view text) {
-    for (char c : text) line[length++] = c;
-  };
-  auto putNumber = [&](int value) {
-    char digits[12];
-    std::size_t count = 0;
-    auto magnitude = static_cast<unsigned>(value < 0 ? -value : value);
-    do {
-      digits[count++] = static_cast<char>('0' + magnitude % 10);
-      magnitude /= 10;
-    } while (magnitude != 0);
-    if (value < 0) put("-");
-    while (count > 0) line[length++] = digits[--count];
-  };
-  put("\nError ");
-  putNumber(errorNumber);
-  put("  at pgm-ctr: ");
-  putNumber(step);
-  put(" \n");
-  return {line.data(), length};
-}
-
-// The line after it that says why, without a path for a failure that has no
-// file.
-std::string FailureExplanation(const base::DosError& error) {
-  std::string line = "dxtally: ";
-  if (!error.path.empty()) line += base::Printable(error.path) + ": ";
-  return line + base::Printable(base::ExplainError(error)) + "\n";
 }
 
 }  // namespace
@@ -276,12 +297,11 @@ int RunDriver(const RunEnvironment& env) {
   }
   // With the memory gone, the report still goes out, without its second
   // line if that is what it takes.
+  const FatalReportText report = FatalErrorReport(failure.number, step);
   try {
-    env.console.write(2, FatalErrorReport(failure.number, step) + FailureExplanation(failure),
-                      host::JournalPriority::kFailure);
+    env.console.write(2, std::string(report.Text()) + FailureExplanation(failure), host::JournalPriority::kFailure);
   } catch (...) {
-    std::array<char, 64> line{};
-    env.console.write(2, FatalErrorReportInPlace(failure.number, step, line), host::JournalPriority::kFailure);
+    env.console.write(2, report.Text(), host::JournalPriority::kFailure);
   }
   return failure.number;
 }
