@@ -12,7 +12,8 @@ namespace dxtally::testing {
 
 // The native calls a test can fail or reshape. kWrite counts both positioned
 // writes and appends.
-enum class Call { kOpen, kOpenDirectory, kIdentify, kInspect, kList, kRead, kWrite, kSize, kCut, kClose, kLock };
+// kRead counts positioned reads and reads of standard input alike.
+enum class Call { kOpen, kOpenDirectory, kIdentify, kInspect, kList, kRead, kWrite, kSize, kCut, kClose, kLock, kWait };
 
 // Wraps the host's real native calls, in the manner of SQLite's test VFS:
 // every call goes to the real host and the real files, except that a planned
@@ -46,6 +47,10 @@ struct FaultInjector {
 
   // How many calls of `call` on `file` were made so far.
   int Count(Call call, std::string_view file) const;
+
+  // Every read on `file` from the `nth` on gets at most `most` bytes, as a
+  // host may give a read of a pipe, a network file or a signal's moment.
+  void ShortReads(std::string_view file, int nth, std::size_t most);
 
   std::unique_ptr<FaultPlan> plan;
 };

@@ -349,6 +349,10 @@ constexpr Native kPosixNative = {
     .lockDrive = LockDrive,
     .unlockDrive = UnlockDrive,
     .takeOwnerRights = TakeOwnerRights,
+    .standardInput = StandardInput,
+    .readNext = ReadNext,
+    .waitForInput = WaitForInput,
+    .modifiedTime = ModifiedTime,
 };
 
 }  // namespace

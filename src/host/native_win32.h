@@ -53,4 +53,11 @@ NativeStatus LockDrive(const NativeDirectory& directory, int timeoutMilliseconds
 void UnlockDrive(NativeHandle lock);
 NativeStatus TakeOwnerRights(NativeHandle directory, bool* keptSuperuser);
 
+// Standard input and a file's time (native_win32_source.cpp), what the
+// history reads its sources with.
+NativeStatus StandardInput(NativeHandle* handle);
+NativeStatus ReadNext(NativeHandle handle, char* out, std::size_t length, std::size_t* got);
+NativeStatus WaitForInput(NativeHandle handle, int timeoutMilliseconds, bool* ready);
+NativeStatus ModifiedTime(NativeHandle handle, std::int64_t* seconds);
+
 }  // namespace dxtally::host::win32

@@ -411,6 +411,10 @@ constexpr Native kWin32Native{
     .lockDrive = LockDrive,
     .unlockDrive = UnlockDrive,
     .takeOwnerRights = TakeOwnerRights,
+    .standardInput = StandardInput,
+    .readNext = ReadNext,
+    .waitForInput = WaitForInput,
+    .modifiedTime = ModifiedTime,
 };
 
 }  // namespace

@@ -122,8 +122,8 @@ TEST(SpotsCommand, ASourceThatCannotBeReadFailsWithOneLine) {
   for (const auto& c : cases) {
     const CommandResult run = Spots(dir.root, c.arguments);
     EXPECT_EQ(run.status, 1) << c.arguments[0];
-    ASSERT_GE(run.output.size(), c.last.size());
-    EXPECT_EQ(run.output.substr(run.output.size() - c.last.size()), c.last) << run.output;
+    // Named in one line; a source that cannot be read leaves the others read.
+    EXPECT_NE(run.output.find(c.last), std::string::npos) << run.output;
   }
   const CommandResult missing = Spots(dir.root, {"missing.dat"});
   EXPECT_EQ(missing.status, 1);
