@@ -64,7 +64,9 @@ struct Commits {
         (read.stream && Clock::now() - lastCommit >= kStreamCommitEvery)) {
       // Everything before offsetAfter is read and counted, nothing after it.
       Note(offsetAfter);
-      batch.size = read.stream ? offsetAfter : read.facts.size;
+      // A compressed file's size is noted once it is read whole: the same
+      // size and identity say it needs no read at all.
+      batch.size = read.stream ? offsetAfter : read.compressed ? 0 : read.facts.size;
       Commit();
     }
   }
