@@ -281,5 +281,118 @@ TEST(SpotsCommand, TheLegacyPlanCountsADriveAsTheNodeRunsBandTable) {
   EXPECT_EQ(counted, table);
 }
 
+// The node run's band table as counts: each band's row, the TOTAL row and
+// the spots out of band ("DX no procesados").
+struct NodeCounts {
+  std::map<std::string, std::vector<long>> bands;
+  std::vector<long> total;
+  long outOfBand = -1;
+};
+
+NodeCounts NodeCountsOf(const std::string& table) {
+  NodeCounts counts;
+  counts.bands = NodeBandTable(table);
+  const auto total = table.find("TOTAL:");
+  if (total != std::string::npos) {
+    std::istringstream numbers(table.substr(total + 6, table.find('\n', total) - total - 6));
+    for (long n = 0; numbers >> n;) counts.total.push_back(n);
+  }
+  const std::string unprocessed = "DX no procesados: ";
+  const auto out = table.find(unprocessed);
+  if (out != std::string::npos) counts.outOfBand = std::stol(table.substr(out + unprocessed.size()));
+  return counts;
+}
+
+// What `spots --plan=legacy -C` gives of the drive at `root`, counted as the
+// node run's band table counts.
+NodeCounts HistoryCountsOf(const std::string& root, long& spots) {
+  const CommandResult run = Spots(root, {"--plan=legacy", "--json", "-C", root});
+  EXPECT_EQ(run.status, 0) << run.output;
+  const std::map<std::string, std::string> labels = {{"70cm", "432"}, {"2m", "2"},   {"6m", "6"},   {"10m", "10"},
+                                                     {"12m", "12"},   {"15m", "15"}, {"17m", "17"}, {"20m", "20"},
+                                                     {"30m", "30"},   {"40m", "40"}, {"80m", "80"}, {"160m", "160"}};
+  const std::map<std::string, std::size_t> columns = {{"SSB", 1}, {"CW", 2}, {"RTTY", 3}, {"FM", 4}, {"SAT", 5}};
+  NodeCounts counts;
+  counts.total = std::vector<long>(6, 0);
+  counts.outOfBand = 0;
+  for (const auto& [band, label] : labels) counts.bands[label] = std::vector<long>(6, 0);
+  spots = 0;
+  for (const nlohmann::json& spot : JsonLines(run.output)) {
+    ++spots;
+    // The TOTAL row's #DX is every record; its modes are those in a band.
+    ++counts.total[0];
+    if (spot["band"] == "out") {
+      ++counts.outOfBand;
+      continue;
+    }
+    std::vector<long>& row = counts.bands.at(labels.at(spot["band"]));
+    ++row[0];
+    ++row[columns.at(spot["mode"])];
+    ++counts.total[columns.at(spot["mode"])];
+  }
+  return counts;
+}
+
+// Every kind of record the node run meets: each band edge, frequencies of no
+// band, negative, zero, blank and garbage ones.
+std::string RecordsOfEveryKind(int count) {
+  static const char* const kFrequencies[] = {
+      "432000", "430000",  "144000",   "144149.9", "144150",  "144350",  "145779.9", "145800",  "146000",   "50000",
+      "50199.9", "50100",  "50200",    "28000",    "28079.9", "28080",   "28100",    "28100.1", "29499.9",  "29500",
+      "29700",  "24890",   "24929.9",  "24930",    "24990",   "21000",   "21080",    "21100.1", "21450",    "18068",
+      "18110",  "18110.1", "18168",    "14000",    "14079.9", "14080",   "14100",    "14100.1", "14350",    "10100",
+      "10140",  "10140.1", "10150",    "7000",     "7039.9",  "7040",    "7100",     "3500",    "3599.9",   "3600",
+      "3619.9", "3620",    "3800",     "1830",     "1839.1",  "1840",    "1850",     "1839.5",  "7200",     "135.7",
+      "-7005.0", "0.0",    "        ", "junk!!!!", "&H3A98",  "1.4e4",   "28100.05", "-14025",  "9e999999", "0"};
+  std::string records;
+  for (int i = 0; i < count; ++i) {
+    records += SpotRecord(kFrequencies[static_cast<std::size_t>(i) % std::size(kFrequencies)],
+                          "S" + std::to_string(i % 300));
+  }
+  return records;
+}
+
+TEST(SpotsCommand, TheLegacyPlanCountsEveryRecordOfADriveAsTheNodeRunDoes) {
+  constexpr std::size_t kRecord = 86;
+  const struct {
+    const char* what;
+    int records;
+    std::size_t extraBytes;
+  } cases[] = {
+      {"6 records", 6, 0},          {"every kind once", 70, 0},  {"a short last record", 70, 43},
+      {"4000 records", 4000, 0},    {"3999 and a part", 3999, 50}, {"a larger drive", 4600, 0},
+      {"a larger drive, not whole records", 4600, 17},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string bytes = RecordsOfEveryKind(c.records);
+    bytes += SpotRecord("14025.0", "LAST").substr(0, c.extraBytes);
+    TempDrive node;
+    node.Write("packclus/dx.dat", bytes);
+    ASSERT_EQ(RunProgram(node.root, DXTALLY_BINARY, {}).status, 0);
+    const NodeCounts expected = NodeCountsOf(node.Read("packclus/files/dxtally.dx"));
+    ASSERT_EQ(expected.bands.size(), 12u);
+    // The history reads the whole file; the node run its last 4000 records,
+    // a short last one among them.
+    const std::size_t records = (bytes.size() + kRecord - 1) / kRecord;
+    TempDrive history;
+    history.Write("packclus/dx.dat", bytes.substr(records > 4000 ? (records - 4000) * kRecord : 0));
+    long spots = 0;
+    const NodeCounts counted = HistoryCountsOf(history.root, spots);
+    EXPECT_EQ(counted.bands, expected.bands);
+    EXPECT_EQ(counted.total, expected.total);
+    EXPECT_EQ(counted.outOfBand, expected.outOfBand);
+    EXPECT_EQ(spots, std::min<long>(4000, c.records + (c.extraBytes > 0 ? 1 : 0)));
+  }
+  // Below the node run's minimum, the history counts the records all the
+  // same; only the node run refuses.
+  TempDrive few;
+  few.Write("packclus/dx.dat", RecordsOfEveryKind(5));
+  long spots = 0;
+  const NodeCounts counted = HistoryCountsOf(few.root, spots);
+  EXPECT_EQ(spots, 5);
+  EXPECT_EQ(counted.total[0] + counted.outOfBand, 5);
+}
+
 }  // namespace
 }  // namespace dxtally::testing
