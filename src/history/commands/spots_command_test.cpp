@@ -5,6 +5,11 @@
 #include <archive_entry.h>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -392,6 +397,37 @@ TEST(SpotsCommand, TheLegacyPlanCountsEveryRecordOfADriveAsTheNodeRunDoes) {
   const NodeCounts counted = HistoryCountsOf(few.root, spots);
   EXPECT_EQ(spots, 5);
   EXPECT_EQ(counted.total[0] + counted.outOfBand, 5);
+}
+
+// A capture holds times of day only: its last line lies at or before the
+// file's modification time, and a live feed's first line at or before the
+// clock.
+TEST(SpotsCommand, TelnetLinesAreNeverDatedAfterTheFileOrTheClock) {
+  TempDrive dir(TempDrive::kEmpty);
+  dir.Write("capture.txt", "DX de K1A:     14025.0  W1C          cq                     2355Z\n");
+  // Written 2026-03-01T21:09Z.
+  const std::int64_t written = 1772399340;
+  const timespec times[2] = {{written, 0}, {written, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, dir.Path("capture.txt").c_str(), times, 0), 0);
+  const CommandResult file = Spots(dir.root, {"--csv", "capture.txt"});
+  EXPECT_EQ(file.status, 0) << file.output;
+  EXPECT_NE(file.output.find("2026-02-28T23:55:00Z,14025,W1C,K1A,"), std::string::npos) << file.output;
+
+  // A line ten minutes ahead of the clock's time of day is yesterday's.
+  const std::int64_t now = std::time(nullptr);
+  const std::int64_t second = (now + 600) % 86400 / 60 * 60;
+  std::int64_t expected = now / 86400 * 86400 + second;
+  if (expected > now) expected -= 86400;
+  char hhmm[8];
+  std::snprintf(hhmm, sizeof hhmm, "%02d%02d", static_cast<int>(second / 3600), static_cast<int>(second % 3600 / 60));
+  char stamp[32];
+  const std::time_t shown = expected;
+  std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:00Z", std::gmtime(&shown));
+  const std::optional<CommandResult> feed = RunShell(
+      dir.root, std::string("printf 'DX de K1A: 14025.0 W1C cq ") + hhmm + "Z\\n' | '" DXTALLY_BINARY "' spots --csv -");
+  if (!feed) GTEST_SKIP() << "no POSIX shell";
+  EXPECT_EQ(feed->status, 0) << feed->output;
+  EXPECT_NE(feed->output.find(std::string(stamp) + ",14025,W1C,K1A,"), std::string::npos) << feed->output;
 }
 
 }  // namespace
