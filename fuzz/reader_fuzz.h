@@ -44,8 +44,7 @@ inline Outcome ReadInPieces(history::SourceFormat format, std::string_view bytes
       [&](history::Spot& spot, std::uint64_t offset) {
         // A dx.dat record is a spot whatever its frequency; a line's must be
         // a positive number.
-        Check(std::isfinite(spot.frequency) &&
-              (spot.frequency > 0 || format == history::SourceFormat::kNodeDatabase));
+        Check(std::isfinite(spot.frequency) && (spot.frequency > 0 || format == history::SourceFormat::kNodeDatabase));
         Check(offset <= bytes.size());
         Check(offset >= lastOffset);
         lastOffset = offset;

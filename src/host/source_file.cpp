@@ -64,8 +64,7 @@ SourceFacts DescribeSourceFile(const SourceFile& source) {
     Fail(source.path, status);
   }
   facts.size = static_cast<std::uint64_t>(size);
-  if (const NativeStatus status = native.modifiedTime(source.input, &facts.modified);
-      status.number != base::kNoError) {
+  if (const NativeStatus status = native.modifiedTime(source.input, &facts.modified); status.number != base::kNoError) {
     Fail(source.path, status);
   }
   return facts;

@@ -70,8 +70,8 @@ std::vector<std::string> ImportDays(StoreFixture& f, const std::vector<std::stri
 }
 
 std::int64_t SpotsOf(const StoreFixture& f, const std::string& path) {
-  return Count(f.db, "SELECT count(*) FROM spot JOIN source ON spot.source = source.id WHERE source.path = '" + path +
-                         "'");
+  return Count(f.db,
+               "SELECT count(*) FROM spot JOIN source ON spot.source = source.id WHERE source.path = '" + path + "'");
 }
 
 TEST(SourceFaults, AFailedReadNamesItsFileKeepsWhatWasCommittedAndLosesNothing) {

@@ -154,8 +154,8 @@ SourceReport Import(const store::Database& db, store::Import& import, const Sour
   const std::optional<store::SourceRecord> known = store::FindSource(db, input.path);
   const SourceFormat assumed = input.format.value_or(known ? known->format : SourceFormat::kDxSpider);
   c.batch.format = assumed;
-  store::ReadPlan plan = store::PlanRead(
-      known, assumed, {read.firstBytes, read.facts.size, read.compressed, c.batch.identity});
+  store::ReadPlan plan =
+      store::PlanRead(known, assumed, {read.firstBytes, read.facts.size, read.compressed, c.batch.identity});
   const bool compressedAsNoted = read.compressed && plan.start == store::Start::kUnchanged;
   std::optional<input::ReadEnd> end;
   try {

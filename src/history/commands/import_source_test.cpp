@@ -85,7 +85,8 @@ TEST(ImportSource, TellsARotatedLogByTheBytesBeforeItsPositionNotItsFirstBytes) 
     std::int64_t added;
     const char* firstNew;
   } cases[] = {
-      {"rotated: the same banner, other spots", [&](const testing::TempDir& dir) {
+      {"rotated: the same banner, other spots",
+       [&](const testing::TempDir& dir) {
          dir.Write("node.log", banner + Line(10, "K9A") + Line(11, "K8A") + Line(12, "K7A"));
        },
        store::Start::kRewritten, 3, "K9A"},
@@ -99,7 +100,8 @@ TEST(ImportSource, TellsARotatedLogByTheBytesBeforeItsPositionNotItsFirstBytes) 
        store::Start::kGrown, 1, "K3A"},
       {"cut shorter than the position", [&](const testing::TempDir& dir) { dir.Write("node.log", banner); },
        store::Start::kRewritten, 0, nullptr},
-      {"rewritten to the same size", [&](const testing::TempDir& dir) {
+      {"rewritten to the same size",
+       [&](const testing::TempDir& dir) {
          std::string other = old;
          other.replace(other.size() - 3, 1, "X");
          dir.Write("node.log", other);
@@ -120,8 +122,7 @@ TEST(ImportSource, TellsARotatedLogByTheBytesBeforeItsPositionNotItsFirstBytes) 
     if (c.firstNew != nullptr) {
       EXPECT_EQ(Count(f.db, std::string("SELECT count(*) FROM spot WHERE dx = '") + c.firstNew + "'"), 1);
     }
-    EXPECT_EQ(Count(f.db, "SELECT position FROM source"),
-              static_cast<std::int64_t>(f.dir.Read("node.log").size()));
+    EXPECT_EQ(Count(f.db, "SELECT position FROM source"), static_cast<std::int64_t>(f.dir.Read("node.log").size()));
     // The next import finds it as it left it.
     EXPECT_EQ(f.Run("node.log", SourceFormat::kDxSpider).start, store::Start::kUnchanged);
   }

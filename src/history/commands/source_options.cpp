@@ -41,8 +41,8 @@ std::optional<int> ParseSourceOptions(std::string_view subcommand, int argc, cha
       {"date", required_argument, nullptr, kDate},
   };
   for (std::size_t i = 0; i < own.size(); ++i) {
-    table.push_back({own[i].name, own[i].takesValue ? required_argument : no_argument, nullptr,
-                     kOwn + static_cast<int>(i)});
+    table.push_back(
+        {own[i].name, own[i].takesValue ? required_argument : no_argument, nullptr, kOwn + static_cast<int>(i)});
   }
   table.push_back({nullptr, 0, nullptr, 0});
   opterr = 0;

@@ -3,9 +3,8 @@
 
 #include <archive.h>
 #include <archive_entry.h>
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -342,17 +341,17 @@ NodeCounts HistoryCountsOf(const std::string& root, long& spots) {
 // band, negative, zero, blank and garbage ones.
 std::string RecordsOfEveryKind(int count) {
   static const char* const kFrequencies[] = {
-      "432000", "430000",  "144000",   "144149.9", "144150",  "144350",  "145779.9", "145800",  "146000",   "50000",
-      "50199.9", "50100",  "50200",    "28000",    "28079.9", "28080",   "28100",    "28100.1", "29499.9",  "29500",
-      "29700",  "24890",   "24929.9",  "24930",    "24990",   "21000",   "21080",    "21100.1", "21450",    "18068",
-      "18110",  "18110.1", "18168",    "14000",    "14079.9", "14080",   "14100",    "14100.1", "14350",    "10100",
-      "10140",  "10140.1", "10150",    "7000",     "7039.9",  "7040",    "7100",     "3500",    "3599.9",   "3600",
-      "3619.9", "3620",    "3800",     "1830",     "1839.1",  "1840",    "1850",     "1839.5",  "7200",     "135.7",
-      "-7005.0", "0.0",    "        ", "junk!!!!", "&H3A98",  "1.4e4",   "28100.05", "-14025",  "9e999999", "0"};
+      "432000",  "430000",  "144000",   "144149.9", "144150",  "144350", "145779.9", "145800",  "146000",   "50000",
+      "50199.9", "50100",   "50200",    "28000",    "28079.9", "28080",  "28100",    "28100.1", "29499.9",  "29500",
+      "29700",   "24890",   "24929.9",  "24930",    "24990",   "21000",  "21080",    "21100.1", "21450",    "18068",
+      "18110",   "18110.1", "18168",    "14000",    "14079.9", "14080",  "14100",    "14100.1", "14350",    "10100",
+      "10140",   "10140.1", "10150",    "7000",     "7039.9",  "7040",   "7100",     "3500",    "3599.9",   "3600",
+      "3619.9",  "3620",    "3800",     "1830",     "1839.1",  "1840",   "1850",     "1839.5",  "7200",     "135.7",
+      "-7005.0", "0.0",     "        ", "junk!!!!", "&H3A98",  "1.4e4",  "28100.05", "-14025",  "9e999999", "0"};
   std::string records;
   for (int i = 0; i < count; ++i) {
-    records += SpotRecord(kFrequencies[static_cast<std::size_t>(i) % std::size(kFrequencies)],
-                          "S" + std::to_string(i % 300));
+    records +=
+        SpotRecord(kFrequencies[static_cast<std::size_t>(i) % std::size(kFrequencies)], "S" + std::to_string(i % 300));
   }
   return records;
 }
@@ -364,8 +363,12 @@ TEST(SpotsCommand, TheLegacyPlanCountsEveryRecordOfADriveAsTheNodeRunDoes) {
     int records;
     std::size_t extraBytes;
   } cases[] = {
-      {"6 records", 6, 0},          {"every kind once", 70, 0},  {"a short last record", 70, 43},
-      {"4000 records", 4000, 0},    {"3999 and a part", 3999, 50}, {"a larger drive", 4600, 0},
+      {"6 records", 6, 0},
+      {"every kind once", 70, 0},
+      {"a short last record", 70, 43},
+      {"4000 records", 4000, 0},
+      {"3999 and a part", 3999, 50},
+      {"a larger drive", 4600, 0},
       {"a larger drive, not whole records", 4600, 17},
   };
   for (const auto& c : cases) {
@@ -423,8 +426,8 @@ TEST(SpotsCommand, TelnetLinesAreNeverDatedAfterTheFileOrTheClock) {
   char stamp[32];
   const std::time_t shown = expected;
   std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:00Z", std::gmtime(&shown));
-  const std::optional<CommandResult> feed = RunShell(
-      dir.root, std::string("printf 'DX de K1A: 14025.0 W1C cq ") + hhmm + "Z\\n' | '" DXTALLY_BINARY "' spots --csv -");
+  const std::optional<CommandResult> feed = RunShell(dir.root, std::string("printf 'DX de K1A: 14025.0 W1C cq ") +
+                                                                   hhmm + "Z\\n' | '" DXTALLY_BINARY "' spots --csv -");
   if (!feed) GTEST_SKIP() << "no POSIX shell";
   EXPECT_EQ(feed->status, 0) << feed->output;
   EXPECT_NE(feed->output.find(std::string(stamp) + ",14025,W1C,K1A,"), std::string::npos) << feed->output;

@@ -31,10 +31,10 @@ struct ArchiveInput {
 la_ssize_t ReadBlock(archive* handle, void* data, const void** buffer) {
   ArchiveInput& input = *static_cast<ArchiveInput*>(data);
   try {
-    const std::size_t got = input.source->standardInput
-                                ? host::ReadSourceNext(*input.source, input.block.data(), input.block.size())
-                                : host::ReadSourceAt(*input.source, input.position, input.block.data(),
-                                                     input.block.size());
+    const std::size_t got =
+        input.source->standardInput
+            ? host::ReadSourceNext(*input.source, input.block.data(), input.block.size())
+            : host::ReadSourceAt(*input.source, input.position, input.block.data(), input.block.size());
     input.position += got;
     *buffer = input.block.data();
     return static_cast<la_ssize_t>(got);
@@ -49,7 +49,7 @@ la_ssize_t ReadBlock(archive* handle, void* data, const void** buffer) {
 int CloseInput(archive* /*handle*/, void* /*data*/) { return ARCHIVE_OK; }
 
 [[noreturn]] void Fail(archive* handle, const ArchiveInput& input) {
-  if (input.failure) throw *input.failure;
+  if (input.failure) throw host::SourceError{input.failure->path, input.failure->reason};
   const char* reason = archive_error_string(handle);
   throw host::SourceError{input.source->path, reason != nullptr ? reason : "cannot be read"};
 }

@@ -44,7 +44,8 @@ bool DateOrder(const TreeFile& a, const TreeFile& b) {
 void Walk(const host::Native& native, const std::string& directory, const std::string& year,
           std::vector<TreeFile>& found) {
   for (const std::string& name : host::NamesInDirectory(native, directory)) {
-    const std::string path = directory + "/" + name;
+    std::string path = directory;
+    path.append("/").append(name);
     const host::PathKind kind = host::KindOfPath(native, path);
     if (kind == host::PathKind::kDirectory) {
       Walk(native, path, name, found);
@@ -58,8 +59,8 @@ void Walk(const host::Native& native, const std::string& directory, const std::s
 
 std::vector<std::string> SpotsTreeFiles(const host::Native& native, const std::string& directory) {
   std::vector<TreeFile> found;
-  const std::string root = directory.size() > 1 && directory.ends_with('/') ? directory.substr(0, directory.size() - 1)
-                                                                           : directory;
+  const std::string root =
+      directory.size() > 1 && directory.ends_with('/') ? directory.substr(0, directory.size() - 1) : directory;
   Walk(native, root, "", found);
   std::sort(found.begin(), found.end(), DateOrder);
   std::vector<std::string> files;
@@ -85,7 +86,8 @@ std::vector<GivenSource> ListSources(const host::Native& native, const std::opti
   if (drive) given.push_back({NodeDatabasePath(native, *drive), SourceFormat::kNodeDatabase});
   for (const std::string& source : sources) {
     if (source != host::kStandardInputName && host::KindOfPath(native, source) == host::PathKind::kDirectory) {
-      for (std::string& file : SpotsTreeFiles(native, source)) given.push_back({std::move(file), SourceFormat::kDxSpider});
+      for (std::string& file : SpotsTreeFiles(native, source))
+        given.push_back({std::move(file), SourceFormat::kDxSpider});
     } else {
       given.push_back({source, format});
     }

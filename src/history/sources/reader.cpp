@@ -210,8 +210,8 @@ void Feed(Reader& reader, std::string_view bytes, const Sinks& sinks) {
   ReaderState& state = reader.state;
   while (!bytes.empty() && !reader.restart) {
     const void* found = std::memchr(bytes.data(), '\n', bytes.size());
-    const std::size_t length = found == nullptr ? bytes.size()
-                                                : static_cast<std::size_t>(static_cast<const char*>(found) - bytes.data());
+    const std::size_t length =
+        found == nullptr ? bytes.size() : static_cast<std::size_t>(static_cast<const char*>(found) - bytes.data());
     if (state.overlong || reader.pending.size() + length > kMaxLineBytes) {
       // Too long to be a line of any format: passed over, not held.
       state.offset += reader.pending.size() + length;

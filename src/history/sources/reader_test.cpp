@@ -100,10 +100,12 @@ TEST(Reader, ALineLongerThan64KiBIsRejectedAndReadingGoesOnAfterIt) {
     const char* what;
     std::size_t length;
     bool rejected;
-  } cases[] = {{"at the limit", kMaxLineBytes, false}, {"one byte over", kMaxLineBytes + 1, true},
+  } cases[] = {{"at the limit", kMaxLineBytes, false},
+               {"one byte over", kMaxLineBytes + 1, true},
                {"far over", 5 * kMaxLineBytes, true}};
   for (const auto& c : cases) {
-    const std::string bytes = good + std::string(c.length, 'x') + "\n" + good;
+    std::string bytes = good;
+    bytes.append(c.length, 'x').append("\n").append(good);
     for (const std::size_t piece : {std::size_t{1000}, std::size_t{65536}, bytes.size()}) {
       Seen seen;
       Reader reader = StartReader(SourceFormat::kDxSpider, ReadOptions{"f.dat", kNow});

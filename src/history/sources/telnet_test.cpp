@@ -206,7 +206,10 @@ TEST(TelnetDating, ALiveFeedsFirstLineIsTheNearestToTheClockNotAfterIt) {
     std::int64_t firstLineDay;
     std::vector<std::int64_t> times;
   } cases[] = {
-      {"just before midnight, read just after it", SpotAt("2359") + SpotAt("0004"), d + 5 * kMinute, kNoTime,
+      {"just before midnight, read just after it",
+       SpotAt("2359") + SpotAt("0004"),
+       d + 5 * kMinute,
+       kNoTime,
        {d - kMinute, d + 4 * kMinute}},
       {"earlier the same day", SpotAt("1200"), d + 13 * kHour, kNoTime, {d + 12 * kHour}},
       {"at the clock's very minute", SpotAt("1300"), d + 13 * kHour, kNoTime, {d + 13 * kHour}},

@@ -14,8 +14,8 @@ ReadPlan PlanRead(const std::optional<SourceRecord>& known, SourceFormat format,
     if (format == SourceFormat::kNodeDatabase) return PlanOtherFile(format, now.size);
     return ReadPlan{};
   }
-  const ReadPlan same{now.size == known->size ? Start::kUnchanged : Start::kGrown, known->position, known->line,
-                      known->state, std::nullopt};
+  ReadPlan same{now.size == known->size ? Start::kUnchanged : Start::kGrown, known->position, known->line, known->state,
+                std::nullopt};
   if (known->tail.empty() && known->position > 0) {
     // Noted before tails were: a file that grew keeps its first bytes, and a
     // shorter fingerprint noted when the file was small is a prefix of the

@@ -8,8 +8,7 @@ namespace {
 constexpr FileIdentity kFile{8, 1200};
 constexpr FileIdentity kCopy{8, 1300};
 
-SourceNow Now(std::string_view firstBytes, std::uint64_t size, FileIdentity identity = kFile,
-              bool compressed = false) {
+SourceNow Now(std::string_view firstBytes, std::uint64_t size, FileIdentity identity = kFile, bool compressed = false) {
   return SourceNow{firstBytes, size, compressed, identity};
 }
 
