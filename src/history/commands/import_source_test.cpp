@@ -128,6 +128,27 @@ TEST(ImportSource, TellsARotatedLogByTheBytesBeforeItsPositionNotItsFirstBytes) 
   }
 }
 
+// A live log whose last line grows past 64 KiB: each import passes over only
+// the bytes added since, and the line is rejected once its end arrives.
+TEST(ImportSource, AnOverlongUnterminatedTailIsPassedOverOnceAcrossImports) {
+  ImportFixture f;
+  f.dir.Write("live.dat", Line(1, "K1A") + std::string(100000, 'x'));
+  const SourceReport first = f.Run("live.dat");
+  EXPECT_EQ(first.spotsAdded, 1);
+  EXPECT_EQ(first.rejected, 0);
+  EXPECT_EQ(Count(f.db, "SELECT position FROM source"), static_cast<std::int64_t>(f.dir.Read("live.dat").size()));
+  f.dir.Append("live.dat", std::string(100000, 'x'));
+  EXPECT_EQ(f.Run("live.dat").start, store::Start::kGrown);
+  EXPECT_EQ(Count(f.db, "SELECT position FROM source"), static_cast<std::int64_t>(f.dir.Read("live.dat").size()));
+  f.dir.Append("live.dat", "x\n" + Line(2, "K2A"));
+  const SourceReport last = f.Run("live.dat");
+  EXPECT_EQ(last.spotsAdded, 1);
+  EXPECT_EQ(last.rejected, 1);
+  ASSERT_EQ(last.firstRejects.size(), 1u);
+  EXPECT_EQ(last.firstRejects[0], f.dir.Path("live.dat") + ":2: line longer than 64 KiB");
+  EXPECT_EQ(Count(f.db, "SELECT position FROM spot WHERE dx = 'K2A'"), 3);
+}
+
 TEST(ImportSource, ReadsEveryMemberOfAZipInArchiveOrderAndCountsPositionsOverThem) {
   ImportFixture f;
   const std::string header = std::string(sources::kRbnHeader) + "\n";
