@@ -103,19 +103,22 @@ bool WaitForSourceInput(const SourceFile& source, int timeoutMilliseconds) {
   return ready;
 }
 
-PathKind KindOfPath(const Native& native, const std::string& path) {
+PathFacts DescribePath(const Native& native, const std::string& path) {
   NodeInfo info;
   if (const NativeStatus status = native.inspect(NativeDirectory{}, path, &info); status.number != base::kNoError) {
     Fail(path, status);
   }
+  PathFacts facts{PathKind::kOther, info.volume, info.fileId};
   switch (info.kind) {
-    case NodeKind::kMissing: return PathKind::kMissing;
-    case NodeKind::kRegular: return PathKind::kFile;
-    case NodeKind::kDirectory: return PathKind::kDirectory;
-    case NodeKind::kOther: return PathKind::kOther;
+    case NodeKind::kMissing: facts.kind = PathKind::kMissing; break;
+    case NodeKind::kRegular: facts.kind = PathKind::kFile; break;
+    case NodeKind::kDirectory: facts.kind = PathKind::kDirectory; break;
+    case NodeKind::kOther: break;
   }
-  return PathKind::kOther;
+  return facts;
 }
+
+PathKind KindOfPath(const Native& native, const std::string& path) { return DescribePath(native, path).kind; }
 
 std::vector<std::string> NamesInDirectory(const Native& native, const std::string& path) {
   std::vector<std::string> names;

@@ -65,7 +65,15 @@ bool WaitForSourceInput(const SourceFile& source, int timeoutMilliseconds);
 
 enum class PathKind : std::uint8_t { kMissing, kFile, kDirectory, kOther };
 
+struct PathFacts {
+  PathKind kind = PathKind::kMissing;
+  // Together, its identity on this host.
+  std::uint64_t volume = 0;
+  std::uint64_t fileId = 0;
+};
+
 // What stands at `path`, links followed. Throws SourceError.
+PathFacts DescribePath(const Native& native, const std::string& path);
 PathKind KindOfPath(const Native& native, const std::string& path);
 
 // The names in the directory `path`, without "." and "..", in no order.

@@ -229,6 +229,16 @@ TEST(SpotsCommand, StandardInputIsATelnetSessionPipedIn) {
   EXPECT_NE(run->output.find("2 spots, 0 rejected, 1 skipped\n"), std::string::npos);
 }
 
+TEST(SpotsCommand, ALinkBackUpASpotsTreeIsWalkedOnce) {
+  TempDrive dir(TempDrive::kEmpty);
+  std::filesystem::create_directories(dir.Path("spots/2026"));
+  dir.Write("spots/2026/9.dat", "14025.0^A^1772323200^^N0CALL\n");
+  std::filesystem::create_symlink("..", dir.Path("spots/2026/loop"));
+  const CommandResult run = Spots(dir.root, {"--csv", "spots"});
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("1 spots, 0 rejected, 0 skipped\n"), std::string::npos) << run.output;
+}
+
 // The node run's band table (packclus/files/dxtally.dx): each band's label
 // and its counts (total, SSB, CW, RTTY, FM, SAT).
 std::map<std::string, std::vector<long>> NodeBandTable(const std::string& table) {

@@ -1,6 +1,8 @@
 #include "history/input/source_list.h"
 
 #include <algorithm>
+#include <set>
+#include <utility>
 
 #include "base/dos_error.h"
 #include "host/drive.h"
@@ -41,14 +43,19 @@ bool DateOrder(const TreeFile& a, const TreeFile& b) {
   return a.path < b.path;
 }
 
-void Walk(const host::Native& native, const std::string& directory, const std::string& year,
+// The directories walked so far, by identity: a link back up the tree is
+// walked once.
+using Walked = std::set<std::pair<std::uint64_t, std::uint64_t>>;
+
+void Walk(const host::Native& native, const std::string& directory, const std::string& year, Walked& walked,
           std::vector<TreeFile>& found) {
   for (const std::string& name : host::NamesInDirectory(native, directory)) {
     std::string path = directory;
     path.append("/").append(name);
-    const host::PathKind kind = host::KindOfPath(native, path);
+    const host::PathFacts facts = host::DescribePath(native, path);
+    const host::PathKind kind = facts.kind;
     if (kind == host::PathKind::kDirectory) {
-      Walk(native, path, name, found);
+      if (walked.insert({facts.volume, facts.fileId}).second) Walk(native, path, name, walked, found);
     } else if (kind == host::PathKind::kFile && name.size() > 4 && name.ends_with(".dat")) {
       found.push_back({year, name, path});
     }
@@ -61,7 +68,9 @@ std::vector<std::string> SpotsTreeFiles(const host::Native& native, const std::s
   std::vector<TreeFile> found;
   const std::string root =
       directory.size() > 1 && directory.ends_with('/') ? directory.substr(0, directory.size() - 1) : directory;
-  Walk(native, root, "", found);
+  const host::PathFacts top = host::DescribePath(native, root);
+  Walked walked{{top.volume, top.fileId}};
+  Walk(native, root, "", walked, found);
   std::sort(found.begin(), found.end(), DateOrder);
   std::vector<std::string> files;
   files.reserve(found.size());
