@@ -202,8 +202,19 @@ std::string BytesBefore(const SourceRead& read, std::uint64_t position, std::siz
   const std::uint64_t earliest = read.currentStart - read.earlier.size();
   const std::uint64_t start = position - std::min<std::uint64_t>(position, length);
   if (start >= earliest && position <= read.currentStart + read.current.size()) {
-    std::string bytes = read.earlier + std::string(read.current);
-    return bytes.substr(static_cast<std::size_t>(start - earliest), static_cast<std::size_t>(position - start));
+    // From the bytes before the piece being fed, then from the piece.
+    std::string bytes;
+    if (start < read.currentStart) {
+      const auto from = static_cast<std::size_t>(start - earliest);
+      const auto to = static_cast<std::size_t>(std::min(position, read.currentStart) - earliest);
+      bytes.assign(read.earlier, from, to - from);
+    }
+    if (position > read.currentStart) {
+      const std::uint64_t from = std::max(start, read.currentStart) - read.currentStart;
+      bytes.append(read.current.substr(static_cast<std::size_t>(from),
+                                       static_cast<std::size_t>(position - read.currentStart - from)));
+    }
+    return bytes;
   }
   if (read.stream || read.compressed) return {};
   std::string bytes(static_cast<std::size_t>(position - start), '\0');
