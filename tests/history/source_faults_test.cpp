@@ -5,6 +5,7 @@
 // failing file is named, the other files are imported, and a later import
 // without the fault ends with every spot once.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -132,6 +133,65 @@ TEST(SourceFaults, AFailedReadNamesItsFileKeepsWhatWasCommittedAndLosesNothing) 
     EXPECT_EQ(Count(f.db, "SELECT count(*) FROM spot"), kAllSpots);
     EXPECT_EQ(Count(f.db, "SELECT sum(spots) FROM hour_counts"), kAllSpots);
     EXPECT_EQ(SpotsOf(f, paths[1]), kDaySpots[1]);
+  }
+}
+
+// Standard input read through the host: short reads change nothing, and a
+// failed read is named "-" with what was committed before it kept. Each case
+// runs in a child process whose standard input is the spots' file.
+TEST(SourceFaults, StandardInputTakesShortReadsAndNamesAFailedOne) {
+  const struct {
+    const char* what;
+    std::function<void(FaultInjector&)> plan;
+    const char* failure;
+    // -1: some but not all (a commit comes every 10,000 spots or every
+    // second, whichever is first).
+    std::int64_t committed;
+  } cases[] = {
+      {"short reads", [](FaultInjector& i) { i.ShortReads("-", 1, 4096); }, "", 20000},
+      {"EIO at the 100th read",
+       [](FaultInjector& i) {
+         i.ShortReads("-", 1, 4096);
+         i.Fail(testing::Call::kRead, "-", 100, base::kDeviceIoError);
+       },
+       "-: input/output error", -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    dir.Write("input.dat", SpotFile(20000));
+    const std::optional<ChildOutcome> outcome = RunInChildProcess(
+        [&] {
+          const int input = open(dir.Path("input.dat").c_str(), O_RDONLY);
+          return input >= 0 && dup2(input, 0) == 0;
+        },
+        [&](std::string& report) {
+          const history::store::Database db =
+              history::store::OpenStore(dir.Path("history.sqlite"), history::store::Access::kWrite);
+          history::store::Import import = history::store::BeginImport(db, 1, kNow);
+          FaultInjector injector;
+          c.plan(injector);
+          try {
+            ImportSource(db, import,
+                         SourceInput{"-", std::nullopt, kNow, history::kNoTime, 1000, 0, injector.NativeCalls()},
+                         ClassifyByBuiltInPlans());
+          } catch (const CommandError& error) {
+            report = error.path + ": " + error.reason;
+          }
+          return 0;
+        });
+    if (!outcome) GTEST_SKIP() << "no child processes here";
+    EXPECT_EQ(outcome->report, c.failure);
+    const history::store::Database db =
+        history::store::OpenStore(dir.Path("history.sqlite"), history::store::Access::kRead);
+    const std::int64_t committed = Count(db, "SELECT count(*) FROM spot");
+    if (c.committed < 0) {
+      EXPECT_GT(committed, 0);
+      EXPECT_LT(committed, 20000);
+    } else {
+      EXPECT_EQ(committed, c.committed);
+    }
+    EXPECT_EQ(Count(db, "SELECT sum(spots) FROM hour_counts"), committed);
   }
 }
 
