@@ -62,6 +62,16 @@ void Walk(const host::Native& native, const std::string& directory, const std::s
   }
 }
 
+// Whether a SOURCE stands for a spots tree. One that cannot even be looked
+// at is taken as a file, whose read then names why.
+bool IsDirectory(const host::Native& native, const std::string& path) {
+  try {
+    return host::KindOfPath(native, path) == host::PathKind::kDirectory;
+  } catch (const host::SourceError&) {
+    return false;
+  }
+}
+
 }  // namespace
 
 std::vector<std::string> SpotsTreeFiles(const host::Native& native, const std::string& directory) {
@@ -94,7 +104,7 @@ std::vector<GivenSource> ListSources(const host::Native& native, const std::opti
   std::vector<GivenSource> given;
   if (drive) given.push_back({NodeDatabasePath(native, *drive), SourceFormat::kNodeDatabase});
   for (const std::string& source : sources) {
-    if (source != host::kStandardInputName && host::KindOfPath(native, source) == host::PathKind::kDirectory) {
+    if (source != host::kStandardInputName && IsDirectory(native, source)) {
       for (std::string& file : SpotsTreeFiles(native, source))
         given.push_back({std::move(file), SourceFormat::kDxSpider});
     } else {
