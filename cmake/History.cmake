@@ -32,6 +32,11 @@ dxtally_add_layer(dxtally_history_plan FOLDER history/plan INCLUDE_AS history/pl
 target_include_directories(dxtally_history_plan PRIVATE ${PROJECT_BINARY_DIR}/generated)
 dxtally_add_layer(dxtally_history_sources FOLDER history/sources INCLUDE_AS history/sources
   DEPENDS dxtally_history_plan dxtally_history_spot dxtally_history_utc dxtally_base)
+# One read of a source for `spots` and `import` alike: open, decompress,
+# detect, feed the reader, resume; every file call through the host.
+dxtally_add_layer(dxtally_history_input FOLDER history/input INCLUDE_AS history/input
+  DEPENDS dxtally_history_sources dxtally_history_spot dxtally_host dxtally_base)
+target_link_libraries(dxtally_history_input PRIVATE LibArchive::LibArchive)
 dxtally_add_layer(dxtally_history_store FOLDER history/store INCLUDE_AS history/store
   DEPENDS dxtally_history_spot SQLite::SQLite3)
 dxtally_add_layer(dxtally_history_cty FOLDER history/cty INCLUDE_AS history/cty)
@@ -40,10 +45,9 @@ dxtally_add_layer(dxtally_history_views FOLDER history/views INCLUDE_AS history/
 dxtally_add_layer(dxtally_history_render FOLDER history/render INCLUDE_AS history/render
   DEPENDS dxtally_history_views)
 dxtally_add_layer(dxtally_history_commands FOLDER history/commands INCLUDE_AS history/commands
-  DEPENDS dxtally_history_store dxtally_history_sources dxtally_history_plan dxtally_history_spot
+  DEPENDS dxtally_history_input dxtally_history_store dxtally_history_sources dxtally_history_plan dxtally_history_spot
           dxtally_history_views dxtally_history_render dxtally_history_cty dxtally_host dxtally_base)
 target_include_directories(dxtally_history_commands PRIVATE ${PROJECT_BINARY_DIR}/generated)
-target_link_libraries(dxtally_history_commands PRIVATE LibArchive::LibArchive)
 
 # The history's subcommands, in a program of their own so that the node run
 # loads none of their libraries.
@@ -68,14 +72,16 @@ if(DXTALLY_TESTS)
   find_package(nlohmann_json 3 REQUIRED)
   file(GLOB_RECURSE DXTALLY_HISTORY_TEST_SOURCES CONFIGURE_DEPENDS src/history/*_test.cpp src/cli/*_test.cpp
     tests/history/*.cpp)
-  add_executable(history_tests ${DXTALLY_HISTORY_TEST_SOURCES} tests/temp_drive.cpp tests/test_platform_posix.cpp)
+  add_executable(history_tests ${DXTALLY_HISTORY_TEST_SOURCES} tests/temp_drive.cpp tests/test_platform_posix.cpp
+    tests/fault_injector.cpp)
   # The command line's table is tested here too; it stands on top of the wing.
   target_sources(history_tests PRIVATE src/cli/subcommands.cpp src/cli/print_answer.cpp src/cli/subcommand_names.cpp)
   target_include_directories(history_tests PRIVATE tests ${PROJECT_SOURCE_DIR}/src ${PROJECT_BINARY_DIR}/generated)
   target_compile_definitions(history_tests PRIVATE DXTALLY_REALDATA="${DXTALLY_REALDATA}"
     DXTALLY_BINARY="$<TARGET_FILE:dxtally>" DXTALLY_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   add_dependencies(history_tests dxtally dxtally-history)
-  target_link_libraries(history_tests PRIVATE dxtally_history_commands dxtally_history_store dxtally_history_sources
+  target_link_libraries(history_tests PRIVATE dxtally_history_commands dxtally_history_input dxtally_history_store
+    dxtally_history_sources
     dxtally_history_plan dxtally_history_cty dxtally_history_views dxtally_history_render dxtally_history_spot
     dxtally_host dxtally_base nlohmann_json::nlohmann_json dxtally_warnings dxtally_instrumentation GTest::gtest
     GTest::gtest_main LibArchive::LibArchive)

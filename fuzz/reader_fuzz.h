@@ -42,7 +42,9 @@ inline Outcome ReadInPieces(history::SourceFormat format, std::string_view bytes
   std::uint64_t lastOffset = 0;
   const history::sources::Sinks sinks{
       [&](history::Spot& spot, std::uint64_t offset) {
-        Check(std::isfinite(spot.frequency) && spot.frequency > 0);
+        // A dx.dat record is a spot whatever its frequency; a line's must be
+        // a positive number.
+        Check(std::isfinite(spot.frequency) && (spot.frequency > 0 || format == history::SourceFormat::kNodeDatabase));
         Check(offset <= bytes.size());
         Check(offset >= lastOffset);
         lastOffset = offset;
@@ -64,6 +66,14 @@ inline Outcome ReadInPieces(history::SourceFormat format, std::string_view bytes
   history::sources::Feed(reader, bytes.substr(0, split), sinks);
   history::sources::Feed(reader, bytes.substr(split), sinks);
   history::sources::Finish(reader, sinks);
+  // Too many lines waited for a date: fed again from the first of them.
+  while (reader.restart) {
+    const history::sources::ReaderState again = *reader.restart;
+    Check(again.offset <= bytes.size());
+    reader = history::sources::ResumeReader(again, options);
+    history::sources::Feed(reader, bytes.substr(again.offset), sinks);
+    history::sources::Finish(reader, sinks);
+  }
   Check(reader.state.offset <= bytes.size());
   outcome.state = reader.state;
   return outcome;

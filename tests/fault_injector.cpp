@@ -25,7 +25,15 @@ struct PlannedAction {
 
 }  // namespace
 
+struct PlannedShortReads {
+  std::string file;
+  int nth;
+  std::size_t most;
+  int seen = 0;
+};
+
 struct FaultPlan {
+  std::vector<PlannedShortReads> shortReads;
   std::vector<PlannedFault> faults;
   std::vector<PlannedAction> actions;
   std::map<host::NativeHandle, std::string> paths;
@@ -81,6 +89,14 @@ std::string PathOf(const host::NativeDirectory& at, const std::string& name) {
   return at.hostPath.empty() ? name : at.hostPath + "/" + name;
 }
 
+// The length a read on `path` may have under the planned short reads.
+std::size_t ReadLength(const std::string& path, std::size_t length) {
+  for (PlannedShortReads& planned : ThePlan().shortReads) {
+    if (Names(path, planned.file) && ++planned.seen >= planned.nth && length > planned.most) length = planned.most;
+  }
+  return length;
+}
+
 host::NativeStatus Open(const host::NativeDirectory& at, const std::string& name, host::OpenMode mode,
                         host::NativeHandle* handle) {
   const std::string path = PathOf(at, name);
@@ -113,8 +129,9 @@ host::NativeStatus Close(host::NativeHandle handle) {
 
 host::NativeStatus ReadAt(host::NativeHandle handle, std::int64_t position, char* out, std::size_t length,
                           std::size_t* got) {
-  if (host::NativeStatus status = Enter(Call::kRead, PathOf(handle)); status.number != 0) return status;
-  return Real().readAt(handle, position, out, length, got);
+  const std::string path = PathOf(handle);
+  if (host::NativeStatus status = Enter(Call::kRead, path); status.number != 0) return status;
+  return Real().readAt(handle, position, out, ReadLength(path, length), got);
 }
 
 host::NativeStatus WriteAt(host::NativeHandle handle, std::int64_t position, const char* bytes, std::size_t length) {
@@ -200,6 +217,28 @@ host::NativeStatus MayWrite(const host::NativeDirectory& at, const std::string& 
   return Real().mayWrite(at, name, writable);
 }
 
+host::NativeStatus StandardInput(host::NativeHandle* handle) {
+  host::NativeStatus status = Real().standardInput(handle);
+  if (status.number == 0) ThePlan().paths[*handle] = "-";
+  return status;
+}
+
+host::NativeStatus ReadNext(host::NativeHandle handle, char* out, std::size_t length, std::size_t* got) {
+  const std::string path = PathOf(handle);
+  if (host::NativeStatus status = Enter(Call::kRead, path); status.number != 0) return status;
+  return Real().readNext(handle, out, ReadLength(path, length), got);
+}
+
+host::NativeStatus WaitForInput(host::NativeHandle handle, int timeoutMilliseconds, bool* ready) {
+  if (host::NativeStatus status = Enter(Call::kWait, PathOf(handle)); status.number != 0) return status;
+  return Real().waitForInput(handle, timeoutMilliseconds, ready);
+}
+
+host::NativeStatus ModifiedTime(host::NativeHandle handle, std::int64_t* seconds) {
+  if (host::NativeStatus status = Enter(Call::kIdentify, PathOf(handle)); status.number != 0) return status;
+  return Real().modifiedTime(handle, seconds);
+}
+
 constexpr host::Native kInjectingNative = {
     .open = Open,
     .openDirectory = OpenDirectory,
@@ -222,6 +261,10 @@ constexpr host::Native kInjectingNative = {
     .remove = Remove,
     .syncDirectory = SyncDirectory,
     .mayWrite = MayWrite,
+    .standardInput = StandardInput,
+    .readNext = ReadNext,
+    .waitForInput = WaitForInput,
+    .modifiedTime = ModifiedTime,
 };
 
 }  // namespace
@@ -253,6 +296,10 @@ int FaultInjector::Count(Call call, std::string_view file) const {
     if (made == call && Names(path, std::string(file))) ++count;
   }
   return count;
+}
+
+void FaultInjector::ShortReads(std::string_view file, int nth, std::size_t most) {
+  plan->shortReads.push_back({std::string(file), nth, most, CountOf(Call::kRead, std::string(file))});
 }
 
 }  // namespace dxtally::testing

@@ -15,7 +15,8 @@ namespace dxtally::testing {
 // the name replaced, never by the new file's own name: kCreate (the new file
 // beside it), its writes and kSync, kClose and kRename; kCheckAccess asks
 // whether the old file may be written; kRemove names what it removes, and
-// kSyncDirectory the directory.
+// kSyncDirectory the directory. kRead counts positioned reads and reads of
+// standard input alike; kWait is a wait for standard input.
 enum class Call {
   kOpen,
   kOpenDirectory,
@@ -35,6 +36,7 @@ enum class Call {
   kRemove,
   kSyncDirectory,
   kCheckAccess,
+  kWait,
 };
 
 // Wraps the host's real native calls, in the manner of SQLite's test VFS:
@@ -69,6 +71,10 @@ struct FaultInjector {
 
   // How many calls of `call` on `file` were made so far.
   int Count(Call call, std::string_view file) const;
+
+  // Every read on `file` from the `nth` on gets at most `most` bytes, as a
+  // host may give a read of a pipe, a network file or a signal's moment.
+  void ShortReads(std::string_view file, int nth, std::size_t most);
 
   std::unique_ptr<FaultPlan> plan;
 };

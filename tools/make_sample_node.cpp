@@ -2,9 +2,13 @@
 // packclus/dx.dat of plausible 86-byte spot records, the same for a given seed.
 //
 //   make_sample_node [--records N] [--seed S] [--dir DIRECTORY] [--unique-spotters]
+//                    [--odd-frequencies] [--short-last BYTES]
 //
 // --unique-spotters gives every record a spotter of its own, the heaviest
-// case for the tally.
+// case for the tally. --odd-frequencies gives every 13th record a frequency
+// of no band as a node meets them (negative, zero, blank, garbage), and
+// --short-last ends the file with the first BYTES bytes of one more record;
+// the other records stay as they are without them.
 
 #include <algorithm>
 #include <cmath>
@@ -90,10 +94,17 @@ struct Options {
   std::uint64_t seed = 1;
   std::string dir = "sample-node";
   bool uniqueSpotters = false;
+  bool oddFrequencies = false;
+  long shortLast = 0;
 };
 
+// The frequency fields of no band that --odd-frequencies puts in turn.
+const char* const kOddFrequencies[] = {"-7005.0", "0.0", "        ", "junk!!!!"};
+
 [[noreturn]] void Usage() {
-  std::fprintf(stderr, "usage: make_sample_node [--records N] [--seed S] [--dir DIRECTORY] [--unique-spotters]\n");
+  std::fprintf(stderr,
+               "usage: make_sample_node [--records N] [--seed S] [--dir DIRECTORY] [--unique-spotters]\n"
+               "                        [--odd-frequencies] [--short-last BYTES]\n");
   std::exit(2);
 }
 
@@ -105,6 +116,10 @@ Options ParseOptions(int argc, char** argv) {
       options.uniqueSpotters = true;
       continue;
     }
+    if (name == "--odd-frequencies") {
+      options.oddFrequencies = true;
+      continue;
+    }
     if (i + 1 >= argc) Usage();
     std::string value = argv[++i];
     char* end = nullptr;
@@ -114,6 +129,9 @@ Options ParseOptions(int argc, char** argv) {
     } else if (name == "--seed") {
       options.seed = std::strtoull(value.c_str(), &end, 10);
       if (*end != '\0') Usage();
+    } else if (name == "--short-last") {
+      options.shortLast = std::strtol(value.c_str(), &end, 10);
+      if (*end != '\0' || options.shortLast < 0 || options.shortLast > 85) Usage();
     } else if (name == "--dir") {
       options.dir = value;
     } else {
@@ -148,7 +166,8 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(std::filesystem::path(options.dir) / "packclus" / "files");
   std::ofstream out(std::filesystem::path(options.dir) / "packclus" / "dx.dat", std::ios::binary | std::ios::trunc);
   long minutes = 0;
-  for (long n = 0; n < options.records; ++n) {
+  const long records = options.records + (options.shortLast > 0 ? 1 : 0);
+  for (long n = 0; n < records; ++n) {
     int pick = random.Below(totalWeight);
     const SubBand* band = kSubBands;
     while (pick >= band->weight) pick -= (band++)->weight;
@@ -179,6 +198,10 @@ int main(int argc, char** argv) {
       Put(record, 72, 9, spotters[spotter]);
     }
     Put(record, 81, 5, "EA3RC");
+    if (options.oddFrequencies && n % 13 == 12) {
+      record.replace(0, 8, std::string(kOddFrequencies[n / 13 % std::size(kOddFrequencies)]).append(8, '\0'), 0, 8);
+    }
+    if (n == options.records) record.resize(static_cast<std::size_t>(options.shortLast));
     out.write(record.data(), static_cast<std::streamsize>(record.size()));
   }
   if (!out) {

@@ -155,6 +155,16 @@ struct Native {
   // Whether this process may write the existing file `name` beneath `at`, by
   // its effective rights (POSIX) or its read-only attribute (Windows).
   NativeStatus (*mayWrite)(const NativeDirectory& at, const std::string& name, bool* writable);
+  // The process's standard input, which stays open: no close is made on it.
+  NativeStatus (*standardInput)(NativeHandle* handle);
+  // Reads up to `length` bytes at the handle's own position (a pipe, a
+  // terminal, a file given as standard input); `*got` is 0 only at the end.
+  NativeStatus (*readNext)(NativeHandle handle, char* out, std::size_t length, std::size_t* got);
+  // Waits up to `timeoutMilliseconds` for bytes or the end to read on the
+  // handle; `*ready` is false when the time ran out first.
+  NativeStatus (*waitForInput)(NativeHandle handle, int timeoutMilliseconds, bool* ready);
+  // The time of the open file's last change, in Unix seconds.
+  NativeStatus (*modifiedTime)(NativeHandle handle, std::int64_t* seconds);
 };
 
 // This host's implementation.

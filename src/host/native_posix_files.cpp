@@ -380,6 +380,10 @@ constexpr Native kPosixNative = {
     .remove = Remove,
     .syncDirectory = SyncDirectory,
     .mayWrite = MayWrite,
+    .standardInput = StandardInput,
+    .readNext = ReadNext,
+    .waitForInput = WaitForInput,
+    .modifiedTime = ModifiedTime,
 };
 
 }  // namespace

@@ -69,5 +69,11 @@ NativeStatus Rename(const NativeDirectory& at, const std::string& from, const st
 NativeStatus Remove(const NativeDirectory& at, const std::string& name);
 NativeStatus SyncDirectory(const NativeDirectory& at);
 NativeStatus MayWrite(const NativeDirectory& at, const std::string& name, bool* writable);
+// Standard input and a file's time (native_win32_source.cpp), what the
+// history reads its sources with.
+NativeStatus StandardInput(NativeHandle* handle);
+NativeStatus ReadNext(NativeHandle handle, char* out, std::size_t length, std::size_t* got);
+NativeStatus WaitForInput(NativeHandle handle, int timeoutMilliseconds, bool* ready);
+NativeStatus ModifiedTime(NativeHandle handle, std::int64_t* seconds);
 
 }  // namespace dxtally::host::win32

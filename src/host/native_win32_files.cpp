@@ -445,6 +445,10 @@ constexpr Native kWin32Native{
     .remove = Remove,
     .syncDirectory = SyncDirectory,
     .mayWrite = MayWrite,
+    .standardInput = StandardInput,
+    .readNext = ReadNext,
+    .waitForInput = WaitForInput,
+    .modifiedTime = ModifiedTime,
 };
 
 }  // namespace

@@ -1,22 +1,18 @@
 #include "history/commands/import_command.h"
 
-#include <getopt.h>
-
 #include <chrono>
 #include <cstdint>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "history/commands/command_error.h"
 #include "history/commands/import_source.h"
-#include "history/commands/input_bytes.h"
-#include "history/commands/source_files.h"
 #include "history/commands/source_options.h"
 #include "history/commands/spot_lines.h"
 #include "history/commands/store_path.h"
 #include "history/commands/stored_spot.h"
+#include "history/input/source_list.h"
 #include "history/plan/classify.h"
 #include "history/plan/plan.h"
 #include "history/sources/fields.h"
@@ -26,79 +22,38 @@
 #include "history/store/writer.h"
 #include "host/console.h"
 #include "host/process.h"
+#include "host/source_file.h"
 
 namespace dxtally::history::commands {
 namespace {
 
 struct Options {
-  std::vector<std::string> sources;
-  std::optional<std::string> drive;
+  SourceOptions sources;
   std::optional<std::string> store;
-  std::optional<SourceFormat> format;
   std::int64_t keepDays = store::kDefaultRetentionDays;
-  std::int64_t date = kNoTime;
 };
 
 std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
-  enum : int { kFormat = 256, kStore, kKeep, kDate };
-  static constexpr option kOptions[] = {
-      {"drive", required_argument, nullptr, 'C'},    {"format", required_argument, nullptr, kFormat},
-      {"store", required_argument, nullptr, kStore}, {"keep", required_argument, nullptr, kKeep},
-      {"date", required_argument, nullptr, kDate},   {nullptr, 0, nullptr, 0},
+  const CommandOption own[] = {
+      {"store", true,
+       [&options](const char* value) {
+         options.store = value;
+         return std::optional<std::string>();
+       }},
+      {"keep", true,
+       [&options](const char* value) -> std::optional<std::string> {
+         if (!sources::TakeInteger(value, options.keepDays) || options.keepDays < 1 || options.keepDays > 100000)
+           return "--keep is a number of days from 1 on, not '" + std::string(value) + "'";
+         return std::nullopt;
+       }},
   };
-  opterr = 0;
-  optind = 1;
-  for (int option = 0; (option = getopt_long(argc, argv, ":C:", kOptions, nullptr)) != -1;) {
-    switch (option) {
-      case 'C': options.drive = optarg; break;
-      case kFormat:
-        options.format = SourceFormatOfName(optarg);
-        if (!options.format)
-          return UsageError("import", "--format is dxspider, telnet or rbn, not '" + std::string(optarg) + "'");
-        break;
-      case kStore: options.store = optarg; break;
-      case kKeep:
-        if (!sources::TakeInteger(optarg, options.keepDays) || options.keepDays < 1 || options.keepDays > 100000)
-          return UsageError("import", "--keep is a number of days from 1 on, not '" + std::string(optarg) + "'");
-        break;
-      case kDate:
-        options.date = UtcDayOfText(optarg);
-        if (options.date == kNoTime)
-          return UsageError("import", "--date is YYYY-MM-DD, not '" + std::string(optarg) + "'");
-        break;
-      case ':': return UsageError("import", "option '" + std::string(argv[optind - 1]) + "' needs an argument");
-      default: return UsageError("import", "unknown option '" + std::string(argv[optind - 1]) + "'");
-    }
-  }
-  for (int i = optind; i < argc; ++i) options.sources.emplace_back(argv[i]);
-  if (options.sources.empty() && !options.drive) return UsageError("import", "no SOURCE given");
-  return std::nullopt;
+  return ParseSourceOptions("import", argc, argv, options.sources, own);
 }
 
 std::int32_t PlanVersion(const plan::Plan& plan) {
   std::int64_t version = 0;
   if (!sources::TakeInteger(plan.version, version)) throw CommandError{"the 2026 plan", "its version is not a number"};
   return static_cast<std::int32_t>(version);
-}
-
-// A source given on the command line, and the files it stands for.
-struct Given {
-  std::string path;
-  std::optional<SourceFormat> format;
-};
-
-std::vector<Given> Sources(const Options& options) {
-  std::vector<Given> given;
-  if (options.drive) given.push_back({NodeDatabasePath(*options.drive), SourceFormat::kNodeDatabase});
-  for (const std::string& source : options.sources) {
-    std::error_code error;
-    if (source != kStandardInput && std::filesystem::is_directory(source, error)) {
-      for (std::string& file : SpotsTreeFiles(source)) given.push_back({std::move(file), SourceFormat::kDxSpider});
-    } else {
-      given.push_back({source, options.format});
-    }
-  }
-  return given;
 }
 
 // What the summary says of a source beyond its counts.
@@ -123,7 +78,14 @@ std::string Summary(const store::ImportTotals& totals, std::int64_t files, std::
 int Import(const Options& options) {
   const std::int64_t now =
       std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
-  const std::vector<Given> given = Sources(options);
+  const SourceOptions& sources = options.sources;
+  const std::vector<input::GivenSource> given = [&] {
+    try {
+      return input::ListSources(host::HostNative(), sources.drive, sources.sources, sources.format);
+    } catch (const host::SourceError& error) {
+      throw CommandError{error.path, error.reason};
+    }
+  }();
   const std::string path = StorePath(options.store);
   if (!options.store && std::getenv("DXTALLY_STORE") == nullptr) MakeStoreDirectory(path);
   const plan::Plan& current = plan::DefaultPlan();
@@ -145,21 +107,21 @@ int Import(const Options& options) {
   const ClassifySpot classify = [&current, &legacy](const Spot& spot) { return StoredSpotOf(spot, current, legacy); };
   std::int64_t files = 0;
   std::int64_t unchanged = 0;
-  std::optional<CommandError> failure;
-  for (const Given& source : given) {
+  std::vector<CommandError> failures;
+  for (const input::GivenSource& source : given) {
     try {
       const SourceReport report = ImportSource(
-          db, import, {source.path, source.format, now, options.date, kFileBatchSpots, options.keepDays}, classify);
+          db, import, {source.path, source.format, now, sources.date, kFileBatchSpots, options.keepDays}, classify);
       ++files;
       if (report.start == store::Start::kUnchanged) ++unchanged;
       NoteStart(report, notes);
       for (const std::string& reject : report.firstRejects)
         host::WriteConsoleLines(2, reject + "\n", host::JournalPriority::kRefusal);
     } catch (const CommandError& error) {
-      // What the sources before it added stays; the import is not counted
-      // as one that succeeded.
-      failure = error;
-      break;
+      // Named at once, and the other sources are imported all the same; the
+      // import is not counted as one that succeeded.
+      host::WriteConsoleLines(2, FailureLine(error), host::JournalPriority::kFailure);
+      failures.push_back(error);
     }
   }
   const std::int64_t pruned = store::ApplyRetention(db, options.keepDays);
@@ -168,10 +130,9 @@ int Import(const Options& options) {
     notes += std::to_string(pruned) + " spots older than the " + std::to_string(options.keepDays) +
              " days kept were removed (their counts stay)\n";
   }
-  if (!failure) store::FinishImport(db, import, now);
+  if (failures.empty()) store::FinishImport(db, import, now);
   host::WriteConsole(1, notes + Summary(import.totals, files, unchanged));
-  if (failure) throw CommandError{failure->path, failure->reason};
-  return 0;
+  return failures.empty() ? 0 : kFailure;
 }
 
 }  // namespace
@@ -182,9 +143,9 @@ int RunImportCommand(int argc, char** argv) {
   try {
     return Import(options);
   } catch (const CommandError& error) {
-    host::WriteConsoleLines(2, "dxtally: " + error.path + ": " + error.reason + "\n", host::JournalPriority::kFailure);
+    host::WriteConsoleLines(2, FailureLine(error), host::JournalPriority::kFailure);
   } catch (const store::StoreError& error) {
-    host::WriteConsoleLines(2, "dxtally: " + error.path + ": " + error.what() + "\n", host::JournalPriority::kFailure);
+    host::WriteConsoleLines(2, FailureLine({error.path, error.what()}), host::JournalPriority::kFailure);
   }
   return kFailure;
 }

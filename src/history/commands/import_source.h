@@ -1,6 +1,7 @@
 #pragma once
 
-// Reading one source into the store: from where its last import stopped, in
+// Reading one source into the store, through the one read of a source that
+// `spots` shares (input/source_read.h): from where its last import stopped, in
 // transactions of at most kFileBatchSpots spots (kStreamBatchSpots for
 // standard input, which also commits every second) that also note how far the read
 // got, so a kill at any instant loses nothing that the next import will not
@@ -16,6 +17,7 @@
 #include "history/store/database.h"
 #include "history/store/source_state.h"
 #include "history/store/writer.h"
+#include "host/native.h"
 
 namespace dxtally::history::commands {
 
@@ -45,6 +47,7 @@ struct SourceInput {
   // Standard input may run for weeks: the days of spots it keeps, pruned
   // every hour as it goes (0: left to the end of the import).
   std::int64_t keepDays = 0;
+  const host::Native* native = &host::HostNative();
 };
 
 struct SourceReport {

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
+
+#include "history/archive_files.h"
 #include "history/commands/command_error.h"
+#include "history/sources/rbn.h"
 #include "history/spot_text.h"
 #include "history/store_fixture.h"
 
@@ -65,6 +70,102 @@ TEST(ImportSource, ReadsARotatedFileUnderTheSameNameFromItsStart) {
   EXPECT_EQ(rotated.start, store::Start::kRewritten);
   EXPECT_EQ(rotated.spotsAdded, 4);
   EXPECT_EQ(Count(f.db, "SELECT count(*) FROM spot"), 7);
+}
+
+// A log that the node writes anew under the same name starts with the same
+// login banner, longer than the first bytes noted; what tells the files
+// apart is the bytes just before the noted position.
+TEST(ImportSource, TellsARotatedLogByTheBytesBeforeItsPositionNotItsFirstBytes) {
+  const std::string banner = std::string(1100, '=') + "\n";
+  const std::string old = banner + Line(1, "K1A") + Line(2, "K2A");
+  const struct {
+    const char* what;
+    std::function<void(const testing::TempDir& dir)> change;
+    store::Start start;
+    std::int64_t added;
+    const char* firstNew;
+  } cases[] = {
+      {"rotated: the same banner, other spots",
+       [&](const testing::TempDir& dir) {
+         dir.Write("node.log", banner + Line(10, "K9A") + Line(11, "K8A") + Line(12, "K7A"));
+       },
+       store::Start::kRewritten, 3, "K9A"},
+      {"grown", [&](const testing::TempDir& dir) { dir.Append("node.log", Line(3, "K3A")); }, store::Start::kGrown, 1,
+       "K3A"},
+      {"copied to a new file (another inode), then grown",
+       [&](const testing::TempDir& dir) {
+         dir.Write("copy.tmp", old + Line(3, "K3A"));
+         std::filesystem::rename(dir.Path("copy.tmp"), dir.Path("node.log"));
+       },
+       store::Start::kGrown, 1, "K3A"},
+      {"cut shorter than the position", [&](const testing::TempDir& dir) { dir.Write("node.log", banner); },
+       store::Start::kRewritten, 0, nullptr},
+      {"rewritten to the same size",
+       [&](const testing::TempDir& dir) {
+         std::string other = old;
+         other.replace(other.size() - 3, 1, "X");
+         dir.Write("node.log", other);
+       },
+       store::Start::kRewritten, 1, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ImportFixture f;
+    f.dir.Write("node.log", old);
+    ASSERT_EQ(f.Run("node.log", SourceFormat::kDxSpider).spotsAdded, 2);
+    c.change(f.dir);
+    const SourceReport report = f.Run("node.log", SourceFormat::kDxSpider);
+    EXPECT_EQ(report.start, c.start);
+    // Spots already kept are not added twice, so a file read from its start
+    // adds only its new ones.
+    EXPECT_EQ(report.spotsAdded, c.added);
+    if (c.firstNew != nullptr) {
+      EXPECT_EQ(Count(f.db, std::string("SELECT count(*) FROM spot WHERE dx = '") + c.firstNew + "'"), 1);
+    }
+    EXPECT_EQ(Count(f.db, "SELECT position FROM source"), static_cast<std::int64_t>(f.dir.Read("node.log").size()));
+    // The next import finds it as it left it.
+    EXPECT_EQ(f.Run("node.log", SourceFormat::kDxSpider).start, store::Start::kUnchanged);
+  }
+}
+
+// A live log whose last line grows past 64 KiB: each import passes over only
+// the bytes added since, and the line is rejected once its end arrives.
+TEST(ImportSource, AnOverlongUnterminatedTailIsPassedOverOnceAcrossImports) {
+  ImportFixture f;
+  f.dir.Write("live.dat", Line(1, "K1A") + std::string(100000, 'x'));
+  const SourceReport first = f.Run("live.dat");
+  EXPECT_EQ(first.spotsAdded, 1);
+  EXPECT_EQ(first.rejected, 0);
+  EXPECT_EQ(Count(f.db, "SELECT position FROM source"), static_cast<std::int64_t>(f.dir.Read("live.dat").size()));
+  f.dir.Append("live.dat", std::string(100000, 'x'));
+  EXPECT_EQ(f.Run("live.dat").start, store::Start::kGrown);
+  EXPECT_EQ(Count(f.db, "SELECT position FROM source"), static_cast<std::int64_t>(f.dir.Read("live.dat").size()));
+  f.dir.Append("live.dat", "x\n" + Line(2, "K2A"));
+  const SourceReport last = f.Run("live.dat");
+  EXPECT_EQ(last.spotsAdded, 1);
+  EXPECT_EQ(last.rejected, 1);
+  ASSERT_EQ(last.firstRejects.size(), 1u);
+  EXPECT_EQ(last.firstRejects[0], f.dir.Path("live.dat") + ":2: line longer than 64 KiB");
+  EXPECT_EQ(Count(f.db, "SELECT position FROM spot WHERE dx = 'K2A'"), 3);
+}
+
+TEST(ImportSource, ReadsEveryMemberOfAZipInArchiveOrderAndCountsPositionsOverThem) {
+  ImportFixture f;
+  const std::string header = std::string(sources::kRbnHeader) + "\n";
+  const std::string first = header + "DF2CK,DL,EU,14025.1,20m,K1ABC,K,NA,CQ,12,2025-12-15 00:14:07,22,CW\n";
+  const std::string second = header + "DF2CK,DL,EU,7025.1,40m,K2ABC,K,NA,CQ,12,2025-12-15 00:15:07,22,CW\n" +
+                             "DF2CK,DL,EU,3525.1,80m,K3ABC,K,NA,CQ,12,2025-12-15 00:16:07,22,CW";
+  testing::WriteZip(f.dir.Path("days.zip"), {{"20251215.csv", first}, {"20251216.csv", second}});
+  const SourceReport report = f.Run("days.zip");
+  EXPECT_EQ(report.spotsAdded, 3);
+  EXPECT_EQ(report.skipped, 2);
+  EXPECT_EQ(report.rejected, 0);
+  // Lines are numbered on from one member into the next.
+  EXPECT_EQ(Count(f.db, "SELECT position FROM spot WHERE dx = 'K1ABC'"), 2);
+  EXPECT_EQ(Count(f.db, "SELECT position FROM spot WHERE dx = 'K2ABC'"), 4);
+  EXPECT_EQ(Count(f.db, "SELECT position FROM spot WHERE dx = 'K3ABC'"), 5);
+  EXPECT_EQ(Count(f.db, "SELECT format FROM source"), static_cast<int>(SourceFormat::kRbn));
+  EXPECT_EQ(f.Run("days.zip").start, store::Start::kUnchanged);
 }
 
 TEST(ImportSource, GoesOnWithATelnetCapturesDatingAndCountsSkippedAndRejectedLines) {

@@ -3,8 +3,12 @@
 
 #include <archive.h>
 #include <archive_entry.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -122,8 +126,8 @@ TEST(SpotsCommand, ASourceThatCannotBeReadFailsWithOneLine) {
   for (const auto& c : cases) {
     const CommandResult run = Spots(dir.root, c.arguments);
     EXPECT_EQ(run.status, 1) << c.arguments[0];
-    ASSERT_GE(run.output.size(), c.last.size());
-    EXPECT_EQ(run.output.substr(run.output.size() - c.last.size()), c.last) << run.output;
+    // Named in one line; a source that cannot be read leaves the others read.
+    EXPECT_NE(run.output.find(c.last), std::string::npos) << run.output;
   }
   const CommandResult missing = Spots(dir.root, {"missing.dat"});
   EXPECT_EQ(missing.status, 1);
@@ -225,6 +229,16 @@ TEST(SpotsCommand, StandardInputIsATelnetSessionPipedIn) {
   EXPECT_NE(run->output.find("2 spots, 0 rejected, 1 skipped\n"), std::string::npos);
 }
 
+TEST(SpotsCommand, ALinkBackUpASpotsTreeIsWalkedOnce) {
+  TempDrive dir(TempDrive::kEmpty);
+  std::filesystem::create_directories(dir.Path("spots/2026"));
+  dir.Write("spots/2026/9.dat", "14025.0^A^1772323200^^N0CALL\n");
+  std::filesystem::create_symlink("..", dir.Path("spots/2026/loop"));
+  const CommandResult run = Spots(dir.root, {"--csv", "spots"});
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("1 spots, 0 rejected, 0 skipped\n"), std::string::npos) << run.output;
+}
+
 // The node run's band table (packclus/files/dxtally.dx): each band's label
 // and its counts (total, SSB, CW, RTTY, FM, SAT).
 std::map<std::string, std::vector<long>> NodeBandTable(const std::string& table) {
@@ -279,6 +293,154 @@ TEST(SpotsCommand, TheLegacyPlanCountsADriveAsTheNodeRunsBandTable) {
     ++row[columns.at(spot["mode"])];
   }
   EXPECT_EQ(counted, table);
+}
+
+// The node run's band table as counts: each band's row, the TOTAL row and
+// the spots out of band ("DX no procesados").
+struct NodeCounts {
+  std::map<std::string, std::vector<long>> bands;
+  std::vector<long> total;
+  long outOfBand = -1;
+};
+
+NodeCounts NodeCountsOf(const std::string& table) {
+  NodeCounts counts;
+  counts.bands = NodeBandTable(table);
+  const auto total = table.find("TOTAL:");
+  if (total != std::string::npos) {
+    std::istringstream numbers(table.substr(total + 6, table.find('\n', total) - total - 6));
+    for (long n = 0; numbers >> n;) counts.total.push_back(n);
+  }
+  const std::string unprocessed = "DX no procesados: ";
+  const auto out = table.find(unprocessed);
+  if (out != std::string::npos) counts.outOfBand = std::stol(table.substr(out + unprocessed.size()));
+  return counts;
+}
+
+// What `spots --plan=legacy -C` gives of the drive at `root`, counted as the
+// node run's band table counts.
+NodeCounts HistoryCountsOf(const std::string& root, long& spots) {
+  const CommandResult run = Spots(root, {"--plan=legacy", "--json", "-C", root});
+  EXPECT_EQ(run.status, 0) << run.output;
+  const std::map<std::string, std::string> labels = {{"70cm", "432"}, {"2m", "2"},   {"6m", "6"},   {"10m", "10"},
+                                                     {"12m", "12"},   {"15m", "15"}, {"17m", "17"}, {"20m", "20"},
+                                                     {"30m", "30"},   {"40m", "40"}, {"80m", "80"}, {"160m", "160"}};
+  const std::map<std::string, std::size_t> columns = {{"SSB", 1}, {"CW", 2}, {"RTTY", 3}, {"FM", 4}, {"SAT", 5}};
+  NodeCounts counts;
+  counts.total = std::vector<long>(6, 0);
+  counts.outOfBand = 0;
+  for (const auto& [band, label] : labels) counts.bands[label] = std::vector<long>(6, 0);
+  spots = 0;
+  for (const nlohmann::json& spot : JsonLines(run.output)) {
+    ++spots;
+    // The TOTAL row's #DX is every record; its modes are those in a band.
+    ++counts.total[0];
+    if (spot["band"] == "out") {
+      ++counts.outOfBand;
+      continue;
+    }
+    std::vector<long>& row = counts.bands.at(labels.at(spot["band"]));
+    ++row[0];
+    ++row[columns.at(spot["mode"])];
+    ++counts.total[columns.at(spot["mode"])];
+  }
+  return counts;
+}
+
+// Every kind of record the node run meets: each band edge, frequencies of no
+// band, negative, zero, blank and garbage ones.
+std::string RecordsOfEveryKind(int count) {
+  static const char* const kFrequencies[] = {
+      "432000",  "430000",  "144000",   "144149.9", "144150",  "144350", "145779.9", "145800",  "146000",   "50000",
+      "50199.9", "50100",   "50200",    "28000",    "28079.9", "28080",  "28100",    "28100.1", "29499.9",  "29500",
+      "29700",   "24890",   "24929.9",  "24930",    "24990",   "21000",  "21080",    "21100.1", "21450",    "18068",
+      "18110",   "18110.1", "18168",    "14000",    "14079.9", "14080",  "14100",    "14100.1", "14350",    "10100",
+      "10140",   "10140.1", "10150",    "7000",     "7039.9",  "7040",   "7100",     "3500",    "3599.9",   "3600",
+      "3619.9",  "3620",    "3800",     "1830",     "1839.1",  "1840",   "1850",     "1839.5",  "7200",     "135.7",
+      "-7005.0", "0.0",     "        ", "junk!!!!", "&H3A98",  "1.4e4",  "28100.05", "-14025",  "9e999999", "0"};
+  std::string records;
+  for (int i = 0; i < count; ++i) {
+    records +=
+        SpotRecord(kFrequencies[static_cast<std::size_t>(i) % std::size(kFrequencies)], "S" + std::to_string(i % 300));
+  }
+  return records;
+}
+
+TEST(SpotsCommand, TheLegacyPlanCountsEveryRecordOfADriveAsTheNodeRunDoes) {
+  constexpr std::size_t kRecord = 86;
+  const struct {
+    const char* what;
+    int records;
+    std::size_t extraBytes;
+  } cases[] = {
+      {"6 records", 6, 0},
+      {"every kind once", 70, 0},
+      {"a short last record", 70, 43},
+      {"4000 records", 4000, 0},
+      {"3999 and a part", 3999, 50},
+      {"a larger drive", 4600, 0},
+      {"a larger drive, not whole records", 4600, 17},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string bytes = RecordsOfEveryKind(c.records);
+    bytes += SpotRecord("14025.0", "LAST").substr(0, c.extraBytes);
+    TempDrive node;
+    node.Write("packclus/dx.dat", bytes);
+    ASSERT_EQ(RunProgram(node.root, DXTALLY_BINARY, {}).status, 0);
+    const NodeCounts expected = NodeCountsOf(node.Read("packclus/files/dxtally.dx"));
+    ASSERT_EQ(expected.bands.size(), 12u);
+    // The history reads the whole file; the node run its last 4000 records,
+    // a short last one among them.
+    const std::size_t records = (bytes.size() + kRecord - 1) / kRecord;
+    TempDrive history;
+    history.Write("packclus/dx.dat", bytes.substr(records > 4000 ? (records - 4000) * kRecord : 0));
+    long spots = 0;
+    const NodeCounts counted = HistoryCountsOf(history.root, spots);
+    EXPECT_EQ(counted.bands, expected.bands);
+    EXPECT_EQ(counted.total, expected.total);
+    EXPECT_EQ(counted.outOfBand, expected.outOfBand);
+    EXPECT_EQ(spots, std::min<long>(4000, c.records + (c.extraBytes > 0 ? 1 : 0)));
+  }
+  // Below the node run's minimum, the history counts the records all the
+  // same; only the node run refuses.
+  TempDrive few;
+  few.Write("packclus/dx.dat", RecordsOfEveryKind(5));
+  long spots = 0;
+  const NodeCounts counted = HistoryCountsOf(few.root, spots);
+  EXPECT_EQ(spots, 5);
+  EXPECT_EQ(counted.total[0] + counted.outOfBand, 5);
+}
+
+// A capture holds times of day only: its last line lies at or before the
+// file's modification time, and a live feed's first line at or before the
+// clock.
+TEST(SpotsCommand, TelnetLinesAreNeverDatedAfterTheFileOrTheClock) {
+  TempDrive dir(TempDrive::kEmpty);
+  dir.Write("capture.txt", "DX de K1A:     14025.0  W1C          cq                     2355Z\n");
+  // Written 2026-03-01T21:09Z.
+  const std::int64_t written = 1772399340;
+  const timespec times[2] = {{written, 0}, {written, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, dir.Path("capture.txt").c_str(), times, 0), 0);
+  const CommandResult file = Spots(dir.root, {"--csv", "capture.txt"});
+  EXPECT_EQ(file.status, 0) << file.output;
+  EXPECT_NE(file.output.find("2026-02-28T23:55:00Z,14025,W1C,K1A,"), std::string::npos) << file.output;
+
+  // A line ten minutes ahead of the clock's time of day is yesterday's.
+  const std::int64_t now = std::time(nullptr);
+  const std::int64_t second = (now + 600) % 86400 / 60 * 60;
+  std::int64_t expected = now / 86400 * 86400 + second;
+  if (expected > now) expected -= 86400;
+  char hhmm[8];
+  std::snprintf(hhmm, sizeof hhmm, "%02d%02d", static_cast<int>(second / 3600), static_cast<int>(second % 3600 / 60));
+  char stamp[32];
+  const std::time_t shown = expected;
+  std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:00Z", std::gmtime(&shown));
+  const std::optional<CommandResult> feed = RunShell(dir.root, std::string("printf 'DX de K1A: 14025.0 W1C cq ") +
+                                                                   hhmm + "Z\\n' | '" DXTALLY_BINARY "' spots --csv -");
+  if (!feed) GTEST_SKIP() << "no POSIX shell";
+  EXPECT_EQ(feed->status, 0) << feed->output;
+  EXPECT_NE(feed->output.find(std::string(stamp) + ",14025,W1C,K1A,"), std::string::npos) << feed->output;
 }
 
 }  // namespace

@@ -21,9 +21,11 @@ LineResult ReadNodeRecord(std::string_view record, Spot& spot) {
   spot.sourceMode.clear();
   spot.time = kNoTime;
   spot.format = SourceFormat::kNodeDatabase;
-  if (!std::isfinite(spot.frequency) || !(spot.frequency > 0.0)) {
-    return RejectedLine("frequency is not a finite positive number");
-  }
+  // Every record counts, as in the node run: a frequency of no band (zero,
+  // negative, blank or garbage, which reads as 0) is a spot out of band. An
+  // infinity is out of band too, and kept as 0 so that every output can
+  // write it.
+  if (!std::isfinite(spot.frequency)) spot.frequency = 0.0;
   return kSpotLine;
 }
 

@@ -16,8 +16,8 @@ inline constexpr std::size_t kNodeRecordSize = 86;
 
 // Reads one record (86 bytes, or fewer for a file's short last record): the
 // frequency as the node run reads it, the spotter as the node run's call with
-// its trailing blanks removed (code page 437 bytes, kept). A frequency that
-// is not finite and positive rejects the record.
+// its trailing blanks removed (code page 437 bytes, kept). Every record is a
+// spot, whatever its frequency (one that fits no band is out of band).
 LineResult ReadNodeRecord(std::string_view record, Spot& spot);
 
 }  // namespace dxtally::history::sources

@@ -37,9 +37,17 @@ TEST(NodeRecord, FrequencyAndSpotterAsTheNodeRunReadsThem) {
   EXPECT_EQ(spot.spotter,
             "\x8e"
             "K1");
-  EXPECT_EQ(ReadNodeRecord(Record("junk", "K1ABC"), spot).reason,
-            std::string("frequency is not a finite positive number"));
-  EXPECT_EQ(ReadNodeRecord(Record("-14025", "K1ABC"), spot).kind, LineKind::kRejected);
+  // Every record is a spot, as the node run counts it: a frequency of no band
+  // is out of band, and one that reads as no number is 0.
+  const struct {
+    std::string field;
+    double frequency;
+  } outOfBand[] = {{"-7005.0", -7005.0}, {"0.0", 0.0}, {"        ", 0.0}, {"junk", 0.0}, {"9e999", 0.0}};
+  for (const auto& c : outOfBand) {
+    ASSERT_EQ(ReadNodeRecord(Record(c.field, "K1ABC"), spot).kind, LineKind::kSpot) << c.field;
+    EXPECT_EQ(spot.frequency, c.frequency) << c.field;
+    EXPECT_EQ(spot.spotter, "K1ABC") << c.field;
+  }
   // A short last record still has its frequency.
   ASSERT_EQ(ReadNodeRecord("7005.0", spot).kind, LineKind::kSpot);
   EXPECT_EQ(spot.frequency, 7005.0);
@@ -58,8 +66,9 @@ TEST(NodeRecord, RecordsSplitAcrossPiecesAndAShortLastOne) {
     Reader reader = StartReader(SourceFormat::kNodeDatabase, options);
     for (std::size_t at = 0; at < bytes.size(); at += 50) Feed(reader, std::string_view(bytes).substr(at, 50), sinks);
     Finish(reader, sinks);
-    EXPECT_EQ(positions, readLast ? (std::vector<std::uint64_t>{0, 172, 258}) : (std::vector<std::uint64_t>{0, 172}));
-    EXPECT_EQ(rejects, std::vector<std::uint64_t>{86});
+    EXPECT_EQ(positions,
+              readLast ? (std::vector<std::uint64_t>{0, 86, 172, 258}) : (std::vector<std::uint64_t>{0, 86, 172}));
+    EXPECT_TRUE(rejects.empty());
     EXPECT_EQ(reader.state.offset, 258u);
   }
 }

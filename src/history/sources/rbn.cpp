@@ -29,6 +29,60 @@ bool IsRowCount(std::string_view line) {
   return line.size() >= 3 && line.front() == '(' && line.back() == ')' && line.find(" row") != std::string_view::npos;
 }
 
+// Splits a line into at most kColumnCount fields as RFC 4180 says: a field in
+// double quotes may hold commas, and "" inside it stands for one quote.
+// Returns the number of fields, or 0 with `reason` set for a broken quote.
+std::size_t SplitFields(std::string_view line, std::array<std::string_view, kColumnCount>& fields,
+                        const char*& reason) {
+  // Only a field with "" inside needs bytes of its own; reused from line to line.
+  static thread_local std::array<std::string, kColumnCount> unquoted;
+  std::size_t count = 0;
+  std::size_t at = 0;
+  while (count < kColumnCount) {
+    std::size_t next = 0;
+    if (at < line.size() && line[at] == '"') {
+      std::size_t close = at + 1;
+      bool doubled = false;
+      while (true) {
+        close = line.find('"', close);
+        if (close == std::string_view::npos) {
+          reason = "a quoted field without its closing quote";
+          return 0;
+        }
+        if (close + 1 < line.size() && line[close + 1] == '"') {
+          doubled = true;
+          close += 2;
+          continue;
+        }
+        break;
+      }
+      const std::string_view inner = line.substr(at + 1, close - at - 1);
+      if (doubled) {
+        std::string& field = unquoted[count];
+        field.clear();
+        for (std::size_t i = 0; i < inner.size(); ++i) {
+          field.push_back(inner[i]);
+          if (inner[i] == '"') ++i;
+        }
+        fields[count++] = field;
+      } else {
+        fields[count++] = inner;
+      }
+      next = close + 1;
+      if (next < line.size() && line[next] != ',') {
+        reason = "a byte after a quoted field's closing quote";
+        return 0;
+      }
+    } else {
+      next = line.find(',', at);
+      fields[count++] = line.substr(at, next == std::string_view::npos ? std::string_view::npos : next - at);
+    }
+    if (next == std::string_view::npos || next >= line.size()) break;
+    at = next + 1;
+  }
+  return count;
+}
+
 }  // namespace
 
 LineResult ReadRbnLine(std::string_view line, std::int64_t now, Spot& spot) {
@@ -36,14 +90,10 @@ LineResult ReadRbnLine(std::string_view line, std::int64_t now, Spot& spot) {
   const std::string_view trimmed = TrimBlanks(line);
   if (trimmed.empty() || IsRowCount(trimmed) || trimmed.starts_with("callsign,")) return kSkippedLine;
   std::array<std::string_view, kColumnCount> fields{};
-  std::size_t count = 0;
-  std::string_view rest = line;
-  while (count < kColumnCount) {
-    const auto comma = rest.find(',');
-    fields[count++] = rest.substr(0, comma);
-    if (comma == std::string_view::npos) break;
-    rest.remove_prefix(comma + 1);
-  }
+  const char* broken = nullptr;
+  const std::size_t count = SplitFields(line, fields, broken);
+  if (broken != nullptr) return RejectedLine(broken);
+  if (fields[kCallsign] == "callsign") return kSkippedLine;
   // Without a tx_mode column a row has one field fewer.
   if (count < kTxMode) return RejectedLine("missing field");
   if (const char* reason = TakeCall(fields[kCallsign], spot.spotter, "empty spotter call",

@@ -40,6 +40,12 @@ TEST(RbnLine, ColumnsBecomeTheSpotsFields) {
        DayStart(2010, 3, 1) + 10, "8 dB 22 WPM", ""},
       {"KM3T,K,NA,14025.0,20m,K1ABC,K,NA,CQ,8,2010-03-01 00:00:10,22\r", "KM3T", 14025.0, "K1ABC",
        DayStart(2010, 3, 1) + 10, "8 dB 22 WPM", ""},
+      // Fields in RFC 4180 quotes: a comma inside, "" for a quote, an empty
+      // quoted field, and the last field quoted.
+      {R"("RA9DZ",UA9,AS,"14025.1",20m,K1ABC,K,NA,CQ,12,"2026-03-01 00:14:07",22,"CW")", "RA9DZ", 14025.1, "K1ABC",
+       DayStart(2026, 3, 1) + 14 * kMinute + 7, "12 dB 22 WPM", "CW"},
+      {R"(RA9DZ,"U,A""9",AS,14025.1,20m,K1ABC,K,NA,CQ,"",2026-03-01 00:14:07,22,CW)", "RA9DZ", 14025.1, "K1ABC",
+       DayStart(2026, 3, 1) + 14 * kMinute + 7, "22 WPM", "CW"},
   };
   for (const auto& c : cases) {
     Spot spot;
@@ -62,6 +68,16 @@ TEST(RbnLine, TheHeaderTheRowCountAndBlankLinesAreSkippedBadRowsRejected) {
     const char* reason;
   } cases[] = {
       {std::string(kRbnHeader), LineKind::kSkipped, nullptr},
+      {R"("callsign","de_pfx","de_cont","freq","band","dx","dx_pfx","dx_cont","mode","db","date","speed",)"
+       R"("tx_mode")",
+       LineKind::kSkipped, nullptr},
+      {R"("RA9DZ,UA9,AS,14025.1,20m,K1ABC,K,NA,CQ,12,2026-03-01 00:14:07,22,CW)", LineKind::kRejected,
+       "a quoted field without its closing quote"},
+      {R"("RA9DZ"X,UA9,AS,14025.1,20m,K1ABC,K,NA,CQ,12,2026-03-01 00:14:07,22,CW)", LineKind::kRejected,
+       "a byte after a quoted field's closing quote"},
+      // A quoted comma does not split the field.
+      {R"(RA9DZ,UA9,AS,"14025.1,20m",K1ABC,K,NA,CQ,12,2026-03-01 00:14:07,22,CW)", LineKind::kRejected,
+       "frequency is not a number"},
       {"(1234567 rows)", LineKind::kSkipped, nullptr},
       {"(1 row)", LineKind::kSkipped, nullptr},
       {"", LineKind::kSkipped, nullptr},

@@ -11,6 +11,8 @@
 namespace dxtally::history::sources {
 namespace {
 
+constexpr const char* kNoDate = "no date for the line (give --date)";
+
 void Reject(Reader& reader, std::uint64_t line, const char* reason, const Sinks& sinks) {
   ++reader.state.counts.rejected;
   if (sinks.reject) sinks.reject(line, reason);
@@ -23,13 +25,30 @@ void Deliver(Reader& reader, Spot& spot, std::uint64_t line, std::uint64_t offse
   if (sinks.spot) sinks.spot(spot, offsetAfter);
 }
 
-// Dates the waiting telnet spots backwards from `after`, the time of the line
-// that follows the last of them, and hands them on in their order.
-void DateUndated(Reader& reader, std::int64_t after, const Sinks& sinks) {
-  std::int64_t next = after;
+void ForgetUndated(Reader& reader) {
+  reader.undated = {};
+  reader.undatedOffsets = {};
+  reader.undatedDropped = 0;
+  reader.undatedWaiting = false;
+  reader.undatedOverflow = false;
+}
+
+// Dates the waiting telnet spots, the last of them at `last`, the others
+// backwards from it, and hands them on in their order. When there were too
+// many to hold, the read is to start again from the first of them instead,
+// with its date known.
+void DateUndated(Reader& reader, std::int64_t last, const Sinks& sinks) {
+  if (reader.undatedOverflow) {
+    ReaderState again = reader.undatedFrom;
+    again.dating.last = reader.provisionalFirst + (last - reader.provisionalLast);
+    reader.restart = again;
+    ForgetUndated(reader);
+    return;
+  }
+  std::int64_t next = last;
   for (std::size_t i = reader.undated.size(); i-- > 0;) {
     Spot& spot = reader.undated[i];
-    spot.time = DateNearest(next, static_cast<std::int32_t>(spot.time));
+    spot.time = i + 1 == reader.undated.size() ? last : DateNearest(next, static_cast<std::int32_t>(spot.time));
     next = spot.time;
   }
   for (std::size_t i = 0; i < reader.undated.size(); ++i) {
@@ -40,8 +59,37 @@ void DateUndated(Reader& reader, std::int64_t after, const Sinks& sinks) {
       Deliver(reader, spot, spot.position, reader.undatedOffsets[i], sinks);
     }
   }
-  reader.undated.clear();
-  reader.undatedOffsets.clear();
+  ForgetUndated(reader);
+}
+
+// Keeps a spot that nothing dates yet: its line's second of day as its time,
+// or only the chain of provisional dates once too many wait.
+void HoldUndated(Reader& reader, Spot& spot, std::int32_t secondOfDay, std::uint64_t number,
+                 std::uint64_t offsetAfter) {
+  if (!reader.undatedWaiting) {
+    reader.undatedWaiting = true;
+    reader.undatedFrom = reader.state;
+    reader.undatedFrom.offset = reader.lineStart;
+    reader.undatedFrom.line = number - 1;
+    reader.provisionalFirst = reader.provisionalLast = secondOfDay;
+  } else {
+    reader.provisionalLast = DateNearest(reader.provisionalLast, secondOfDay);
+  }
+  reader.lastUndatedSecond = secondOfDay;
+  if (reader.undatedOverflow) {
+    ++reader.undatedDropped;
+    return;
+  }
+  if (reader.undated.size() >= kMaxUndated) {
+    // The ones held stay for their messages should nothing date them.
+    reader.undatedOverflow = true;
+    ++reader.undatedDropped;
+    return;
+  }
+  spot.time = secondOfDay;
+  spot.position = number;
+  reader.undated.push_back(spot);
+  reader.undatedOffsets.push_back(offsetAfter);
 }
 
 void TelnetLineRead(Reader& reader, std::string_view line, std::uint64_t number, std::uint64_t offsetAfter,
@@ -56,26 +104,29 @@ void TelnetLineRead(Reader& reader, std::string_view line, std::uint64_t number,
   if (read.result.kind == LineKind::kSkipped) {
     ++reader.state.counts.skipped;
     if (read.anchor != kNoTime) {
-      if (!reader.undated.empty()) DateUndated(reader, read.anchor, sinks);
+      if (reader.undatedWaiting) DateUndated(reader, DateNearest(read.anchor, reader.lastUndatedSecond), sinks);
       dating.last = read.anchor;
     }
     return;
   }
+  const ReadOptions& options = reader.options;
   if (read.anchor != kNoTime) {
     spot.time = DateNearest(read.anchor, read.secondOfDay);
   } else if (dating.last != kNoTime) {
     spot.time = DateNearest(dating.last, read.secondOfDay);
-  } else if (reader.options.firstLineDay != kNoTime && reader.undated.empty()) {
-    spot.time = reader.options.firstLineDay + read.secondOfDay;
+  } else if (options.firstLineDay != kNoTime && !reader.undatedWaiting) {
+    spot.time = options.firstLineDay + read.secondOfDay;
+  } else if (options.firstLineAtOrBefore != kNoTime && !reader.undatedWaiting) {
+    spot.time = DateAtOrBefore(options.firstLineAtOrBefore, read.secondOfDay);
   } else {
     // Nothing dates it yet: it waits for the first line that is dated.
-    spot.time = read.secondOfDay;
-    spot.position = number;
-    reader.undated.push_back(spot);
-    reader.undatedOffsets.push_back(offsetAfter);
+    HoldUndated(reader, spot, read.secondOfDay, number, offsetAfter);
     return;
   }
-  if (!reader.undated.empty()) DateUndated(reader, spot.time, sinks);
+  if (reader.undatedWaiting) {
+    DateUndated(reader, DateNearest(spot.time, reader.lastUndatedSecond), sinks);
+    if (reader.restart) return;
+  }
   dating.last = spot.time;
   if (const char* reason = CheckTime(spot.time, reader.options.now)) {
     Reject(reader, number, reason, sinks);
@@ -151,36 +202,51 @@ Reader ResumeReader(const ReaderState& state, const ReadOptions& options) {
 }
 
 void Feed(Reader& reader, std::string_view bytes, const Sinks& sinks) {
+  if (reader.restart) return;
   if (reader.state.format == SourceFormat::kNodeDatabase) {
     FeedRecords(reader, bytes, sinks);
     return;
   }
   ReaderState& state = reader.state;
-  if (!reader.pending.empty()) {
+  while (!bytes.empty() && !reader.restart) {
     const void* found = std::memchr(bytes.data(), '\n', bytes.size());
+    const std::size_t length =
+        found == nullptr ? bytes.size() : static_cast<std::size_t>(static_cast<const char*>(found) - bytes.data());
+    if (state.overlong || reader.pending.size() + length > kMaxLineBytes) {
+      // Too long to be a line of any format: passed over, not held.
+      state.offset += reader.pending.size() + length;
+      reader.pending.clear();
+      state.overlong = true;
+      if (found == nullptr) return;
+      state.offset += 1;
+      state.overlong = false;
+      Reject(reader, ++state.line, kOverlongLine, sinks);
+      bytes.remove_prefix(length + 1);
+      continue;
+    }
     if (found == nullptr) {
       reader.pending.append(bytes);
       return;
     }
-    const auto length = static_cast<std::size_t>(static_cast<const char*>(found) - bytes.data());
-    reader.pending.append(bytes.substr(0, length));
-    state.offset += reader.pending.size() + 1;
-    LineRead(reader, reader.pending, state.offset, sinks);
-    reader.pending.clear();
+    reader.lineStart = state.offset;
+    state.offset += reader.pending.size() + length + 1;
+    if (reader.pending.empty()) {
+      LineRead(reader, bytes.substr(0, length), state.offset, sinks);
+    } else {
+      reader.pending.append(bytes.substr(0, length));
+      LineRead(reader, reader.pending, state.offset, sinks);
+      reader.pending.clear();
+    }
     bytes.remove_prefix(length + 1);
   }
-  while (!bytes.empty()) {
-    const void* found = std::memchr(bytes.data(), '\n', bytes.size());
-    if (found == nullptr) break;
-    const auto length = static_cast<std::size_t>(static_cast<const char*>(found) - bytes.data());
-    state.offset += length + 1;
-    LineRead(reader, bytes.substr(0, length), state.offset, sinks);
-    bytes.remove_prefix(length + 1);
-  }
-  reader.pending.assign(bytes);
 }
 
 void Finish(Reader& reader, const Sinks& sinks) {
+  if (reader.restart) return;
+  if (reader.state.overlong && reader.options.readUnterminatedLast) {
+    reader.state.overlong = false;
+    Reject(reader, reader.state.line + 1, kOverlongLine, sinks);
+  }
   if (!reader.pending.empty() && reader.options.readUnterminatedLast) {
     const std::string last = std::move(reader.pending);
     reader.pending.clear();
@@ -188,22 +254,23 @@ void Finish(Reader& reader, const Sinks& sinks) {
     // starts at it again.
     const std::uint64_t offset = reader.state.offset;
     const std::uint64_t lines = reader.state.line;
+    reader.lineStart = offset;
     if (reader.state.format == SourceFormat::kNodeDatabase) {
       RecordRead(reader, last, offset, sinks);
     } else {
       LineRead(reader, last, offset, sinks);
     }
     reader.state.line = lines;
+    if (reader.restart) return;
   }
-  if (!reader.undated.empty()) {
-    if (reader.options.fileTime != kNoTime) {
-      DateUndated(reader, reader.options.fileTime, sinks);
-    } else {
-      for (const Spot& spot : reader.undated)
-        Reject(reader, spot.position, "no date for the line (give --date)", sinks);
-      reader.undated.clear();
-      reader.undatedOffsets.clear();
-    }
+  if (!reader.undatedWaiting) return;
+  if (reader.options.fileTime != kNoTime) {
+    DateUndated(reader, DateAtOrBefore(reader.options.fileTime, reader.lastUndatedSecond), sinks);
+  } else {
+    for (const Spot& spot : reader.undated) Reject(reader, spot.position, kNoDate, sinks);
+    // Those not held are counted without a message each.
+    reader.state.counts.rejected += reader.undatedDropped;
+    ForgetUndated(reader);
   }
 }
 

@@ -1,11 +1,15 @@
 #pragma once
 
 // Streaming readers: bytes in, Spots out through a callback. The caller feeds
-// a file's bytes in pieces of any size; a reader keeps only the line it has
-// not seen the end of, so memory stays flat whatever the input's size.
+// a file's bytes in pieces of any size; a reader keeps at most kMaxLineBytes
+// of the line it has not seen the end of (a longer line is rejected and passed
+// over) and at most kMaxUndated telnet spots waiting for a date (beyond that
+// it asks to be fed again from the first of them, see Reader::restart), so
+// memory stays flat whatever the input.
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +18,13 @@
 #include "history/spot/spot.h"
 
 namespace dxtally::history::sources {
+
+// The longest line a text format may have, without its line end.
+inline constexpr std::size_t kMaxLineBytes = std::size_t{64} * 1024;
+inline constexpr const char* kOverlongLine = "line longer than 64 KiB";
+
+// The telnet spots a reader holds while nothing dates them yet.
+inline constexpr std::size_t kMaxUndated = 4096;
 
 // What one read has seen so far; every line of a text format counts once.
 struct ReadCounts {
@@ -25,13 +36,16 @@ struct ReadCounts {
 // Everything a reader needs to go on where it stopped, in this process or in
 // a later one: a resumed read starts at `offset` (just after the last line it
 // took whole; for dx.dat, after the last whole record), numbers its lines on
-// from `line`, and dates telnet lines on from `dating`.
+// from `line`, and dates telnet lines on from `dating`. With `overlong` set,
+// `offset` lies inside a line longer than kMaxLineBytes, whose rest is passed
+// over up to its end.
 struct ReaderState {
   SourceFormat format = SourceFormat::kDxSpider;
   std::uint64_t offset = 0;
   std::uint64_t line = 0;
   TelnetDating dating;
   ReadCounts counts;
+  bool overlong = false;
 };
 
 // What the world outside tells a read: the name that positions refer to, the
@@ -42,8 +56,12 @@ struct ReadOptions {
   std::int64_t now = 0;
   // --date, as the UTC midnight that starts the day; kNoTime: not given.
   std::int64_t firstLineDay = kNoTime;
-  // The file's modification time; kNoTime: none (standard input).
+  // The file's modification time, at or after which its last telnet line
+  // lies; kNoTime: none (standard input).
   std::int64_t fileTime = kNoTime;
+  // Standard input: the clock, at or after which its first telnet line lies
+  // (when --date does not date it); kNoTime: not a live feed.
+  std::int64_t firstLineAtOrBefore = kNoTime;
   // Whether Finish reads a last line that has no line end. A file that a
   // writer may still be appending to leaves it for a later read.
   bool readUnterminatedLast = true;
@@ -67,6 +85,23 @@ struct Reader {
   // their lines; the first dated line (or the end of the file) dates them.
   std::vector<Spot> undated;
   std::vector<std::uint64_t> undatedOffsets;
+  // Since the first undated line: the state just before it, and the times of
+  // the first and the last undated line dated forwards from a day 0, which
+  // the line that dates them shifts by whole days.
+  bool undatedWaiting = false;
+  bool undatedOverflow = false;
+  std::uint64_t undatedDropped = 0;
+  ReaderState undatedFrom;
+  std::int64_t provisionalFirst = 0;
+  std::int64_t provisionalLast = 0;
+  std::int32_t lastUndatedSecond = 0;
+  // Set when more than kMaxUndated spots waited for their date: the read
+  // stops, and the caller feeds a reader resumed from this state again from
+  // its offset (the first of those lines, now dated). Nothing was handed on
+  // since that state.
+  std::optional<ReaderState> restart;
+  // Where the line in hand starts.
+  std::uint64_t lineStart = 0;
   // Reused for every line, so that a read allocates once.
   Spot spot;
   std::string scratch;

@@ -94,5 +94,58 @@ TEST(Reader, AResumedReadGoesOnWithTheLineNumbers) {
   EXPECT_EQ(resumed.state.counts.spots, 2u);
 }
 
+TEST(Reader, ALineLongerThan64KiBIsRejectedAndReadingGoesOnAfterIt) {
+  const std::string good = "14025.0^K1ABC^1773187200^one^N0CALL\n";
+  const struct {
+    const char* what;
+    std::size_t length;
+    bool rejected;
+  } cases[] = {{"at the limit", kMaxLineBytes, false},
+               {"one byte over", kMaxLineBytes + 1, true},
+               {"far over", 5 * kMaxLineBytes, true}};
+  for (const auto& c : cases) {
+    std::string bytes = good;
+    bytes.append(c.length, 'x').append("\n").append(good);
+    for (const std::size_t piece : {std::size_t{1000}, std::size_t{65536}, bytes.size()}) {
+      Seen seen;
+      Reader reader = StartReader(SourceFormat::kDxSpider, ReadOptions{"f.dat", kNow});
+      for (std::size_t at = 0; at < bytes.size(); at += piece)
+        Feed(reader, std::string_view(bytes).substr(at, piece), Collect(seen));
+      Finish(reader, Collect(seen));
+      EXPECT_EQ(seen.spots.size(), 2u) << c.what;
+      EXPECT_EQ(seen.rejects, std::vector<std::string>{c.rejected ? "2: line longer than 64 KiB" : "2: missing field"})
+          << c.what << " " << piece;
+      EXPECT_EQ(seen.spots.back().position, 3u) << c.what;
+      EXPECT_EQ(seen.offsets.back(), bytes.size()) << c.what;
+      EXPECT_LE(reader.pending.capacity(), 2 * kMaxLineBytes) << c.what;
+    }
+  }
+}
+
+TEST(Reader, AnOverlongUnterminatedTailIsPassedOverOnceAcrossResumes) {
+  const std::string good = "14025.0^K1ABC^1773187200^one^N0CALL\n";
+  ReadOptions options{"f.dat", kNow};
+  options.readUnterminatedLast = false;
+  Seen seen;
+  Reader first = StartReader(SourceFormat::kDxSpider, options);
+  Feed(first, good + std::string(2 * kMaxLineBytes, 'x'), Collect(seen));
+  Finish(first, Collect(seen));
+  EXPECT_TRUE(first.state.overlong);
+  EXPECT_EQ(first.state.offset, good.size() + 2 * kMaxLineBytes) << "a later read goes on after the bytes passed over";
+  EXPECT_TRUE(first.pending.empty());
+  Reader second = ResumeReader(first.state, options);
+  Feed(second, "xx\n" + good, Collect(seen));
+  Finish(second, Collect(seen));
+  EXPECT_EQ(seen.rejects, std::vector<std::string>{"2: line longer than 64 KiB"});
+  EXPECT_EQ(seen.spots.size(), 2u);
+  EXPECT_FALSE(second.state.overlong);
+  // Where the read ends with it, the tail is rejected when the last line is read.
+  Seen last;
+  Reader stream = StartReader(SourceFormat::kDxSpider, ReadOptions{"-", kNow});
+  Feed(stream, good + std::string(kMaxLineBytes + 1, 'x'), Collect(last));
+  Finish(stream, Collect(last));
+  EXPECT_EQ(last.rejects, std::vector<std::string>{"2: line longer than 64 KiB"});
+}
+
 }  // namespace
 }  // namespace dxtally::history::sources

@@ -200,6 +200,13 @@ std::int64_t DateNearest(std::int64_t reference, std::int32_t secondOfDay) {
   return best;
 }
 
+std::int64_t DateAtOrBefore(std::int64_t reference, std::int32_t secondOfDay) {
+  std::int64_t day = reference / kSecondsPerDay * kSecondsPerDay;
+  if (reference < 0 && reference % kSecondsPerDay != 0) day -= kSecondsPerDay;
+  const std::int64_t sameDay = day + secondOfDay;
+  return sameDay <= reference ? sameDay : sameDay - kSecondsPerDay;
+}
+
 TelnetLine ReadTelnetLine(std::string_view line, std::string& scratch, Spot& spot) {
   TelnetLine result;
   std::string_view text = Clean(line, scratch);

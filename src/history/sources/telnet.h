@@ -33,6 +33,11 @@ TelnetLine ReadTelnetLine(std::string_view line, std::string& scratch, Spot& spo
 // lies nearest to it (so within 12 hours of it); the earlier one on a tie.
 std::int64_t DateNearest(std::int64_t reference, std::int32_t secondOfDay);
 
+// The time at `secondOfDay` on the day of `reference` or the day before that
+// is the latest not after it: where the last line of a capture written at
+// `reference`, or the first line of a feed read at `reference`, lies.
+std::int64_t DateAtOrBefore(std::int64_t reference, std::int32_t secondOfDay);
+
 // Parses an ISO 8601 date and time at the start of `text` (YYYY-MM-DD, 'T' or
 // a blank, HH:MM[:SS[.fraction]], then 'Z', an offset ±HH[:MM] or nothing
 // for UTC). Returns the bytes it took (0 for none) and sets `time`.

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -117,9 +118,13 @@ struct Dated {
   ReaderState state;
 };
 
-Dated ReadCapture(const std::string& text, std::int64_t firstLineDay, std::int64_t fileTime) {
+// Reads a capture as the import does, feeding it again from where the
+// reader asks to start over.
+Dated ReadCapture(const std::string& text, std::int64_t firstLineDay, std::int64_t fileTime,
+                  std::int64_t feedReadAt = kNoTime) {
   Dated dated;
   ReadOptions options{"capture.txt", kNow, firstLineDay, fileTime};
+  options.firstLineAtOrBefore = feedReadAt;
   Reader reader = StartReader(SourceFormat::kTelnet, options);
   const Sinks sinks{[&](Spot& spot, std::uint64_t) { dated.times.push_back(spot.time); },
                     [&](std::uint64_t line, std::string_view reason) {
@@ -127,6 +132,12 @@ Dated ReadCapture(const std::string& text, std::int64_t firstLineDay, std::int64
                     }};
   Feed(reader, text, sinks);
   Finish(reader, sinks);
+  while (reader.restart) {
+    const ReaderState again = *reader.restart;
+    reader = ResumeReader(again, options);
+    Feed(reader, std::string_view(text).substr(again.offset), sinks);
+    Finish(reader, sinks);
+  }
   dated.state = reader.state;
   return dated;
 }
@@ -168,12 +179,76 @@ TEST(TelnetDating, EachLineTakesTheDateNearestTheLineBefore) {
        kNoTime,
        d + 2 * h,
        {d - h, d - 60, d + 30 * kMinute}},
+      {"the last line lies at or before the modification time, never after it",
+       SpotAt("2355"),
+       kNoTime,
+       d + 21 * h + 9 * kMinute,
+       {d - 5 * kMinute}},
+      {"a last line at the very minute of the modification time is of that day",
+       SpotAt("2000") + SpotAt("2109"),
+       kNoTime,
+       d + 21 * h + 9 * kMinute,
+       {d + 20 * h, d + 21 * h + 9 * kMinute}},
   };
   for (const auto& c : cases) {
     const Dated dated = ReadCapture(c.text, c.firstLineDay, c.fileTime);
     EXPECT_EQ(dated.times, c.times) << c.what;
     EXPECT_TRUE(dated.rejects.empty()) << c.what << ": " << dated.rejects.front();
   }
+}
+
+TEST(TelnetDating, ALiveFeedsFirstLineIsTheNearestToTheClockNotAfterIt) {
+  const std::int64_t d = kDec15;
+  const struct {
+    const char* what;
+    std::string text;
+    std::int64_t clock;
+    std::int64_t firstLineDay;
+    std::vector<std::int64_t> times;
+  } cases[] = {
+      {"just before midnight, read just after it",
+       SpotAt("2359") + SpotAt("0004"),
+       d + 5 * kMinute,
+       kNoTime,
+       {d - kMinute, d + 4 * kMinute}},
+      {"earlier the same day", SpotAt("1200"), d + 13 * kHour, kNoTime, {d + 12 * kHour}},
+      {"at the clock's very minute", SpotAt("1300"), d + 13 * kHour, kNoTime, {d + 13 * kHour}},
+      {"--date still gives the first line's day", SpotAt("2359"), d + 5 * kMinute, d, {d + 23 * kHour + 59 * kMinute}},
+  };
+  for (const auto& c : cases) {
+    const Dated dated = ReadCapture(c.text, c.firstLineDay, kNoTime, c.clock);
+    EXPECT_EQ(dated.times, c.times) << c.what;
+    EXPECT_TRUE(dated.rejects.empty()) << c.what;
+  }
+}
+
+TEST(TelnetDating, MoreUndatedLinesThanAreHeldAreDatedAsFewWouldBe) {
+  // Six days of a spot every 20 minutes with nothing dating them but the
+  // file's time: the reader holds kMaxUndated of them at most and starts
+  // over from the first once the last one is dated.
+  const std::size_t count = kMaxUndated + 500;
+  std::string text = "login: N0CALL\n";
+  std::vector<std::int64_t> expected;
+  const std::int64_t first = kDec15 + 7 * kHour;
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::int64_t time = first + static_cast<std::int64_t>(i) * 20 * kMinute;
+    char hhmm[8];
+    std::snprintf(hhmm, sizeof hhmm, "%02d%02d", static_cast<int>(time % 86400 / 3600),
+                  static_cast<int>(time % 3600 / 60));
+    text += SpotAt(hhmm);
+    if (i % 97 == 0) text += "a line of chat\n";
+    expected.push_back(time);
+  }
+  const Dated dated = ReadCapture(text, kNoTime, expected.back() + 3 * kMinute);
+  EXPECT_EQ(dated.times, expected);
+  EXPECT_TRUE(dated.rejects.empty());
+  EXPECT_EQ(dated.state.counts.spots, count);
+  EXPECT_EQ(dated.state.counts.skipped, 1 + (count + 96) / 97);
+  // Nothing dates them at all: each is rejected, once.
+  const Dated undated = ReadCapture(text, kNoTime, kNoTime);
+  EXPECT_TRUE(undated.times.empty());
+  EXPECT_EQ(undated.rejects.size(), kMaxUndated);
+  EXPECT_EQ(undated.state.counts.rejected, count);
 }
 
 TEST(TelnetDating, LinesThatNothingDatesAreRejectedAndTheFutureToo) {
@@ -210,6 +285,13 @@ TEST(TelnetDating, DateNearestPicksTheDayBeforeOfOrAfter) {
   EXPECT_EQ(DateNearest(kDec15 + 12 * kHour + 1, 0), kDec15 + 86400);
   EXPECT_EQ(DateNearest(kDec15, 86340), kDec15 - 60);
   EXPECT_EQ(DateNearest(kDec15 + 86399, 60), kDec15 + 86400 + 60);
+}
+
+TEST(TelnetDating, DateAtOrBeforeIsTheLatestNotAfterTheReference) {
+  EXPECT_EQ(DateAtOrBefore(kDec15 + 12 * kHour, 12 * 3600), kDec15 + 12 * kHour);
+  EXPECT_EQ(DateAtOrBefore(kDec15 + 12 * kHour, 12 * 3600 + 60), kDec15 - 12 * kHour + 60);
+  EXPECT_EQ(DateAtOrBefore(kDec15, 0), kDec15);
+  EXPECT_EQ(DateAtOrBefore(kDec15, 86340), kDec15 - 60);
 }
 
 }  // namespace

@@ -337,7 +337,22 @@ CREATE UNIQUE INDEX spot_once ON spot_row (time / 60, once_spotter, dx, CAST(rou
   WHERE format <> 3;
 )sql";
 
-constexpr std::array<std::string_view, 4> kSteps = {kVersion1, kVersion2, kVersion3, kVersion4};
+// Version 5: what tells a source's file from another under the same name
+// without trusting its first bytes, which a rotated log shares with the old
+// one (the node's login banner):
+//   tail: the min(position, 1024) bytes just before position as read last
+//     time; a file whose bytes there differ, or that ends before position,
+//     is another file and is read from its start. Empty in a row noted
+//     before this version, which the fingerprint checks once more.
+//   device, inode: the file's identity when last read; a compressed file of
+//     the same identity and size is not read again.
+constexpr std::string_view kVersion5 = R"sql(
+ALTER TABLE source ADD COLUMN tail BLOB NOT NULL DEFAULT x'';
+ALTER TABLE source ADD COLUMN device INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE source ADD COLUMN inode INTEGER NOT NULL DEFAULT 0;
+)sql";
+
+constexpr std::array<std::string_view, 5> kSteps = {kVersion1, kVersion2, kVersion3, kVersion4, kVersion5};
 
 }  // namespace
 

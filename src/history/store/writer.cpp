@@ -77,10 +77,11 @@ std::string InsertSpotsSql(std::size_t rows) {
 }
 
 constexpr std::string_view kUpsertSource =
-    "INSERT INTO source (path, format, fingerprint, size, position, line, state, imported) "
-    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8) ON CONFLICT (path) DO UPDATE SET format = excluded.format, "
+    "INSERT INTO source (path, format, fingerprint, size, position, line, state, imported, tail, device, inode) "
+    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11) ON CONFLICT (path) DO UPDATE SET format = excluded.format, "
     "fingerprint = excluded.fingerprint, size = excluded.size, position = excluded.position, line = excluded.line, "
-    "state = excluded.state, imported = excluded.imported RETURNING id";
+    "state = excluded.state, imported = excluded.imported, tail = excluded.tail, device = excluded.device, "
+    "inode = excluded.inode RETURNING id";
 
 std::int64_t NoteSource(const Database& db, const Import& import, const Batch& batch) {
   const Statement upsert = Prepare(db, kUpsertSource);
@@ -93,6 +94,9 @@ std::int64_t NoteSource(const Database& db, const Import& import, const Batch& b
   Bind(db, s, 6, static_cast<std::int64_t>(batch.line));
   BindBlob(db, s, 7, batch.state);
   Bind(db, s, 8, import.id);
+  BindBlob(db, s, 9, batch.tail);
+  Bind(db, s, 10, static_cast<std::int64_t>(batch.identity.volume));
+  Bind(db, s, 11, static_cast<std::int64_t>(batch.identity.fileId));
   std::int64_t id = 0;
   if (Step(db, s)) id = sqlite3_column_int64(s, 0);
   while (Step(db, s)) {
@@ -219,7 +223,9 @@ void Open(const Database& db, Import& import, const Batch& batch) {
 
 std::optional<SourceRecord> FindSource(const Database& db, const std::string& path) {
   const Statement find =
-      Prepare(db, "SELECT id, fingerprint, size, position, line, state, format FROM source WHERE path = ?1");
+      Prepare(db,
+              "SELECT id, fingerprint, size, position, line, state, format, tail, device, inode FROM source "
+              "WHERE path = ?1");
   BindText(db, find.get(), 1, path);
   if (!Step(db, find.get())) return std::nullopt;
   SourceRecord record;
@@ -230,6 +236,9 @@ std::optional<SourceRecord> FindSource(const Database& db, const std::string& pa
   record.line = static_cast<std::uint64_t>(sqlite3_column_int64(find.get(), 4));
   record.state = ColumnBlob(find.get(), 5);
   record.format = static_cast<SourceFormat>(sqlite3_column_int(find.get(), 6));
+  record.tail = ColumnBlob(find.get(), 7);
+  record.identity.volume = static_cast<std::uint64_t>(sqlite3_column_int64(find.get(), 8));
+  record.identity.fileId = static_cast<std::uint64_t>(sqlite3_column_int64(find.get(), 9));
   sqlite3_reset(find.get());
   return record;
 }

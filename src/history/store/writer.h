@@ -63,6 +63,9 @@ struct Batch {
   std::uint64_t position = 0;
   std::uint64_t line = 0;
   std::string state;
+  // The bytes just before `position` and the file's identity (SourceRecord).
+  std::string tail;
+  FileIdentity identity;
 };
 
 // What the transaction in hand has added so far.

@@ -1,0 +1,39 @@
+#pragma once
+
+// The sources a command line names: the node's own dx.dat on a drive (-C),
+// the day files of a DXSpider spots tree in date order, single files and
+// standard input.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "history/spot/spot.h"
+#include "host/native.h"
+
+namespace dxtally::history::input {
+
+struct GivenSource {
+  std::string path;
+  // nullopt: found from its first lines.
+  std::optional<SourceFormat> format;
+};
+
+// The sources in the order they are read: the drive's dx.dat first, then
+// each SOURCE (a directory stands for its spots tree's files). `format`
+// (--format) is that of every single file. Throws host::SourceError.
+std::vector<GivenSource> ListSources(const host::Native& native, const std::optional<std::string>& drive,
+                                     const std::vector<std::string>& sources, std::optional<SourceFormat> format);
+
+// The spot files (*.dat) under `directory`, a DXSpider spots tree
+// (YYYY/DDD.dat): ordered by year, then day, each compared as a number; the
+// daily summaries (*.dys) and other files are passed over. Throws
+// host::SourceError.
+std::vector<std::string> SpotsTreeFiles(const host::Native& native, const std::string& directory);
+
+// The host path of packclus/dx.dat on the drive at `root`, each name matched
+// exactly first, then ignoring case, as the node run does. Throws
+// host::SourceError.
+std::string NodeDatabasePath(const host::Native& native, const std::string& root);
+
+}  // namespace dxtally::history::input
