@@ -28,8 +28,9 @@ TEST(Subcommands, TheHistoryProgramRunsEveryNameOfTheTableInItsOrder) {
   EXPECT_FALSE(IsHistorySubcommand(""));
   EXPECT_EQ(UnknownSubcommandLines(""),
             "dxtally: name a subcommand (spots, import, show, export, report, backup)\nTry 'dxtally --help'.\n");
-  EXPECT_EQ(UnknownSubcommandLines("a\x1b"),
-            "dxtally: unknown subcommand 'a\\x1b' (spots, import, show, export, report, backup)\nTry 'dxtally --help'.\n");
+  EXPECT_EQ(
+      UnknownSubcommandLines("a\x1b"),
+      "dxtally: unknown subcommand 'a\\x1b' (spots, import, show, export, report, backup)\nTry 'dxtally --help'.\n");
 }
 
 std::string Usage(const std::string& subcommand, const std::string& problem) {

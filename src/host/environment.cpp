@@ -1,8 +1,10 @@
 #include "host/environment.h"
 
-#include <sys/stat.h>
-
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "host/native.h"
 
 #ifndef _WIN32
 #include <unistd.h>
@@ -17,11 +19,18 @@ std::optional<std::string> EnvironmentVariable(const char* name) {
 }
 
 PathKind KindOfPath(const std::string& path) {
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) return PathKind::kMissing;
-  if (S_ISREG(info.st_mode)) return PathKind::kFile;
-  if (S_ISDIR(info.st_mode)) return PathKind::kDirectory;
-  return PathKind::kOther;
+  try {
+    return DescribePath(HostNative(), path).kind;
+  } catch (const SourceError&) {
+    return PathKind::kMissing;
+  }
+}
+
+std::optional<std::string> MakeDirectories(const std::string& path) {
+  std::error_code error;
+  std::filesystem::create_directories(path, error);
+  if (error) return error.message();
+  return std::nullopt;
 }
 
 std::optional<std::string> FindOnSearchPath(std::string_view program) {

@@ -7,15 +7,22 @@
 #include <string>
 #include <string_view>
 
+#include "host/source_file.h"
+
 namespace dxtally::host {
 
 // The value of the environment variable, or nothing where it is unset or
 // empty (an empty value says nothing, as the XDG rules take it).
 std::optional<std::string> EnvironmentVariable(const char* name);
 
-// What a path names, its links followed.
-enum class PathKind : unsigned char { kMissing, kFile, kDirectory, kOther };
+// What a path names, its links followed; kMissing also where it cannot be
+// looked at.
 PathKind KindOfPath(const std::string& path);
+
+// Makes the directory `path` and those above it that are missing, as
+// `mkdir -p` does (mode 0777 less the umask). Returns why it failed, or
+// nothing.
+std::optional<std::string> MakeDirectories(const std::string& path);
 
 // The first executable file called `program` in the directories of `PATH`
 // (an empty entry is the current directory), as a shell finds a command

@@ -53,6 +53,7 @@ Replacement::Replacement(Replacement&& other) noexcept
       temporaryName(std::exchange(other.temporaryName, {})),
       shownPath(std::move(other.shownPath)),
       replacesFile(other.replacesFile),
+      checkedAtCommit(other.checkedAtCommit),
       owner(std::move(other.owner)),
       pending(std::move(other.pending)) {}
 
@@ -97,6 +98,39 @@ Replacement BeginReplacement(const HeldDirectory& directory, std::string_view na
   return file;
 }
 
+std::uint32_t NamedReplacementMode(const NodeInfo& old, std::uint32_t defaultMode) {
+  const bool regular = !old.symbolicLink && old.kind == NodeKind::kRegular;
+  return (regular ? old.permissionBits : defaultMode) & 0777U;
+}
+
+Replacement BeginNamedReplacement(const HeldDirectory& directory, std::string_view name, std::uint32_t defaultMode) {
+  const Native& native = *directory.native;
+  Replacement file;
+  file.native = &native;
+  file.at = directory.at;
+  file.name = std::string(name);
+  file.shownPath = ShownBeneath(directory, file.name);
+  file.checkedAtCommit = false;
+  NodeInfo old;
+  if (NativeStatus status = native.inspect(directory.at, file.name, &old); status.number != 0) {
+    ThrowNative(status, file.shownPath);
+  }
+  if (!old.symbolicLink && old.kind == NodeKind::kDirectory) Refuse("Is a directory", file.shownPath);
+  file.replacesFile = !old.symbolicLink && old.kind == NodeKind::kRegular;
+  const std::uint32_t bits = NamedReplacementMode(old, defaultMode);
+  NativeHandle handle = kNoHandle;
+  if (NativeStatus status = native.createBeside(directory.at, file.name, bits, &handle, &file.temporaryName);
+      status.number != 0) {
+    ThrowNative(status, file.shownPath);
+  }
+  file.owner = OwnedHandle(&native, handle);
+  // Exactly these bits: the creation took the umask from them.
+  if (NativeStatus status = native.setPermissions(handle, bits); status.number != 0) {
+    ThrowNative(status, file.shownPath);  // the new file goes with `file`
+  }
+  return file;
+}
+
 void Write(Replacement& file, std::string_view bytes) {
   file.pending.append(bytes);
   if (file.pending.size() >= kWriteBlockSize) Flush(file);
@@ -113,8 +147,10 @@ void CommitReplacement(Replacement& file) {
   // A failure below leaves the new file to be abandoned when `file` goes,
   // or by the caller at once.
   Flush(file);
-  const NodeInfo now = CheckName(*file.native, file.at, file.name, file.shownPath);
-  CheckLinks(now, file.shownPath);
+  if (file.checkedAtCommit) {
+    const NodeInfo now = CheckName(*file.native, file.at, file.name, file.shownPath);
+    CheckLinks(now, file.shownPath);
+  }
   if (NativeStatus status = file.native->sync(file.owner.handle); status.number != 0) {
     ThrowNative(status, file.shownPath);
   }

@@ -37,6 +37,10 @@ struct Replacement {
   std::string shownPath;
   // Whether the name held a file at the beginning.
   bool replacesFile = false;
+  // Whether the commit looks at the name again and refuses what the
+  // beginning refused (a replacement of a file of a drive does; one of a
+  // file its user named does not, as it refuses nothing).
+  bool checkedAtCommit = true;
   OwnedHandle owner;  // the new file, open for writing until the commit
   // Bytes not yet written: Write collects them here, a report may be put
   // together here in place, and they reach the file when a block is full,
@@ -62,6 +66,21 @@ struct Replacement {
 // DosError.
 Replacement BeginReplacement(const HeldDirectory& directory, std::string_view name, std::uint32_t defaultMode,
                              const OpenedFiles& opened = {});
+
+// Begins replacing the file a user named, `name` exactly, beneath
+// `directory` (the history's page, metrics and backups): whatever stands at
+// the name is replaced, never written through (a link by a new file, not its
+// target), except a directory (75, "Is a directory"). The new file takes the
+// permission bits of a regular file of that name, so that a chmod of the old
+// one lasts; where anything else or nothing stands there, exactly
+// `defaultMode` (0777 of it), whatever the umask, since a page is made for a
+// web server's user to read. Throws DosError.
+Replacement BeginNamedReplacement(const HeldDirectory& directory, std::string_view name, std::uint32_t defaultMode);
+
+// The permission bits a named replacement gives the new file: the old
+// file's where `old` (what inspect found at the name) is a regular file
+// itself, else `defaultMode`; never a set-id or sticky bit.
+std::uint32_t NamedReplacementMode(const NodeInfo& old, std::uint32_t defaultMode);
 
 // Appends bytes to the new file. Throws DosError when a full block fails to
 // reach it.

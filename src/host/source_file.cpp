@@ -108,7 +108,7 @@ PathFacts DescribePath(const Native& native, const std::string& path) {
   if (const NativeStatus status = native.inspect(NativeDirectory{}, path, &info); status.number != base::kNoError) {
     Fail(path, status);
   }
-  PathFacts facts{PathKind::kOther, info.volume, info.fileId};
+  PathFacts facts{PathKind::kOther, info.volume, info.fileId, info.permissionBits};
   switch (info.kind) {
     case NodeKind::kMissing: facts.kind = PathKind::kMissing; break;
     case NodeKind::kRegular: facts.kind = PathKind::kFile; break;

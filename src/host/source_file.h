@@ -70,6 +70,8 @@ struct PathFacts {
   // Together, its identity on this host.
   std::uint64_t volume = 0;
   std::uint64_t fileId = 0;
+  // The permission bits (0777 of the mode; 0 where the host has none).
+  std::uint32_t permissionBits = 0;
 };
 
 // What stands at `path`, links followed. Throws SourceError.

@@ -1,12 +1,11 @@
 #include "history/commands/backup_command.h"
 
 #include <getopt.h>
-#include <sys/stat.h>
 
 #include <array>
-#include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "history/commands/command_error.h"
 #include "history/commands/command_run.h"
@@ -14,6 +13,8 @@
 #include "history/commands/store_path.h"
 #include "history/store/backup.h"
 #include "history/store/open_store.h"
+#include "host/native.h"
+#include "host/source_file.h"
 
 namespace dxtally::history::commands {
 namespace {
@@ -21,19 +22,32 @@ namespace {
 constexpr int kStore = 1;
 constexpr std::array<option, 2> kOptions = {{{"store", required_argument, nullptr, kStore}, {nullptr, 0, nullptr, 0}}};
 
-// Whether `file` names the store itself (or one of SQLite's files beside it),
-// which a copy renamed over it would wreck.
+// The directory of `path` and its last name.
+std::pair<std::string, std::string> Split(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return {".", path};
+  return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
+}
+
+bool SameFile(const host::PathFacts& a, const host::PathFacts& b) {
+  return a.kind != host::PathKind::kMissing && a.volume == b.volume && a.fileId == b.fileId;
+}
+
+// Whether `file` names the store itself (also by another spelling or a hard
+// link) or one of SQLite's files beside it, which a copy renamed over it
+// would wreck.
 bool IsTheStore(const std::string& file, const std::string& store) {
-  std::error_code error;
-  if (std::filesystem::equivalent(file, store, error)) return true;
-  const auto canonical = [](const std::string& path) {
-    std::error_code ignored;
-    return std::filesystem::weakly_canonical(path, ignored).string();
-  };
-  const std::string name = canonical(file);
-  const std::string storeName = canonical(store);
-  return name == storeName || name == storeName + "-wal" || name == storeName + "-shm" ||
-         name == storeName + "-journal";
+  const host::Native& native = host::HostNative();
+  try {
+    if (SameFile(host::DescribePath(native, file), host::DescribePath(native, store))) return true;
+    const auto [fileDirectory, fileName] = Split(file);
+    const auto [storeDirectory, storeName] = Split(store);
+    if (!SameFile(host::DescribePath(native, fileDirectory), host::DescribePath(native, storeDirectory))) return false;
+    return fileName == storeName || fileName == storeName + "-wal" || fileName == storeName + "-shm" ||
+           fileName == storeName + "-journal";
+  } catch (const host::SourceError&) {
+    return false;  // what cannot be looked at is found out by the copy
+  }
 }
 
 std::string TakeBackup(int argc, char** argv, const CommandEnvironment& environment) {
@@ -56,14 +70,13 @@ std::string TakeBackup(int argc, char** argv, const CommandEnvironment& environm
   if (argc - optind > 1) throw wrong("unexpected argument " + Quoted(argv[optind + 1]));
   const std::string file = argv[optind];
   if (file.empty()) throw wrong("FILE is empty");
-  const StoreLocation location =
-      FindStore(storeOption, StoreUse::kView, environment.variable, environment.systemStore);
+  const StoreLocation location = FindStore(storeOption, StoreUse::kView, environment.variable, environment.systemStore);
   if (IsTheStore(file, location.path)) throw wrong(Quoted(file) + " is the store itself; name another file");
 
   const store::Database db = OpenViewStore(location);
   // A new copy may be read by whoever may read the store.
-  struct stat status {};
-  const unsigned mode = stat(location.path.c_str(), &status) == 0 ? (status.st_mode & 0666) : 0600;
+  const std::uint32_t storeBits = host::DescribePath(host::HostNative(), location.path).permissionBits;
+  const unsigned mode = storeBits != 0 ? (storeBits & 0666U) : 0600U;
   ReplaceFileBy(
       file,
       [&](const std::string& temporary) {

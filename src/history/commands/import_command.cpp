@@ -21,6 +21,7 @@
 #include "history/store/rollup.h"
 #include "history/store/writer.h"
 #include "host/console.h"
+#include "host/environment.h"
 #include "host/process.h"
 #include "host/source_file.h"
 
@@ -87,7 +88,7 @@ int Import(const Options& options) {
     }
   }();
   const std::string path = StorePath(options.store);
-  if (!options.store && std::getenv("DXTALLY_STORE") == nullptr) MakeStoreDirectory(path);
+  if (!options.store && !host::EnvironmentVariable("DXTALLY_STORE")) MakeStoreDirectory(path);
   const plan::Plan& current = plan::DefaultPlan();
   const plan::Plan& legacy = plan::LegacyPlan();
   const std::int32_t version = PlanVersion(current);

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "host/native.h"
+
 namespace dxtally::history::commands {
 
 // A file that could not be written: its path and why, as one line.
@@ -16,23 +18,22 @@ struct FileError : std::runtime_error {
   std::string path;
 };
 
-// The permissions a file written over `path` gets: those of the regular file
-// of that name, so that an operator's chmod of a page lasts; where the name
-// is anything else (a link, perhaps planted by another user to lend its
-// target's mode, a device) or nothing, `newMode`.
-unsigned ModeOfReplacement(const std::string& path, unsigned newMode);
-
-// Writes bytes to a new temporary file in path's directory, flushes it to the
-// disk and renames it onto path. The file gets ModeOfReplacement's mode
-// whatever the umask (a page is made to be read by a web server's user).
-// Throws FileError, and leaves no temporary file, where any step fails.
-void ReplaceFile(const std::string& path, std::string_view bytes, unsigned newMode = 0644);
+// Writes bytes to a new file beside path (".NAME.XXXXXX"), syncs it and
+// renames it onto path, through the host's replacement of a named file
+// (host/replacement.h): the permissions of a regular file of that name are
+// kept, so that an operator's chmod of a page lasts; where the name is
+// anything else (a link, perhaps planted by another user to lend its
+// target's mode) or nothing, the file gets exactly `newMode`, whatever the
+// umask (a page is made to be read by a web server's user). Throws
+// FileError, and leaves no new file behind, where any step fails.
+void ReplaceFile(const std::string& path, std::string_view bytes, unsigned newMode = 0644,
+                 const host::Native& native = host::HostNative());
 
 // The same for a file that `fill` writes by its name (for a library that opens
 // files itself): the temporary file, made empty and given its mode, is handed
 // to `fill`, then flushed and renamed onto path. Where `fill` throws, the
 // temporary file is removed and the exception goes on.
 void ReplaceFileBy(const std::string& path, const std::function<void(const std::string& temporaryPath)>& fill,
-                   unsigned newMode = 0644);
+                   unsigned newMode = 0644, const host::Native& native = host::HostNative());
 
 }  // namespace dxtally::history::commands

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "fault_injector.h"
 #include "history/temp_dir.h"
 
 namespace dxtally::history::commands {
@@ -120,7 +121,6 @@ TEST(ReplaceFile, TheOldModeComesOnlyFromARegularFileOfTheName) {
     SCOPED_TRACE(c.name);
     const std::string path = dir.Path("r" + std::to_string(n++) + ".html");
     c.make(path);
-    EXPECT_EQ(ModeOfReplacement(path, c.newMode), c.expected);
     ReplaceFile(path, "new page", c.newMode);
     struct stat written {};
     ASSERT_EQ(lstat(path.c_str(), &written), 0);
@@ -156,6 +156,49 @@ TEST(ReplaceFile, AFileWrittenByNameIsRenamedIntoPlaceOrRemoved) {
   EXPECT_THROW(ReplaceFileBy(path, [](const std::string&) { throw FileError("x", "stopped"); }), FileError);
   EXPECT_EQ(dir.Read("backup.sqlite"), "copied");
   EXPECT_EQ(Names(dir.root), std::vector<std::string>{"backup.sqlite"});
+}
+
+// Each step of a replacement failing in turn, as a full disk, a failed sync
+// or a refused rename would make it: the old page stays as it was, whole,
+// no new file is left beside it, and the failure names the page.
+TEST(ReplaceFile, AFailedStepLeavesTheOldFileAndNothingBeside) {
+  const testing::TempDir dir;
+  const std::string path = dir.Path("page.html");
+  ReplaceFile(path, "old page");
+  const struct {
+    const char* what;
+    dxtally::testing::Call call;
+    int nth;
+    base::ErrorNumber error;
+    const char* reason;
+  } cases[] = {
+      {"the new file cannot be made", dxtally::testing::Call::kCreate, 1, base::kDiskFull, "No space left on device"},
+      {"its mode cannot be set", dxtally::testing::Call::kSetPermissions, 1, base::kAccessDenied, "permission denied"},
+      {"the first write fails", dxtally::testing::Call::kWrite, 1, base::kDiskFull, "No space left on device"},
+      {"the sync fails", dxtally::testing::Call::kSync, 1, base::kDeviceIoError, "input/output error"},
+      {"the rename fails", dxtally::testing::Call::kRename, 1, base::kDiskFull, "No space left on device"},
+      {"the directory's sync fails", dxtally::testing::Call::kSyncDirectory, 1, base::kDeviceIoError,
+       "input/output error"},
+  };
+  const std::string page = "<html>new page</html>";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    dxtally::testing::FaultInjector injector;
+    injector.Fail(c.call, c.call == dxtally::testing::Call::kSyncDirectory ? "" : "page.html", c.nth, c.error);
+    try {
+      ReplaceFile(path, page, 0644, *injector.NativeCalls());
+      ADD_FAILURE() << "written";
+    } catch (const FileError& error) {
+      EXPECT_EQ(error.path, path);
+      EXPECT_EQ(std::string(error.what()), c.reason);
+    }
+    EXPECT_GT(injector.Count(c.call, c.call == dxtally::testing::Call::kSyncDirectory ? "" : "page.html"), 0);
+    // A failed sync of the directory comes after the rename: the new page is
+    // in place, whole; before it, the old one is.
+    EXPECT_EQ(dir.Read("page.html"), c.call == dxtally::testing::Call::kSyncDirectory ? page : "old page");
+    EXPECT_EQ(Names(dir.root), std::vector<std::string>{"page.html"});
+    ReplaceFile(path, "old page");
+  }
 }
 
 }  // namespace

@@ -1,13 +1,9 @@
 #include "history/commands/report.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <sstream>
-
 #include "base/text_encoding.h"
 #include "history/commands/replace_file.h"
 #include "history/commands/view_options.h"
+#include "history/input/source_read.h"
 #include "history/render/html_page.h"
 #include "history/views/views.h"
 
@@ -31,12 +27,15 @@ render::PageFigures ComputePageFigures(const store::Database& db, const views::R
 }
 
 std::optional<std::string> LoadCty(const std::string& path, cty::CtyTable& table) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return std::strerror(errno);
-  std::ostringstream text;
-  text << file.rdbuf();
-  if (file.bad()) return std::strerror(errno);
-  return cty::ParseCty(text.str(), table);
+  // A country file is a few hundred kilobytes; far more is not one.
+  constexpr std::size_t kLongestCty = std::size_t{64} << 20;
+  std::string text;
+  try {
+    text = input::ReadWholeSource(host::HostNative(), path, kLongestCty);
+  } catch (const host::SourceError& error) {
+    return error.reason;
+  }
+  return cty::ParseCty(text, table);
 }
 
 void RunReport(const ReportOptions& options, std::int64_t now) {

@@ -1,6 +1,5 @@
 #include "history/commands/store_path.h"
 
-#include <filesystem>
 #include <system_error>
 
 #include "history/commands/command_error.h"
@@ -31,11 +30,10 @@ std::string StorePath(const std::optional<std::string>& option) {
 }
 
 void MakeStoreDirectory(const std::string& path) {
-  const std::filesystem::path parent = std::filesystem::path(path).parent_path();
-  if (parent.empty()) return;
-  std::error_code error;
-  std::filesystem::create_directories(parent, error);
-  if (error) throw CommandError{parent.string(), error.message()};
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos || slash == 0) return;
+  const std::string parent = path.substr(0, slash);
+  if (const std::optional<std::string> problem = host::MakeDirectories(parent)) throw CommandError{parent, *problem};
 }
 
 }  // namespace dxtally::history::commands

@@ -1,11 +1,11 @@
 #include "history/store/open_store.h"
 
 #include <cstdio>
-#include <filesystem>
 #include <system_error>
 
 #include "history/store/schema.h"
 #include "history/store/store_checks.h"
+#include "host/path_status.h"
 
 namespace dxtally::history::store {
 
@@ -131,11 +131,11 @@ constexpr std::string_view kNoSpotsYet = "the store holds no spots yet (dxtally 
 }  // namespace
 
 Database OpenStore(const std::string& path, Access access, std::string_view olderStoreAdvice) {
-  std::error_code error;
-  if (std::filesystem::is_directory(path, error)) throw StoreError(path, "is a directory");
-  const auto size = std::filesystem::file_size(path, error);
-  const bool exists = !error;
-  if (IsPermissionDenied(error)) throw StoreError(path, kPermissionDenied);
+  const host::PathStatus status = host::StatusOfPath(path);
+  if (status.kind == host::PathStatus::Kind::kDirectory) throw StoreError(path, "is a directory");
+  if (status.kind == host::PathStatus::Kind::kNotAllowed) throw StoreError(path, kPermissionDenied);
+  const bool exists = status.kind != host::PathStatus::Kind::kMissing;
+  const std::uint64_t size = status.size;
   if (access == Access::kRead && !exists) throw StoreError(path, "no store here yet (dxtally import makes one)");
   if (exists) RefuseForeignCompanions(path);
   // An empty file: one that the first import has just made.
@@ -171,7 +171,7 @@ Database OpenStore(const std::string& path, Access access, std::string_view olde
     // instead, a store whose umask lets its group write it (the service's
     // 0007) lets members of the group read it while imports go on. "x": an
     // import that made the store meanwhile keeps it as it is.
-    if (std::FILE* made = std::fopen(path.c_str(), "wx")) std::fclose(made);
+    host::MakeEmptyFileIfMissing(path);
   }
   Database db = Connect(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
   // WAL lets readers go on while an import writes; NORMAL loses nothing

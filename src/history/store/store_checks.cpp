@@ -1,18 +1,18 @@
 #include "history/store/store_checks.h"
 
-#include <sys/stat.h>
+#include "host/path_status.h"
 
 namespace dxtally::history::store {
 
 void RefuseForeignCompanions(const std::string& path) {
-  struct stat owner {};
-  if (stat(path.c_str(), &owner) != 0) return;
+  const host::PathStatus owner = host::StatusOfPath(path);
+  if (owner.kind != host::PathStatus::Kind::kFile) return;
   for (const char* suffix : {"-wal", "-shm"}) {
     const std::string companion = path + suffix;
-    struct stat file {};
     // The link itself, where it is one: whoever made it put it there.
-    if (lstat(companion.c_str(), &file) != 0) continue;
-    if (file.st_uid != owner.st_uid && file.st_gid != owner.st_gid) {
+    const host::PathStatus file = host::StatusOfPath(companion, false);
+    if (file.kind == host::PathStatus::Kind::kMissing || file.kind == host::PathStatus::Kind::kNotAllowed) continue;
+    if (file.user != owner.user && file.group != owner.group) {
       throw StoreError(companion,
                        "neither the store's owner nor its group owns it, so it is not the store's (another store's, "
                        "left beside it?); the store was left as it is");
@@ -27,8 +27,8 @@ std::optional<SizeMisfit> MisfitOf(const Database& look, std::uintmax_t size) {
     // SQLite writes whole pages only: the file was cut short (or grown).
     return SizeMisfit{bytes + ", not a whole number of " + std::to_string(pageSize) + "-byte pages", true};
   }
-  struct stat wal {};
-  const bool walHoldsPages = stat((look.path + "-wal").c_str(), &wal) == 0 && wal.st_size > 0;
+  const host::PathStatus wal = host::StatusOfPath(look.path + "-wal");
+  const bool walHoldsPages = wal.kind == host::PathStatus::Kind::kFile && wal.size > 0;
   if (walHoldsPages) return std::nullopt;
   const auto pages = static_cast<std::uintmax_t>(QueryInteger(look, "PRAGMA page_count"));
   if (pages * pageSize == size) return std::nullopt;

@@ -106,7 +106,8 @@ TEST(StoreChecks, ADamagedStoreIsRefusedBeforeAnImportWrites) {
     const std::string message = Message([&] {
       const Database db = OpenStore(path, Access::kWrite);
       Import import = BeginImport(db, 1, kDay0);
-      testing::SpotBatch more = MakeBatch("more.txt", {MakeSpot(kDay0 + std::int64_t{86400} * 3, 7010.0, "K1A", "W1B")});
+      testing::SpotBatch more =
+          MakeBatch("more.txt", {MakeSpot(kDay0 + std::int64_t{86400} * 3, 7010.0, "K1A", "W1B")});
       Commit(db, import, more);
     });
     EXPECT_TRUE(message.starts_with(path + ": damaged (")) << message;

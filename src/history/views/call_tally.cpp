@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "history/store/rollup.h"
-#include "history/views/plan_order.h"
 #include "history/utc/utc_time.h"
+#include "history/views/plan_order.h"
 
 namespace dxtally::history::views {
 namespace {
