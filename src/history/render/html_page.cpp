@@ -37,6 +37,15 @@ std::string Time(std::int64_t seconds) {
   return "<time datetime='" + utc::FormatUtcTime(seconds) + "'>" + MinuteText(seconds) + "</time>";
 }
 
+// Where an end of the period lies before the kept spots, the hour counts
+// count its part hour whole: the page says which period it counted.
+std::string CountedNote(const views::ViewContext& context) {
+  if (!context.widened) return {};
+  return "<p class='meta' data-key='counted_period'>Counted from " + Time(context.widened->since) + " to " +
+         Time(context.widened->until) +
+         " UTC, by whole hours at the ends (the spots of their parts are no longer kept)</p>";
+}
+
 std::string_view WhoText(views::Who who) {
   switch (who) {
     case views::Who::kPeople: return "people";
@@ -172,7 +181,7 @@ std::string RenderHtmlPage(const PageFigures& figures) {
       MinuteText(context.period.until) + " UTC</title><style>" + std::string(PageStyle()) +
       "</style></head>\n<body><main><header><h1>" + title + "</h1><p class='meta'>Spots from " +
       Time(context.period.since) + " to " + Time(context.period.until) + " UTC (the end not included) · plan " + plan +
-      " · spots of " + std::string(WhoText(context.who)) + "</p><p class='meta'>Made " +
+      " · spots of " + std::string(WhoText(context.who)) + "</p>" + CountedNote(context) + "<p class='meta'>Made " +
       Time(utc::FloorTo(figures.madeAt, 60)) + " UTC</p></header>\n";
   html += HeadlineSection(figures) + "\n";
   // Side by side on a wide screen.

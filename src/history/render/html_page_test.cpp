@@ -180,6 +180,21 @@ TEST(HtmlPage, TitledWithTheNodesNameItsTimesToTheMinute) {
   }
 }
 
+// A period whose ends lie before the kept spots: the page says which one
+// the counts counted, and says nothing of it otherwise.
+TEST(HtmlPage, StatesTheWidenedPeriodItCounted) {
+  PageFigures figures = SmallFigures(3);
+  EXPECT_EQ(RenderHtmlPage(figures).find("Counted from"), std::string::npos);
+  figures.bands.context.period = {*utc::ParseUtcTime("2026-12-20T05:30"), *utc::ParseUtcTime("2026-12-20T07:45")};
+  figures.bands.context.widened =
+      views::Period{*utc::ParseUtcTime("2026-12-20T05"), *utc::ParseUtcTime("2026-12-20T08")};
+  EXPECT_NE(
+      RenderHtmlPage(figures).find("Counted from <time datetime='2026-12-20T05:00:00Z'>2026-12-20 05:00</time> to "
+                                   "<time datetime='2026-12-20T08:00:00Z'>2026-12-20 08:00</time> UTC, by whole "
+                                   "hours"),
+      std::string::npos);
+}
+
 TEST(HtmlPage, LinesOfDaysOnlyPastTwoDaysAndContinentsOnlyWhereCounted) {
   const std::string twoDays = RenderHtmlPage(SmallFigures(2));
   EXPECT_EQ(twoDays.find("<polyline"), std::string::npos);
