@@ -213,6 +213,10 @@ TEST(SourceFaults, AnUnreadableDayFileIsNamedAndTheOtherDaysAreImported) {
     ASSERT_EQ(chown(locked.c_str(), 0, 0), 0);
     ASSERT_EQ(chown(closed.c_str(), 0, 0), 0);
     asUser = "/usr/bin/setpriv --reuid=65534 --regid=65534 --clear-groups ";
+    // A build beneath a directory closed to others (root's home) cannot be
+    // run as nobody at all.
+    const std::optional<CommandResult> reach = RunShell(dir.root, asUser + "test -x '" DXTALLY_BINARY "'");
+    if (!reach || reach->status != 0) GTEST_SKIP() << "nobody may not run " DXTALLY_BINARY " where it was built";
     ASSERT_EQ(chmod(locked.c_str(), 0600), 0);
   } else {
     ASSERT_EQ(chmod(locked.c_str(), 0), 0);
