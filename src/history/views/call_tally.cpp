@@ -5,7 +5,6 @@
 #include "history/store/rollup.h"
 #include "history/views/call_tally_read.h"
 #include "history/views/plan_order.h"
-#include "history/views/tally_sums.h"
 #include "history/utc/utc_time.h"
 
 namespace dxtally::history::views {
@@ -42,7 +41,6 @@ Period ForEachCallClass(const store::Database& db, const Request& request, CallS
                         const std::function<void(std::int64_t call, std::int64_t cls, std::uint64_t spots)>& cell) {
   const Period period = request.period;
   if (period.since >= period.until) return period;
-  const bool spotter = side == CallSide::kSpotter;
   // Several queries: in one read transaction where none is open, so that an
   // import's commit or roll-up between them cannot count a spot twice.
   const bool own = sqlite3_get_autocommit(db.handle.get()) != 0;
@@ -56,18 +54,23 @@ Period ForEachCallClass(const store::Database& db, const Request& request, CallS
     from = std::min(from, days.since);
     to = std::max(to, days.until);
   }
+  // The part days from the kept spots, an hour a range, first: a spot costs
+  // more to read than a count.
+  std::vector<CountRange> ranges;
+  for (const Period edge : parts.spots)
+    for (std::int64_t hour = edge.since; hour < edge.until; hour = utc::FloorTo(hour, 3600) + 3600)
+      ranges.push_back({CountRows::kSpots, hour, std::min(edge.until, utc::FloorTo(hour, 3600) + 3600)});
   if (from < to) {
     // The rolled-up months the whole days cover entirely, in runs of
     // months one after another; the days between them from the day counts,
     // a day a range so that several connections can share them.
-    std::vector<CountRange> ranges;
     auto addDays = [&](std::int64_t since, std::int64_t until) {
       for (std::int64_t day = since; day < until; day += utc::kSecondsPerDay)
-        ranges.push_back({false, day, std::min(until, day + utc::kSecondsPerDay)});
+        ranges.push_back({CountRows::kDays, day, std::min(until, day + utc::kSecondsPerDay)});
     };
     auto addMonths = [&](std::int64_t since, std::int64_t until) {
       for (std::int64_t month = since; month < until; month = store::NextMonthStart(month))
-        ranges.push_back({true, month, store::NextMonthStart(month)});
+        ranges.push_back({CountRows::kMonths, month, store::NextMonthStart(month)});
     };
     std::int64_t daysFrom = from;
     std::int64_t run = 0;
@@ -86,31 +89,8 @@ Period ForEachCallClass(const store::Database& db, const Request& request, CallS
     }
     addMonths(run, runEnd);
     addDays(daysFrom, to);
-    ReadCountRanges(db, side, ranges, classes, cell);
   }
-  // The part days from the kept spots: summed here by call and class, which
-  // costs less than SQL's GROUP BY and its sort.
-  IdTable<std::uint64_t> edgeSums;
-  for (const Period edge : parts.spots) {
-    // Minutes for the index on time / 60, then seconds for the exact edges.
-    auto statement = Prepare(db, spotter ? "SELECT spotter, class FROM spot_row WHERE format <> 3"
-                                           " AND time / 60 >= ?1 AND time / 60 < ?2 AND time >= ?3 AND time < ?4"
-                                         : "SELECT dx, class FROM spot_row WHERE format <> 3"
-                                           " AND time / 60 >= ?1 AND time / 60 < ?2 AND time >= ?3 AND time < ?4");
-    Bind(db, statement.get(), 1, utc::FloorTo(edge.since, 60) / 60);
-    Bind(db, statement.get(), 2, utc::CeilTo(edge.until, 60) / 60);
-    Bind(db, statement.get(), 3, edge.since);
-    Bind(db, statement.get(), 4, edge.until);
-    while (Step(db, statement.get())) {
-      const auto cls = sqlite3_column_int64(statement.get(), 1);
-      if (cls < 0 || static_cast<std::size_t>(cls) >= classes.size() ||
-          !classes[static_cast<std::size_t>(cls)].selected)
-        continue;
-      ++At(edgeSums, CallClassKey(sqlite3_column_int64(statement.get(), 0), cls));
-    }
-  }
-  ForEachEntry(edgeSums,
-               [&](std::uint64_t key, std::uint64_t spots) { cell(CallOfKey(key), ClassOfKey(key), spots); });
+  ReadCountRanges(db, side, ranges, classes, cell);
   if (own) store::Execute(db, "COMMIT");
   return parts.counted;
 }

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "history/store/rollup.h"
+#include "history/utc/utc_time.h"
 
 namespace dxtally::history::views {
 namespace {
@@ -38,20 +39,34 @@ void ReadRange(const store::Database& db, CallSide side, const CountRange& range
   if (range.since >= range.until) return;
   const bool spotter = side == CallSide::kSpotter;
   const char* sql = nullptr;
-  if (range.months) {
-    sql = spotter ? "SELECT spotter, counts FROM month_spotter_counts WHERE month >= ?1 AND month < ?2"
-                  : "SELECT dx, counts FROM month_dx_counts WHERE month >= ?1 AND month < ?2";
-  } else {
-    sql = spotter ? "SELECT spotter, class, spots FROM day_spotter_class_counts WHERE day >= ?1 AND day < ?2"
-                  : "SELECT dx, class, spots FROM day_dx_class_counts WHERE day >= ?1 AND day < ?2";
+  switch (range.rows) {
+    case CountRows::kDays:
+      sql = spotter ? "SELECT spotter, class, spots FROM day_spotter_class_counts WHERE day >= ?1 AND day < ?2"
+                    : "SELECT dx, class, spots FROM day_dx_class_counts WHERE day >= ?1 AND day < ?2";
+      break;
+    case CountRows::kMonths:
+      sql = spotter ? "SELECT spotter, counts FROM month_spotter_counts WHERE month >= ?1 AND month < ?2"
+                    : "SELECT dx, counts FROM month_dx_counts WHERE month >= ?1 AND month < ?2";
+      break;
+    case CountRows::kSpots:
+      // Minutes for the index on time / 60, then seconds for the exact edges.
+      sql = spotter ? "SELECT spotter, class, 1 FROM spot_row WHERE format <> 3"
+                      " AND time / 60 >= ?3 AND time / 60 < ?4 AND time >= ?1 AND time < ?2"
+                    : "SELECT dx, class, 1 FROM spot_row WHERE format <> 3"
+                      " AND time / 60 >= ?3 AND time / 60 < ?4 AND time >= ?1 AND time < ?2";
+      break;
   }
   auto statement = store::Prepare(db, sql);
   sqlite3_stmt* s = statement.get();
   store::Bind(db, s, 1, range.since);
   store::Bind(db, s, 2, range.until);
+  if (range.rows == CountRows::kSpots) {
+    store::Bind(db, s, 3, utc::FloorTo(range.since, 60) / 60);
+    store::Bind(db, s, 4, utc::CeilTo(range.until, 60) / 60);
+  }
   while (store::Step(db, s)) {
     const auto call = sqlite3_column_int64(s, 0);
-    if (!range.months) {
+    if (range.rows != CountRows::kMonths) {
       const auto cls = sqlite3_column_int64(s, 1);
       if (Selected(classes, cls)) each(call, cls, static_cast<std::uint64_t>(sqlite3_column_int64(s, 2)));
       continue;
@@ -65,12 +80,15 @@ void ReadRange(const store::Database& db, CallSide side, const CountRange& range
   }
 }
 
-// What a reading connection must see as `db` does: the newest kept spot
-// and the rolled-up months (an import's commit adds spots; a roll-up, or
-// its undoing, changes the months). Counts of whole days change only with
-// the spots that an import adds.
+// What a reading connection must see as `db` does: the newest kept spot,
+// the oldest kept minute and the rolled-up months (an import's commit adds
+// spots, retention deletes the oldest, a roll-up or its undoing changes the
+// months). Counts of whole days change only with the spots that an import
+// adds.
 std::string Fingerprint(const store::Database& db) {
   return std::to_string(store::QueryInteger(db, "SELECT coalesce(max(id), 0) FROM spot_row")) + " " +
+         std::to_string(store::QueryInteger(db, "SELECT coalesce(min(time / 60), 0) FROM spot_row WHERE format <> 3")) +
+         " " +
          std::to_string(store::QueryInteger(db, "SELECT count(*) FROM rolled_month")) + " " +
          std::to_string(store::QueryInteger(db, "SELECT coalesce(sum(month), 0) FROM rolled_month"));
 }

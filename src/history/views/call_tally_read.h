@@ -14,10 +14,13 @@
 
 namespace dxtally::history::views {
 
-// The rows of one count table for [since, until): the month rows of
-// rolled-up months, or the day rows.
+// Where a range's counts come from: the day rows, the month rows of
+// rolled-up months, or the kept spots themselves (each a count of 1).
+enum class CountRows : std::uint8_t { kDays, kMonths, kSpots };
+
+// The counts of one kind of rows for [since, until).
 struct CountRange {
-  bool months = false;
+  CountRows rows = CountRows::kDays;
   std::int64_t since = 0;
   std::int64_t until = 0;
 };
