@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "history/store/rollup.h"
+#include "history/utc/utc_time.h"
 #include "history/views/call_tally_read.h"
 #include "history/views/plan_order.h"
-#include "history/utc/utc_time.h"
 
 namespace dxtally::history::views {
 namespace {

@@ -34,8 +34,8 @@ bool Selected(const std::vector<ClassInfo>& classes, std::int64_t cls) {
 }
 
 template <typename Each>
-void ReadRange(const store::Database& db, CallSide side, const CountRange& range,
-               const std::vector<ClassInfo>& classes, Each each) {
+void ReadRange(const store::Database& db, CallSide side, const CountRange& range, const std::vector<ClassInfo>& classes,
+               Each each) {
   if (range.since >= range.until) return;
   const bool spotter = side == CallSide::kSpotter;
   const char* sql = nullptr;
@@ -88,8 +88,7 @@ void ReadRange(const store::Database& db, CallSide side, const CountRange& range
 std::string Fingerprint(const store::Database& db) {
   return std::to_string(store::QueryInteger(db, "SELECT coalesce(max(id), 0) FROM spot_row")) + " " +
          std::to_string(store::QueryInteger(db, "SELECT coalesce(min(time / 60), 0) FROM spot_row WHERE format <> 3")) +
-         " " +
-         std::to_string(store::QueryInteger(db, "SELECT count(*) FROM rolled_month")) + " " +
+         " " + std::to_string(store::QueryInteger(db, "SELECT count(*) FROM rolled_month")) + " " +
          std::to_string(store::QueryInteger(db, "SELECT coalesce(sum(month), 0) FROM rolled_month"));
 }
 

@@ -27,8 +27,9 @@ Sums SumsOf(const store::Database& db, CallSide side) {
   const Request request = TwoDaysAndAHalf();
   const auto classes = LoadClasses(db, request);
   Sums sums;
-  ForEachCallClass(db, request, side, classes,
-                   [&](std::int64_t call, std::int64_t cls, std::uint64_t spots) { sums[{call, cls}] += spots; });
+  ForEachCallClass(db, request, side, classes, [&](std::int64_t call, std::int64_t cls, std::uint64_t spots) {
+    sums[{call, cls}] += spots;
+  });
   return sums;
 }
 

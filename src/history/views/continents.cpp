@@ -53,7 +53,6 @@ void Add(Grid& grid, std::size_t row, std::size_t column, std::uint64_t spots) {
   grid.totals.total += spots;
 }
 
-
 // Where each call of the store is placed, by call id: its continent's row
 // and its entity, looked up in cty.dat once a call however often it comes.
 // One number a call, as a year of new calls every day is millions of them.

@@ -120,8 +120,8 @@ Period ForEachHourCell(const store::Database& db, const Request& request, Period
     switch (key) {
       case HourKey::kHourOfDay:
         return static_cast<std::size_t>((time - utc::FloorTo(time, utc::kSecondsPerDay)) / utc::kSecondsPerHour);
-      case HourKey::kDay: return static_cast<std::size_t>((utc::FloorTo(time, utc::kSecondsPerDay) - firstDay) /
-                                                          utc::kSecondsPerDay);
+      case HourKey::kDay:
+        return static_cast<std::size_t>((utc::FloorTo(time, utc::kSecondsPerDay) - firstDay) / utc::kSecondsPerDay);
       case HourKey::kNone: break;
     }
     return 0;

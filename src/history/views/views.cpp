@@ -162,13 +162,13 @@ DaysView ComputeDays(const store::Database& db, const Request& request) {
   for (std::int64_t day = first; day < request.period.until; day += utc::kSecondsPerDay)
     days.push_back(utc::FormatUtcDay(day));
   view.grid = MakeGrid(days, BandColumns(request));
-  NoteCounted(view.context, ForEachHourCell(db, request, request.period, HourKey::kDay,
-                                            [&](std::int64_t day, const std::string& band, const std::string&, bool,
-                                                std::uint64_t spots) {
-                                              const auto row = static_cast<std::size_t>((day - first) / utc::kSecondsPerDay);
-                                              if (row < view.grid.rows.size())
-                                                AddToGrid(view.grid, row, BandColumn(view.grid, band), spots);
-                                            }));
+  NoteCounted(
+      view.context,
+      ForEachHourCell(db, request, request.period, HourKey::kDay,
+                      [&](std::int64_t day, const std::string& band, const std::string&, bool, std::uint64_t spots) {
+                        const auto row = static_cast<std::size_t>((day - first) / utc::kSecondsPerDay);
+                        if (row < view.grid.rows.size()) AddToGrid(view.grid, row, BandColumn(view.grid, band), spots);
+                      }));
   view.context.spots = view.grid.totals.total;
   return view;
 }
