@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# The views' speed on a generated history: every view over the whole period
-# and over its last day, each in a fresh process of a release dxtally (the
-# median of RUNS runs after one that warms the page cache), as the operators'
-# questions come: one command each.
+# The views' speed on a generated history: every view over the whole period,
+# the views by call also over 30½ days from a noon and over the last day,
+# each in a fresh process of a release dxtally (the median of RUNS runs after
+# one that warms the page cache), as the operators' questions come: one
+# command each.
 #
 #   bench/views.sh [DAYS] [STORE] [RUNS]
 #

@@ -61,9 +61,9 @@ Period ForEachCallClass(const store::Database& db, const Request& request, CallS
     for (std::int64_t hour = edge.since; hour < edge.until; hour = utc::FloorTo(hour, 3600) + 3600)
       ranges.push_back({CountRows::kSpots, hour, std::min(edge.until, utc::FloorTo(hour, 3600) + 3600)});
   if (from < to) {
-    // The rolled-up months the whole days cover entirely, in runs of
-    // months one after another; the days between them from the day counts,
-    // a day a range so that several connections can share them.
+    // The rolled-up months the whole days cover entirely from the month
+    // counts, the days between them from the day counts: a month or a day a
+    // range, so that several connections can share them.
     auto addDays = [&](std::int64_t since, std::int64_t until) {
       for (std::int64_t day = since; day < until; day += utc::kSecondsPerDay)
         ranges.push_back({CountRows::kDays, day, std::min(until, day + utc::kSecondsPerDay)});
