@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# The views' speed on a generated history: every view over the whole period
-# and over its last day, each in a fresh process of a release dxtally (the
-# median of RUNS runs after one that warms the page cache), as the operators'
-# questions come: one command each.
+# The views' speed on a generated history: every view over the whole period,
+# the views by call also over 30½ days from a noon and over the last day,
+# each in a fresh process of a release dxtally (the median of RUNS runs after
+# one that warms the page cache), as the operators' questions come: one
+# command each.
 #
 #   bench/views.sh [DAYS] [STORE] [RUNS]
 #
@@ -16,17 +17,38 @@
 # so a second run with the same START only measures; by default
 # build-release/views-bench.sqlite). The year takes about 10 minutes to
 # import on one core.
+#
+# Beside each view, DuckDB (from the npm registry, installed into
+# $build/duckdb-bench, never committed) asks the same question of the same
+# data: the store's class and hour count tables and its kept spots (their
+# calls by name), exported as CSV and loaded into a DuckDB file once a store
+# (bench/duckdb_views.cjs). The views by hour and day are set against DuckDB
+# on one thread over the count tables, dxtally on one core; the views by call
+# over 30½ days from a noon against DuckDB on 4 threads over the raw spots,
+# dxtally on the same 4 cores; `continents` over the whole period of a store
+# of CALLS=daily against DuckDB on one thread over the day counts by call
+# (a year of raw spots is 110 million rows; the day counts are fewer, so
+# DuckDB has less to read than it would). A DuckDB time is its instance's
+# opening of the file, the query and the reading of its rows, as a view's
+# time is its process's. Medians of RUNS (3) after one run not counted; the
+# ratios (dxtally's time / DuckDB's) come last, then each view's peak memory.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 days=${1:-365}
 build=build-release
 store=${2:-$build/views-bench.sqlite}
-runs=${3:-5}
+runs=${3:-3}
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DDXTALLY_TESTS=OFF >/dev/null
 cmake --build "$build" -j6 --target dxtally make_sample_history >/dev/null
 dxtally=$PWD/$build/dxtally
 start=${START:-$(date -u -d "today - $days days" +%F)}
 work=$(mktemp -d)
+one=()
+four=()
+if command -v taskset >/dev/null; then
+  one=(taskset -c 1)
+  four=(taskset -c 1-4)
+fi
 trap 'rm -rf "$work"' EXIT
 
 if [ ! -e "$store" ]; then
@@ -41,7 +63,40 @@ if [ ! -e "$store" ]; then
 fi
 until=$(date -u -d "$start + $days days" +%F)
 last=$(date -u -d "$start + $((days - 1)) days" +%F)
-echo "store: $store, $(du -h "$store" | cut -f1), $days days from $start"
+echo "store: $store, $(du -h "$store" | cut -f1), $days days from $start${CALLS:+, calls $CALLS}"
+
+cty=
+for file in /usr/share/hamradio-files/cty.dat "${DXTALLY_CTY:-}" ../shared/realdata/cty/cty-VER20260404-pycluster-crlf.dat; do
+  if [ -n "$file" ] && [ -r "$file" ]; then cty=$file && break; fi
+done
+[ -n "$cty" ] || { echo "views.sh: no cty.dat (set DXTALLY_CTY)" >&2; exit 1; }
+echo "cty.dat: $cty"
+
+# DuckDB and its copy of the store.
+duck=$PWD/$build/duckdb-bench
+if [ ! -d "$duck/node_modules/@duckdb/node-api" ]; then
+  mkdir -p "$duck"
+  (cd "$duck" && npm install --no-audit --no-fund --silent @duckdb/node-api >/dev/null)
+fi
+export NODE_PATH=$duck/node_modules
+peer=$store.duckdb
+if [ ! -e "$peer" ] || [ "$store" -nt "$peer" ]; then
+  csv=$work/csv
+  mkdir -p "$csv"
+  q() { sqlite3 -csv "file:$store?mode=ro" "$1"; }
+  q "SELECT id, band, mode, skimmer FROM class" >"$csv/class.csv"
+  q "SELECT hour, class, spots FROM hour_class_counts" >"$csv/hour_class_counts.csv"
+  q "SELECT time, frequency, s.call, d.call, class FROM spot_row JOIN call AS s ON s.id = spot_row.spotter
+     JOIN call AS d ON d.id = spot_row.dx WHERE format <> 3" >"$csv/spots.csv"
+  : >"$csv/day_counts.csv"
+  if [ "${CALLS:-}" = daily ]; then
+    q "SELECT day, 0, c.call, class, spots FROM day_spotter_class_counts JOIN call AS c ON c.id = spotter" \
+      >>"$csv/day_counts.csv"
+    q "SELECT day, 1, c.call, class, spots FROM day_dx_class_counts JOIN call AS c ON c.id = dx" >>"$csv/day_counts.csv"
+  fi
+  node bench/duckdb_views.cjs load "$peer" "$csv" "$cty"
+  rm -rf "$csv"
+fi
 
 # Median milliseconds of a command, after one run that is not counted.
 measure() {
@@ -54,14 +109,43 @@ measure() {
   done
   printf '%s\n' "${times[@]}" | sort -n | awk '{ v[NR] = $1 } END { printf "%.0f", v[int((NR + 1) / 2)] }'
 }
+peak() { /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -1; }
+seconds() { date -u -d "$1" +%s; }
 
-cty=()
-for file in /usr/share/hamradio-files/cty.dat "${DXTALLY_CTY:-}"; do
-  if [ -n "$file" ] && [ -r "$file" ]; then cty=(--cty "$file"); fi
-done
-printf '%-11s %12s %12s\n' view "all (ms)" "last day (ms)"
-for view in bands hours days spotters dx continents; do
-  whole=$(measure "$dxtally" show "$view" --store "$store" --since "$start" --until "$until" --json "${cty[@]}")
-  one=$(measure "$dxtally" show "$view" --store "$store" --since "$last" --until "$until" --json "${cty[@]}")
-  printf '%-11s %12s %12s\n' "$view" "$whole" "$one"
-done
+noon=$(date -u -d "$until - 31 days + 12 hours" +%FT%H:%MZ)
+ratios=()
+memory=()
+row() {  # LABEL CORES THREADS VIEW SINCE UNTIL [PEER-VIEW]
+  local label=$1 cores=$2 threads=$3 view=$4 since=$5 to=$6 peerView=${7:-$4} pin mine theirs
+  if [ "$cores" = 1 ]; then pin=("${one[@]}"); else pin=("${four[@]}"); fi
+  local show=("$dxtally" show "$view" --store "$store" --since "$since" --until "$to" --json --cty "$cty")
+  mine=$(measure "${pin[@]}" "${show[@]}")
+  theirs=$("${pin[@]}" node bench/duckdb_views.cjs run "$peer" "$threads" "$runs" "$peerView" \
+    "$(seconds "$since")" "$(seconds "$to")")
+  printf '%-34s %10s %10s\n' "$label" "$mine" "$theirs"
+  ratios+=("$(printf '%-34s %6.2f' "$label" "$(awk -v a="$mine" -v b="$theirs" 'BEGIN { print a / b }')")")
+  memory+=("$(printf '%-34s %7s KiB' "$label" "$(peak "${pin[@]}" "${show[@]}")")")
+}
+
+printf '%-34s %10s %10s\n' "view (dxtally cores, DuckDB threads)" "dxtally ms" "DuckDB ms"
+if [ "${CALLS:-}" = daily ]; then
+  row "continents, all, 1 core/1 thread" 1 1 continents "$start" "$until" continents-days
+else
+  for view in bands hours days; do
+    row "$view, all, 1 core/1 thread" 1 1 "$view" "$start" "$until"
+  done
+  for view in spotters dx continents; do
+    row "$view, 30.5 days, 4 cores/4 threads" 4 4 "$view" "$noon" "$until"
+    row "$view, last day, 4 cores/4 threads" 4 4 "$view" "$last" "$until"
+  done
+  for view in spotters dx continents; do
+    memory+=("$(printf '%-34s %7s KiB' "$view, all" \
+      "$(peak "$dxtally" show "$view" --store "$store" --since "$start" --until "$until" --json --cty "$cty")")")
+  done
+fi
+echo
+echo "peak memory of dxtally"
+printf '%s\n' "${memory[@]}"
+echo
+echo "dxtally's time / DuckDB's (medians of $runs; under 1 is faster)"
+printf '%s\n' "${ratios[@]}"

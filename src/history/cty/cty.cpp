@@ -4,6 +4,8 @@
 #include <array>
 #include <charconv>
 
+#include "history/cty/cty_trie.h"
+
 namespace dxtally::history::cty {
 namespace {
 
@@ -92,6 +94,11 @@ Match ToMatch(const CtyTable& table, const Target& target) {
 }
 
 std::optional<Match> LongestPrefix(const CtyTable& table, std::string_view call) {
+  if (!table.prefixTree.empty()) {
+    const Target* target = LongestPrefixByTree(table, call);
+    if (target == nullptr) return std::nullopt;
+    return ToMatch(table, *target);
+  }
   for (std::size_t length = std::min(call.size(), table.longestPrefix); length > 0; --length) {
     auto found = table.prefixes.find(call.substr(0, length));
     if (found != table.prefixes.end()) return ToMatch(table, found->second);
@@ -156,6 +163,7 @@ std::optional<std::string> ParseCty(std::string_view text, CtyTable& table) {
     }
   }
   if (table.entities.empty()) return "no entity in the file";
+  BuildPrefixTree(table);
   return std::nullopt;
 }
 

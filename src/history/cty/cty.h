@@ -4,6 +4,7 @@
 // entities, their prefixes and exact calls, and the lookup of a call's entity
 // and continent.
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -39,11 +40,22 @@ struct TextHash {
 };
 using TextMap = std::unordered_map<std::string, Target, TextHash, std::equal_to<>>;
 
+// A node of the prefixes' tree by character (see cty_trie.h).
+struct PrefixNode {
+  std::array<std::int32_t, 37> next{};  // by character: 0-9, A-Z, '/'; 0 for none
+  std::int32_t target = -1;             // into CtyTable::prefixTargets, -1 where no prefix ends here
+};
+
 struct CtyTable {
   std::vector<Entity> entities;  // in the file's order
   TextMap prefixes;
   TextMap exactCalls;
   std::size_t longestPrefix = 0;
+  // The prefixes again as a tree by character, so that a call's longest
+  // prefix is found in one walk along it; empty where it was not built (the
+  // look-up then tries `prefixes` length by length).
+  std::vector<PrefixNode> prefixTree;
+  std::vector<Target> prefixTargets;
   // The file's own version ("VER20260404"), empty where it has none.
   std::string version;
 };

@@ -174,3 +174,39 @@ TEST(Cty, RealVintages) {
 
 }  // namespace
 }  // namespace dxtally::history::cty
+
+namespace dxtally::history::cty {
+namespace {
+
+TEST(Cty, ThePrefixTreeFindsWhatEachLengthsLookUpFinds) {
+  const auto dir = RealCtyDir();
+  if (!std::filesystem::exists(dir)) GTEST_SKIP() << "no real cty.dat files at " << dir;
+  for (const auto& file : std::filesystem::directory_iterator(dir)) {
+    SCOPED_TRACE(file.path().filename().string());
+    CtyTable tree;
+    ASSERT_FALSE(ParseCty(ReadAll(file.path()), tree));
+    ASSERT_FALSE(tree.prefixTree.empty());
+    CtyTable byLength = tree;
+    byLength.prefixTree.clear();
+    // Every prefix, and calls made of it as operators write them.
+    std::vector<std::string> calls;
+    for (const auto& [prefix, target] : tree.prefixes) {
+      for (const std::string& call : {prefix, prefix + "1ABC", prefix + "Z/P", "W1AW/" + prefix, prefix + "/4",
+                                      prefix.substr(0, prefix.size() - 1) + "Q9"})
+        calls.push_back(call);
+    }
+    calls.insert(calls.end(), {"", "1", "?", "ZZZZZZ", "k1abc", "Q0X", "DL1XYZ-#"});
+    for (const auto& call : calls) {
+      const auto a = Lookup(tree, call);
+      const auto b = Lookup(byLength, call);
+      ASSERT_EQ(a.has_value(), b.has_value()) << call;
+      if (!a) continue;
+      EXPECT_EQ(a->entity - tree.entities.data(), b->entity - byLength.entities.data()) << call;
+      EXPECT_EQ(a->continent, b->continent) << call;
+      EXPECT_EQ(a->cqZone, b->cqZone) << call;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace dxtally::history::cty

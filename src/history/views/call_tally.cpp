@@ -4,6 +4,7 @@
 
 #include "history/store/rollup.h"
 #include "history/utc/utc_time.h"
+#include "history/views/call_tally_read.h"
 #include "history/views/plan_order.h"
 
 namespace dxtally::history::views {
@@ -40,16 +41,6 @@ Period ForEachCallClass(const store::Database& db, const Request& request, CallS
                         const std::function<void(std::int64_t call, std::int64_t cls, std::uint64_t spots)>& cell) {
   const Period period = request.period;
   if (period.since >= period.until) return period;
-  const bool spotter = side == CallSide::kSpotter;
-  auto read = [&](sqlite3_stmt* statement) {
-    while (Step(db, statement)) {
-      const auto cls = sqlite3_column_int64(statement, 1);
-      if (cls < 0 || static_cast<std::size_t>(cls) >= classes.size() ||
-          !classes[static_cast<std::size_t>(cls)].selected)
-        continue;
-      cell(sqlite3_column_int64(statement, 0), cls, static_cast<std::uint64_t>(sqlite3_column_int64(statement, 2)));
-    }
-  };
   // Several queries: in one read transaction where none is open, so that an
   // import's commit or roll-up between them cannot count a spot twice.
   const bool own = sqlite3_get_autocommit(db.handle.get()) != 0;
@@ -63,38 +54,24 @@ Period ForEachCallClass(const store::Database& db, const Request& request, CallS
     from = std::min(from, days.since);
     to = std::max(to, days.until);
   }
+  // The part days from the kept spots, an hour a range, first: a spot costs
+  // more to read than a count.
+  std::vector<CountRange> ranges;
+  for (const Period edge : parts.spots)
+    for (std::int64_t hour = edge.since; hour < edge.until; hour = utc::FloorTo(hour, 3600) + 3600)
+      ranges.push_back({CountRows::kSpots, hour, std::min(edge.until, utc::FloorTo(hour, 3600) + 3600)});
   if (from < to) {
-    auto days = Prepare(db, spotter ? "SELECT spotter, class, spots FROM day_spotter_class_counts"
-                                      " WHERE day >= ?1 AND day < ?2"
-                                    : "SELECT dx, class, spots FROM day_dx_class_counts"
-                                      " WHERE day >= ?1 AND day < ?2");
-    auto months = Prepare(db, spotter ? "SELECT spotter, counts FROM month_spotter_counts"
-                                        " WHERE month >= ?1 AND month < ?2"
-                                      : "SELECT dx, counts FROM month_dx_counts"
-                                        " WHERE month >= ?1 AND month < ?2");
-    auto readRange = [&](sqlite3_stmt* statement, std::int64_t since, std::int64_t until) {
-      if (since >= until) return;
-      Bind(db, statement, 1, since);
-      Bind(db, statement, 2, until);
-      if (statement == days.get()) {
-        read(statement);
-        return;
-      }
-      while (Step(db, statement)) {
-        const auto call = sqlite3_column_int64(statement, 0);
-        const auto* bytes = static_cast<const char*>(sqlite3_column_blob(statement, 1));
-        const auto size = static_cast<std::size_t>(sqlite3_column_bytes(statement, 1));
-        store::ForEachPackedCount(std::string_view(bytes == nullptr ? "" : bytes, size),
-                                  [&](std::int64_t cls, std::int64_t spots) {
-                                    if (cls < 0 || static_cast<std::size_t>(cls) >= classes.size() ||
-                                        !classes[static_cast<std::size_t>(cls)].selected)
-                                      return;
-                                    cell(call, cls, static_cast<std::uint64_t>(spots));
-                                  });
-      }
+    // The rolled-up months the whole days cover entirely from the month
+    // counts, the days between them from the day counts: a month or a day a
+    // range, so that several connections can share them.
+    auto addDays = [&](std::int64_t since, std::int64_t until) {
+      for (std::int64_t day = since; day < until; day += utc::kSecondsPerDay)
+        ranges.push_back({CountRows::kDays, day, std::min(until, day + utc::kSecondsPerDay)});
     };
-    // The rolled-up months the whole days cover entirely, in runs of
-    // months one after another; the days between them from the day counts.
+    auto addMonths = [&](std::int64_t since, std::int64_t until) {
+      for (std::int64_t month = since; month < until; month = store::NextMonthStart(month))
+        ranges.push_back({CountRows::kMonths, month, store::NextMonthStart(month)});
+    };
     std::int64_t daysFrom = from;
     std::int64_t run = 0;
     std::int64_t runEnd = 0;
@@ -105,28 +82,15 @@ Period ForEachCallClass(const store::Database& db, const Request& request, CallS
         runEnd = daysFrom = next;
         continue;
       }
-      readRange(months.get(), run, runEnd);
-      readRange(days.get(), daysFrom, month);
+      addMonths(run, runEnd);
+      addDays(daysFrom, month);
       run = month;
       runEnd = daysFrom = next;
     }
-    readRange(months.get(), run, runEnd);
-    readRange(days.get(), daysFrom, to);
+    addMonths(run, runEnd);
+    addDays(daysFrom, to);
   }
-  for (const Period edge : parts.spots) {
-    // Minutes for the index on time / 60, then seconds for the exact edges.
-    auto statement = Prepare(db, spotter ? "SELECT spotter, class, count(*) FROM spot_row WHERE format <> 3"
-                                           " AND time / 60 >= ?1 AND time / 60 < ?2 AND time >= ?3 AND time < ?4"
-                                           " GROUP BY 1, 2"
-                                         : "SELECT dx, class, count(*) FROM spot_row WHERE format <> 3"
-                                           " AND time / 60 >= ?1 AND time / 60 < ?2 AND time >= ?3 AND time < ?4"
-                                           " GROUP BY 1, 2");
-    Bind(db, statement.get(), 1, utc::FloorTo(edge.since, 60) / 60);
-    Bind(db, statement.get(), 2, utc::CeilTo(edge.until, 60) / 60);
-    Bind(db, statement.get(), 3, edge.since);
-    Bind(db, statement.get(), 4, edge.until);
-    read(statement.get());
-  }
+  ReadCountRanges(db, side, ranges, classes, cell);
   if (own) store::Execute(db, "COMMIT");
   return parts.counted;
 }

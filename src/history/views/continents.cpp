@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <array>
-#include <unordered_map>
+#include <string_view>
+#include <vector>
 
 #include "history/views/call_tally.h"
 #include "history/views/plan_order.h"
@@ -52,6 +53,82 @@ void Add(Grid& grid, std::size_t row, std::size_t column, std::uint64_t spots) {
   grid.totals.total += spots;
 }
 
+// Where each call of the store is placed, by call id: its continent's row
+// and its entity, looked up in cty.dat once a call however often it comes.
+// One number a call, as a year of new calls every day is millions of them.
+struct CallPlaces {
+  explicit CallPlaces(std::size_t calls) : placed(calls, kUnplaced) {}
+  static constexpr std::int32_t kUnplaced = -1;
+  static constexpr std::int32_t kWanted = -2;
+  std::vector<std::int32_t> placed;  // row + 8 * (entity + 1), or kUnplaced
+};
+
+std::int32_t PlaceOf(std::size_t row, std::ptrdiff_t entity) {
+  return static_cast<std::int32_t>(row + 8 * static_cast<std::size_t>(entity + 1));
+}
+std::size_t RowOfPlace(std::int32_t place) { return static_cast<std::size_t>(place % 8); }
+std::int32_t EntityOfPlace(std::int32_t place) { return place / 8 - 1; }
+
+// A count whose call is not placed yet.
+struct Pending {
+  std::int64_t call = 0;
+  std::size_t column = 0;
+  std::uint64_t spots = 0;
+};
+
+// Counts are held back this many at a time, so that their calls' names are
+// read together, in id order.
+constexpr std::size_t kPendingBatch = 1 << 16;
+
+// Places the calls of `pending`: their names from the store (a scan of the
+// id range where the calls are most of it, as a day's new calls are, else one
+// look-up each, in id order), then cty.dat.
+void PlaceCalls(const store::Database& db, const cty::CtyTable& table, CallPlaces& places,
+                const std::vector<Pending>& pending) {
+  std::vector<std::int64_t> ids;
+  for (const Pending& p : pending) {
+    if (static_cast<std::size_t>(p.call) >= places.placed.size())
+      places.placed.resize(static_cast<std::size_t>(p.call) + 1, CallPlaces::kUnplaced);
+    std::int32_t& place = places.placed[static_cast<std::size_t>(p.call)];
+    if (place != CallPlaces::kUnplaced) continue;
+    place = CallPlaces::kWanted;
+    ids.push_back(p.call);
+  }
+  if (ids.empty()) return;
+  std::sort(ids.begin(), ids.end());
+  auto placeName = [&](std::int64_t id, std::string_view name) {
+    std::int32_t& place = places.placed[static_cast<std::size_t>(id)];
+    if (place != CallPlaces::kWanted) return;
+    const auto match = cty::Lookup(table, name);
+    place = match ? PlaceOf(ContinentRow(match->continent), match->entity - table.entities.data())
+                  : PlaceOf(ContinentRow("?"), -1);
+  };
+  const std::int64_t span = ids.back() - ids.front() + 1;
+  if (span <= 4 * static_cast<std::int64_t>(ids.size())) {
+    auto scan = store::Prepare(db, "SELECT id, call FROM call WHERE id >= ?1 AND id <= ?2");
+    store::Bind(db, scan.get(), 1, ids.front());
+    store::Bind(db, scan.get(), 2, ids.back());
+    while (store::Step(db, scan.get())) {
+      const auto id = sqlite3_column_int64(scan.get(), 0);
+      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(scan.get(), 1));
+      if (static_cast<std::size_t>(id) < places.placed.size())
+        placeName(id, std::string_view(text == nullptr ? "" : text,
+                                       static_cast<std::size_t>(sqlite3_column_bytes(scan.get(), 1))));
+    }
+  } else {
+    auto byId = store::Prepare(db, "SELECT call FROM call WHERE id = ?1");
+    for (const auto id : ids) {
+      store::Bind(db, byId.get(), 1, id);
+      if (store::Step(db, byId.get())) placeName(id, store::ColumnText(byId.get(), 0));
+      sqlite3_reset(byId.get());
+    }
+  }
+  // A call the store does not name is placed as "?".
+  for (const auto id : ids)
+    if (places.placed[static_cast<std::size_t>(id)] == CallPlaces::kWanted)
+      places.placed[static_cast<std::size_t>(id)] = PlaceOf(ContinentRow("?"), -1);
+}
+
 }  // namespace
 
 ContinentsView ComputeContinents(const store::Database& db, const Request& request, const cty::CtyTable* table,
@@ -70,37 +147,43 @@ ContinentsView ComputeContinents(const store::Database& db, const Request& reque
   view.ctyVersion = table->version;
   Request all = request;
   all.band.reset();
+  // One read transaction for the whole view, where none is open: the calls'
+  // highest id and their names then agree with the counts.
+  const bool own = sqlite3_get_autocommit(db.handle.get()) != 0;
+  if (own) store::Execute(db, "BEGIN");
   const auto classes = LoadClasses(db, all);
   std::vector<std::uint64_t> entitySpots(table->entities.size());
-  // Each call is placed the first time it comes, while the counts are read:
-  // its name from the store, its continent and entity from cty.dat.
-  struct Place {
-    std::size_t row = 0;
-    std::ptrdiff_t entity = -1;
-  };
-  auto nameOf = store::Prepare(db, "SELECT call FROM call WHERE id = ?1");
-  auto place = [&](std::int64_t call) {
-    store::Bind(db, nameOf.get(), 1, call);
-    if (!store::Step(db, nameOf.get())) return Place{ContinentRow("?"), -1};
-    const std::string name = store::ColumnText(nameOf.get(), 0);
-    sqlite3_reset(nameOf.get());
-    const auto match = cty::Lookup(*table, name);
-    if (!match) return Place{ContinentRow("?"), -1};
-    return Place{ContinentRow(match->continent), match->entity - table->entities.data()};
-  };
+  CallPlaces places(static_cast<std::size_t>(store::QueryInteger(db, "SELECT coalesce(max(id), 0) FROM call")) + 1);
   for (const CallSide side : {CallSide::kSpotter, CallSide::kDx}) {
-    std::unordered_map<std::int64_t, Place> places;
     Grid& grid = side == CallSide::kSpotter ? view.spotters : view.dx;
     const auto columns = ColumnsOf(grid, classes);
+    auto count = [&](std::int64_t call, std::size_t column, std::uint64_t spots) {
+      const std::int32_t place = places.placed[static_cast<std::size_t>(call)];
+      Add(grid, RowOfPlace(place), column, spots);
+      const std::int32_t entity = EntityOfPlace(place);
+      if (side == CallSide::kDx && entity >= 0) entitySpots[static_cast<std::size_t>(entity)] += spots;
+    };
+    std::vector<Pending> pending;
+    auto settle = [&] {
+      PlaceCalls(db, *table, places, pending);
+      for (const Pending& p : pending) count(p.call, p.column, p.spots);
+      pending.clear();
+    };
     NoteCounted(view.context,
                 ForEachCallClass(db, all, side, classes, [&](std::int64_t call, std::int64_t cls, std::uint64_t spots) {
-                  auto [at, isNew] = places.try_emplace(call);
-                  if (isNew) at->second = place(call);
-                  Add(grid, at->second.row, columns[static_cast<std::size_t>(cls)], spots);
-                  if (side == CallSide::kDx && at->second.entity >= 0)
-                    entitySpots[static_cast<std::size_t>(at->second.entity)] += spots;
+                  const std::size_t column = columns[static_cast<std::size_t>(cls)];
+                  if (call < 0) call = 0;  // no call has such an id: placed as "?"
+                  if (static_cast<std::size_t>(call) < places.placed.size() &&
+                      places.placed[static_cast<std::size_t>(call)] >= 0) {
+                    count(call, column, spots);
+                    return;
+                  }
+                  pending.push_back({call, column, spots});
+                  if (pending.size() >= kPendingBatch) settle();
                 }));
+    settle();
   }
+  if (own) store::Execute(db, "COMMIT");
   for (std::size_t i = 0; i < entitySpots.size(); ++i) {
     if (entitySpots[i] == 0) continue;
     const cty::Entity& e = table->entities[i];

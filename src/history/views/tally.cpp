@@ -13,16 +13,6 @@ using store::Bind;
 using store::Prepare;
 using store::Step;
 
-std::string KeyExpression(HourKey key, std::string_view column) {
-  const std::string c(column);
-  switch (key) {
-    case HourKey::kHourOfDay: return "(" + c + " % 86400) / 3600";
-    case HourKey::kDay: return "(" + c + " / 86400) * 86400";
-    case HourKey::kNone: break;
-  }
-  return "0";
-}
-
 // The text of a statement, from its parts.
 std::string Sql(std::initializer_list<std::string_view> parts) {
   std::string sql;
@@ -113,31 +103,80 @@ Period ForEachHourCell(const store::Database& db, const Request& request, Period
   Request all = request;
   all.band.reset();
   const auto classes = LoadClasses(db, all);
-  // Summed by key and class id, the class's band, mode and kind looked up here.
-  auto read = [&](sqlite3_stmt* statement) {
-    while (Step(db, statement)) {
-      const auto cls = sqlite3_column_int64(statement, 1);
-      if (cls < 0 || static_cast<std::size_t>(cls) >= classes.size()) continue;
-      const ClassInfo& info = classes[static_cast<std::size_t>(cls)];
-      if (!info.selected) continue;
-      cell(sqlite3_column_int64(statement, 0), info.band, info.mode, info.skimmer,
-           static_cast<std::uint64_t>(sqlite3_column_int64(statement, 2)));
-    }
-  };
   const PeriodParts parts = PartsOf(period, utc::kSecondsPerHour, KeptSince(db));
+  // Summed here by key and class id into one array, rather than by SQL's
+  // GROUP BY: a year is some 70 rows an hour, and a sort of them costs far
+  // more than the scan. Keys are slots: 1, the 24 hours, or the days of the
+  // period counted.
+  const std::int64_t firstDay = utc::FloorTo(parts.counted.since, utc::kSecondsPerDay);
+  std::size_t slots = 1;
+  if (key == HourKey::kHourOfDay) slots = 24;
+  if (key == HourKey::kDay)
+    slots = static_cast<std::size_t>((utc::CeilTo(parts.counted.until, utc::kSecondsPerDay) - firstDay) /
+                                     utc::kSecondsPerDay);
+  const std::size_t width = classes.size();
+  std::vector<std::uint64_t> sums(slots * width);
+  auto slotOf = [&](std::int64_t time) -> std::size_t {
+    switch (key) {
+      case HourKey::kHourOfDay:
+        return static_cast<std::size_t>((time - utc::FloorTo(time, utc::kSecondsPerDay)) / utc::kSecondsPerHour);
+      case HourKey::kDay:
+        return static_cast<std::size_t>((utc::FloorTo(time, utc::kSecondsPerDay) - firstDay) / utc::kSecondsPerDay);
+      case HourKey::kNone: break;
+    }
+    return 0;
+  };
+  auto add = [&](std::int64_t time, std::int64_t cls, std::uint64_t spots) {
+    if (cls < 0 || static_cast<std::size_t>(cls) >= width || !classes[static_cast<std::size_t>(cls)].selected) return;
+    const std::size_t slot = slotOf(time);
+    if (slot >= slots) return;
+    sums[slot * width + static_cast<std::size_t>(cls)] += spots;
+  };
+  // The count rows are added by a function that SQLite calls on each row,
+  // which costs less than handing each row back to be read column by column.
+  using Add = decltype(add);
+  auto onRow = [](sqlite3_context* context, int, sqlite3_value** values) {
+    (*static_cast<Add*>(sqlite3_user_data(context)))(sqlite3_value_int64(values[0]), sqlite3_value_int64(values[1]),
+                                                     static_cast<std::uint64_t>(sqlite3_value_int64(values[2])));
+  };
+  store::Check(db, sqlite3_create_function_v2(db.handle.get(), "dxtally_add_count", 3, SQLITE_UTF8, &add, onRow,
+                                              nullptr, nullptr, nullptr));
+  // Gone again however the reading ends, as it points into this frame.
+  struct Unregister {
+    sqlite3* handle;
+    explicit Unregister(sqlite3* connection) : handle(connection) {}
+    Unregister(const Unregister&) = delete;
+    Unregister& operator=(const Unregister&) = delete;
+    ~Unregister() {
+      sqlite3_create_function_v2(handle, "dxtally_add_count", 3, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr,
+                                 nullptr);
+    }
+  } unregister(db.handle.get());
   for (const Period whole : parts.counts) {
-    auto statement = Prepare(
-        db, Sql({"SELECT ", KeyExpression(key, "hour"),
-                 ", class, sum(spots) FROM hour_class_counts WHERE hour >= ?1 AND hour < ?2", " GROUP BY 1, 2"}));
+    auto statement = Prepare(db,
+                             "SELECT count(dxtally_add_count(hour, class, spots)) FROM hour_class_counts"
+                             " WHERE hour >= ?1 AND hour < ?2");
     Bind(db, statement.get(), 1, whole.since);
     Bind(db, statement.get(), 2, whole.until);
-    read(statement.get());
+    while (Step(db, statement.get())) {
+    }
   }
   for (const Period edge : parts.spots) {
-    auto statement =
-        Prepare(db, Sql({"SELECT ", KeyExpression(key, "time"), ", class, count(*)", kSpotPeriod, " GROUP BY 1, 2"}));
+    auto statement = Prepare(db, Sql({"SELECT time, class", kSpotPeriod}));
     BindSpotPeriod(db, statement.get(), edge);
-    read(statement.get());
+    while (Step(db, statement.get()))
+      add(sqlite3_column_int64(statement.get(), 0), sqlite3_column_int64(statement.get(), 1), 1);
+  }
+  for (std::size_t slot = 0; slot < slots; ++slot) {
+    std::int64_t at = 0;
+    if (key == HourKey::kHourOfDay) at = static_cast<std::int64_t>(slot);
+    if (key == HourKey::kDay) at = firstDay + static_cast<std::int64_t>(slot) * utc::kSecondsPerDay;
+    for (std::size_t cls = 0; cls < width; ++cls) {
+      const std::uint64_t spots = sums[slot * width + cls];
+      if (spots == 0) continue;
+      const ClassInfo& info = classes[cls];
+      cell(at, info.band, info.mode, info.skimmer, spots);
+    }
   }
   return parts.counted;
 }

@@ -7,6 +7,7 @@
 #include "history/utc/utc_time.h"
 #include "history/views/call_tally.h"
 #include "history/views/plan_order.h"
+#include "history/views/tally_sums.h"
 
 namespace dxtally::history::views {
 namespace {
@@ -182,24 +183,24 @@ SpottersView ComputeSpotters(const store::Database& db, const Request& request) 
     std::uint64_t skimmer = 0;
   };
   const auto classes = LoadClasses(db, request);
-  std::unordered_map<std::int64_t, Tally> calls;
+  IdTable<Tally> calls;
   NoteCounted(view.context, ForEachCallClass(db, request, CallSide::kSpotter, classes,
                                              [&](std::int64_t call, std::int64_t cls, std::uint64_t spots) {
-                                               auto& t = calls[call];
+                                               auto& t = At(calls, static_cast<std::uint64_t>(call));
                                                t.spots += spots;
                                                if (classes[static_cast<std::size_t>(cls)].skimmer) t.skimmer += spots;
                                              }));
   std::vector<std::int64_t> ids;
-  ids.reserve(calls.size());
-  for (const auto& entry : calls) ids.push_back(entry.first);
+  ids.reserve(calls.used);
+  ForEachEntry(calls, [&](std::uint64_t id, const Tally&) { ids.push_back(static_cast<std::int64_t>(id)); });
   const auto names = CallNames(db, ids);
-  view.rows.reserve(calls.size());
-  for (const auto& [id, t] : calls) {
+  view.rows.reserve(calls.used);
+  ForEachEntry(calls, [&](std::uint64_t key, const Tally& t) {
     view.total += t.spots;
-    auto name = names.find(id);
+    auto name = names.find(static_cast<std::int64_t>(key));
     view.rows.push_back({0, name == names.end() ? "?" : name->second, t.spots, 0.0, 2 * t.skimmer > t.spots});
-  }
-  view.spotters = calls.size();
+  });
+  view.spotters = calls.used;
   RankAndCut(view.rows, request.top, [](const SpotterRow& r) -> const std::string& { return r.call; });
   for (auto& row : view.rows) row.share = Share(row.spots, view.total);
   view.context.spots = view.total;
@@ -233,21 +234,21 @@ DxView ComputeDx(const store::Database& db, const Request& request) {
     std::uint64_t bands = 0;
     std::uint64_t modes = 0;
   };
-  std::unordered_map<std::int64_t, Tally> calls;
+  IdTable<Tally> calls;
   NoteCounted(view.context, ForEachCallClass(db, request, CallSide::kDx, classes,
                                              [&](std::int64_t call, std::int64_t cls, std::uint64_t spots) {
-                                               auto& t = calls[call];
+                                               auto& t = At(calls, static_cast<std::uint64_t>(call));
                                                t.spots += spots;
                                                t.bands |= bandBits[static_cast<std::size_t>(cls)];
                                                t.modes |= modeBits[static_cast<std::size_t>(cls)];
                                              }));
-  view.calls = calls.size();
+  view.calls = calls.used;
   std::vector<std::pair<std::uint64_t, std::int64_t>> bySpots;
-  bySpots.reserve(calls.size());
-  for (const auto& [id, t] : calls) {
+  bySpots.reserve(calls.used);
+  ForEachEntry(calls, [&](std::uint64_t id, const Tally& t) {
     view.total += t.spots;
-    bySpots.emplace_back(t.spots, id);
-  }
+    bySpots.emplace_back(t.spots, static_cast<std::int64_t>(id));
+  });
   // Only the calls that can make the list need their names: the first `top`
   // by spots and every call tied with the last of them.
   std::size_t keep = bySpots.size();
@@ -265,7 +266,7 @@ DxView ComputeDx(const store::Database& db, const Request& request) {
   for (std::size_t i = 0; i < keep; ++i) ids.push_back(bySpots[i].second);
   const auto names = CallNames(db, ids);
   for (const auto id : ids) {
-    const Tally& t = calls.at(id);
+    const Tally& t = At(calls, static_cast<std::uint64_t>(id));
     auto name = names.find(id);
     view.rows.push_back({0, name == names.end() ? "?" : name->second, t.spots, 0.0, {}, {}});
     auto labelsOf = [](const std::vector<std::string>& labels, std::uint64_t mask) {

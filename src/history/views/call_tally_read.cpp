@@ -1,0 +1,234 @@
+#include "history/views/call_tally_read.h"
+
+#include <sched.h>
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "history/store/rollup.h"
+#include "history/utc/utc_time.h"
+
+namespace dxtally::history::views {
+namespace {
+
+struct Count {
+  std::int64_t call = 0;
+  std::int64_t cls = 0;
+  std::uint64_t spots = 0;
+};
+using Block = std::vector<Count>;
+
+// Counts go from a reading connection to the caller's thread this many at a
+// time; at most kBlocksAhead blocks a reader wait, which bounds the memory.
+constexpr std::size_t kBlockSize = 8192;
+constexpr std::size_t kBlocksAhead = 4;
+
+bool Selected(const std::vector<ClassInfo>& classes, std::int64_t cls) {
+  return cls >= 0 && static_cast<std::size_t>(cls) < classes.size() && classes[static_cast<std::size_t>(cls)].selected;
+}
+
+template <typename Each>
+void ReadRange(const store::Database& db, CallSide side, const CountRange& range, const std::vector<ClassInfo>& classes,
+               Each each) {
+  if (range.since >= range.until) return;
+  const bool spotter = side == CallSide::kSpotter;
+  const char* sql = nullptr;
+  switch (range.rows) {
+    case CountRows::kDays:
+      sql = spotter ? "SELECT spotter, class, spots FROM day_spotter_class_counts WHERE day >= ?1 AND day < ?2"
+                    : "SELECT dx, class, spots FROM day_dx_class_counts WHERE day >= ?1 AND day < ?2";
+      break;
+    case CountRows::kMonths:
+      sql = spotter ? "SELECT spotter, counts FROM month_spotter_counts WHERE month >= ?1 AND month < ?2"
+                    : "SELECT dx, counts FROM month_dx_counts WHERE month >= ?1 AND month < ?2";
+      break;
+    case CountRows::kSpots:
+      // Minutes for the index on time / 60, then seconds for the exact edges.
+      sql = spotter ? "SELECT spotter, class, 1 FROM spot_row WHERE format <> 3"
+                      " AND time / 60 >= ?3 AND time / 60 < ?4 AND time >= ?1 AND time < ?2"
+                    : "SELECT dx, class, 1 FROM spot_row WHERE format <> 3"
+                      " AND time / 60 >= ?3 AND time / 60 < ?4 AND time >= ?1 AND time < ?2";
+      break;
+  }
+  auto statement = store::Prepare(db, sql);
+  sqlite3_stmt* s = statement.get();
+  store::Bind(db, s, 1, range.since);
+  store::Bind(db, s, 2, range.until);
+  if (range.rows == CountRows::kSpots) {
+    store::Bind(db, s, 3, utc::FloorTo(range.since, 60) / 60);
+    store::Bind(db, s, 4, utc::CeilTo(range.until, 60) / 60);
+  }
+  while (store::Step(db, s)) {
+    const auto call = sqlite3_column_int64(s, 0);
+    if (range.rows != CountRows::kMonths) {
+      const auto cls = sqlite3_column_int64(s, 1);
+      if (Selected(classes, cls)) each(call, cls, static_cast<std::uint64_t>(sqlite3_column_int64(s, 2)));
+      continue;
+    }
+    const auto* bytes = static_cast<const char*>(sqlite3_column_blob(s, 1));
+    const auto size = static_cast<std::size_t>(sqlite3_column_bytes(s, 1));
+    store::ForEachPackedCount(std::string_view(bytes == nullptr ? "" : bytes, size),
+                              [&](std::int64_t cls, std::int64_t spots) {
+                                if (Selected(classes, cls)) each(call, cls, static_cast<std::uint64_t>(spots));
+                              });
+  }
+}
+
+// What a reading connection must see as `db` does: the newest kept spot,
+// the oldest kept minute and the rolled-up months (an import's commit adds
+// spots, retention deletes the oldest, a roll-up or its undoing changes the
+// months). Counts of whole days change only with the spots that an import
+// adds.
+std::string Fingerprint(const store::Database& db) {
+  return std::to_string(store::QueryInteger(db, "SELECT coalesce(max(id), 0) FROM spot_row")) + " " +
+         std::to_string(store::QueryInteger(db, "SELECT coalesce(min(time / 60), 0) FROM spot_row WHERE format <> 3")) +
+         " " + std::to_string(store::QueryInteger(db, "SELECT count(*) FROM rolled_month")) + " " +
+         std::to_string(store::QueryInteger(db, "SELECT coalesce(sum(month), 0) FROM rolled_month"));
+}
+
+struct Shared {
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::deque<Block> blocks;
+  std::atomic<std::size_t> next{0};
+  std::vector<std::string> prints;  // each reader's fingerprint, "" where it failed
+  std::size_t ready = 0;
+  std::size_t done = 0;
+  bool go = false;
+  std::atomic<bool> stop{false};
+  std::exception_ptr error;
+};
+
+void Reader(const store::Database& db, CallSide side, const std::vector<CountRange>& ranges,
+            const std::vector<ClassInfo>& classes, Shared& shared, std::size_t index) {
+  try {
+    sqlite3* handle = nullptr;
+    const int opened = sqlite3_open_v2(db.path.c_str(), &handle, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    store::Database own{std::unique_ptr<sqlite3, store::ConnectionClose>(handle), db.path};
+    store::Check(own, opened);
+    sqlite3_busy_timeout(handle, 2000);
+    store::Execute(own, "BEGIN");
+    const std::string print = Fingerprint(own);
+    {
+      std::unique_lock lock(shared.mutex);
+      shared.prints[index] = print;
+      ++shared.ready;
+      shared.changed.notify_all();
+      shared.changed.wait(lock, [&] { return shared.go || shared.stop; });
+      if (shared.stop) {
+        ++shared.done;
+        shared.changed.notify_all();
+        return;
+      }
+    }
+    Block block;
+    block.reserve(kBlockSize);
+    auto hand = [&] {
+      std::unique_lock lock(shared.mutex);
+      shared.changed.wait(lock, [&] { return shared.blocks.size() < kBlocksAhead || shared.stop; });
+      if (!shared.stop) shared.blocks.push_back(std::move(block));
+      shared.changed.notify_all();
+      block = Block();
+      block.reserve(kBlockSize);
+    };
+    for (std::size_t at = shared.next++; at < ranges.size() && !shared.stop; at = shared.next++) {
+      ReadRange(own, side, ranges[at], classes, [&](std::int64_t call, std::int64_t cls, std::uint64_t spots) {
+        block.push_back({call, cls, spots});
+        if (block.size() == kBlockSize) hand();
+      });
+    }
+    if (!block.empty()) hand();
+    store::Execute(own, "COMMIT");
+  } catch (...) {
+    std::unique_lock lock(shared.mutex);
+    if (!shared.go) {
+      ++shared.ready;  // its fingerprint stays "": the reading falls back to `db`
+    } else if (!shared.error) {
+      shared.error = std::current_exception();
+    }
+  }
+  std::unique_lock lock(shared.mutex);
+  ++shared.done;
+  shared.changed.notify_all();
+}
+
+void ReadSerially(const store::Database& db, CallSide side, const std::vector<CountRange>& ranges,
+                  const std::vector<ClassInfo>& classes, const CountCell& cell) {
+  for (const auto& range : ranges) ReadRange(db, side, range, classes, cell);
+}
+
+}  // namespace
+
+unsigned ReadThreads() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
+  return static_cast<unsigned>(std::clamp(CPU_COUNT(&set), 1, 4));
+}
+
+void ReadCountRanges(const store::Database& db, CallSide side, const std::vector<CountRange>& ranges,
+                     const std::vector<ClassInfo>& classes, const CountCell& cell) {
+  const std::size_t readers = std::min<std::size_t>(ReadThreads(), ranges.size());
+  const std::string file = db.path;
+  if (readers < 2 || file.empty() || file == ":memory:" || file.starts_with("file:")) {
+    ReadSerially(db, side, ranges, classes, cell);
+    return;
+  }
+  const std::string print = Fingerprint(db);
+  Shared shared;
+  shared.prints.resize(readers);
+  std::vector<std::thread> threads;
+  threads.reserve(readers);
+  for (std::size_t i = 0; i < readers; ++i)
+    threads.emplace_back(Reader, std::cref(db), side, std::cref(ranges), std::cref(classes), std::ref(shared), i);
+  auto finish = [&] {
+    {
+      std::unique_lock lock(shared.mutex);
+      shared.stop = true;
+      shared.changed.notify_all();
+    }
+    for (auto& thread : threads) thread.join();
+  };
+  bool agree = true;
+  {
+    std::unique_lock lock(shared.mutex);
+    shared.changed.wait(lock, [&] { return shared.ready == readers; });
+    for (const auto& each : shared.prints) agree = agree && each == print;
+    if (agree) shared.go = true;
+    shared.changed.notify_all();
+  }
+  if (!agree) {
+    // A reader could not open the file, or an import committed in between:
+    // this connection alone reads what its transaction sees.
+    finish();
+    ReadSerially(db, side, ranges, classes, cell);
+    return;
+  }
+  try {
+    while (true) {
+      Block block;
+      {
+        std::unique_lock lock(shared.mutex);
+        shared.changed.wait(lock, [&] { return !shared.blocks.empty() || shared.done == readers; });
+        if (shared.blocks.empty()) break;
+        block = std::move(shared.blocks.front());
+        shared.blocks.pop_front();
+        shared.changed.notify_all();
+      }
+      for (const Count& c : block) cell(c.call, c.cls, c.spots);
+    }
+  } catch (...) {
+    finish();
+    throw;
+  }
+  finish();
+  if (shared.error) std::rethrow_exception(shared.error);
+}
+
+}  // namespace dxtally::history::views
