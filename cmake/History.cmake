@@ -41,7 +41,7 @@ dxtally_add_layer(dxtally_history_store FOLDER history/store INCLUDE_AS history/
   DEPENDS dxtally_history_spot dxtally_host SQLite::SQLite3)
 dxtally_add_layer(dxtally_history_cty FOLDER history/cty INCLUDE_AS history/cty)
 dxtally_add_layer(dxtally_history_views FOLDER history/views INCLUDE_AS history/views
-  DEPENDS dxtally_history_store dxtally_history_plan dxtally_history_cty dxtally_history_utc)
+  DEPENDS dxtally_history_store dxtally_history_plan dxtally_history_cty dxtally_history_utc dxtally_host)
 dxtally_add_layer(dxtally_history_render FOLDER history/render INCLUDE_AS history/render
   DEPENDS dxtally_history_views)
 dxtally_add_layer(dxtally_history_commands FOLDER history/commands INCLUDE_AS history/commands

@@ -3,11 +3,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
+#include <thread>
 
 #include "host/native.h"
 
 #ifndef _WIN32
 #include <unistd.h>
+#endif
+#ifdef __linux__
+#include <sched.h>
 #endif
 
 namespace dxtally::host {
@@ -31,6 +35,16 @@ std::optional<std::string> MakeDirectories(const std::string& path) {
   std::filesystem::create_directories(path, error);
   if (error) return error.message();
   return std::nullopt;
+}
+
+unsigned UsableProcessors() {
+#ifdef __linux__
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return static_cast<unsigned>(CPU_COUNT(&set));
+#endif
+  const unsigned count = std::thread::hardware_concurrency();
+  return count > 0 ? count : 1;
 }
 
 std::optional<std::string> FindOnSearchPath(std::string_view program) {

@@ -24,6 +24,9 @@ PathKind KindOfPath(const std::string& path);
 // nothing.
 std::optional<std::string> MakeDirectories(const std::string& path);
 
+// How many processors this process may run on (its affinity), at least 1.
+unsigned UsableProcessors();
+
 // The first executable file called `program` in the directories of `PATH`
 // (an empty entry is the current directory), as a shell finds a command
 // named without a '/'; nothing where none is, or on a host without PATH.

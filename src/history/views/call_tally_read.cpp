@@ -1,7 +1,5 @@
 #include "history/views/call_tally_read.h"
 
-#include <sched.h>
-
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -13,6 +11,7 @@
 
 #include "history/store/rollup.h"
 #include "history/utc/utc_time.h"
+#include "host/environment.h"
 
 namespace dxtally::history::views {
 namespace {
@@ -165,12 +164,7 @@ void ReadSerially(const store::Database& db, CallSide side, const std::vector<Co
 
 }  // namespace
 
-unsigned ReadThreads() {
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
-  return static_cast<unsigned>(std::clamp(CPU_COUNT(&set), 1, 4));
-}
+unsigned ReadThreads() { return std::clamp(host::UsableProcessors(), 1U, 4U); }
 
 void ReadCountRanges(const store::Database& db, CallSide side, const std::vector<CountRange>& ranges,
                      const std::vector<ClassInfo>& classes, const CountCell& cell) {
