@@ -11,7 +11,6 @@ constexpr std::int64_t kSecondsPerHour = 3600;
 constexpr std::int64_t kSecondsPerMinute = 60;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 // The value of `count` digits at `at`, or -1 where they are not all digits.
 int Digits(std::string_view text, std::size_t at, std::size_t count) {
@@ -24,12 +23,31 @@ int Digits(std::string_view text, std::size_t at, std::size_t count) {
   return value;
 }
 
+// What each byte is to a telnet line, so that a line is looked at once, a
+// byte at a time, through this table.
+enum ByteKind : std::uint8_t { kOther, kBlankByte, kRemoved };
+
+constexpr std::array<std::uint8_t, 256> kByteKinds = [] {
+  std::array<std::uint8_t, 256> table{};
+  table[' '] = kBlankByte;
+  table['\t'] = kBlankByte;
+  table['\x07'] = kRemoved;
+  table['\x1b'] = kRemoved;
+  table['\r'] = kRemoved;
+  return table;
+}();
+
+ByteKind KindOf(char c) { return static_cast<ByteKind>(kByteKinds[static_cast<unsigned char>(c)]); }
+bool IsBlank(char c) { return KindOf(c) == kBlankByte; }
+
 // Removes BEL bytes, carriage returns and ANSI escape sequences (ESC '[' ...
 // final byte, or ESC and one byte).
 std::string_view Clean(std::string_view line, std::string& scratch) {
-  if (line.find_first_of("\x07\x1b\r") == std::string_view::npos) return line;
-  scratch.clear();
-  for (std::size_t i = 0; i < line.size(); ++i) {
+  std::size_t first = 0;
+  while (first < line.size() && KindOf(line[first]) != kRemoved) ++first;
+  if (first == line.size()) return line;
+  scratch.assign(line.substr(0, first));
+  for (std::size_t i = first; i < line.size(); ++i) {
     const char c = line[i];
     if (c == '\x07' || c == '\r') continue;
     if (c == '\x1b') {
@@ -215,8 +233,9 @@ TelnetLine ReadTelnetLine(std::string_view line, std::string& scratch, Spot& spo
     result.anchor = stamp;
     text = TrimBlanks(text.substr(taken));
   }
-  const auto start = text.find_first_not_of(" \t");
-  if (start != std::string_view::npos && text.substr(start, 6) == "DX de ") {
+  std::size_t start = 0;
+  while (start < text.size() && IsBlank(text[start])) ++start;
+  if (text.substr(start, 6) == "DX de ") {
     result.result = ReadSpotFields(text.substr(start + 6), spot, result.secondOfDay);
     return result;
   }
