@@ -16,11 +16,10 @@ const dxspider = (file) => `read_csv('${file}', delim = '^', header = false, quo
     'z1': 'VARCHAR', 'z2': 'VARCHAR', 'z3': 'VARCHAR', 'z4': 'VARCHAR', 's1': 'VARCHAR', 's2': 'VARCHAR',
     'ip': 'VARCHAR'})`;
 
-// The fields dxtally writes: time, frequency, both calls, comment, band,
-// skimmer and where the spot was read.
+// The fields dxtally writes: time, frequency, both calls, comment, band and
+// skimmer; not the line each came from, which would take DuckDB a window.
 const rows = (file) => `SELECT strftime(to_timestamp(time), '%Y-%m-%dT%H:%M:%SZ') AS time, freq AS frequency,
-    dx, spotter, comment, ${bandOf('freq')} AS band, spotter LIKE '%-#' AS skimmer,
-    '${file}:' || (row_number() OVER ()) AS source FROM ${dxspider(file)}`;
+    dx, spotter, comment, ${bandOf('freq')} AS band, spotter LIKE '%-#' AS skimmer FROM ${dxspider(file)}`;
 
 // A line of the telnet file as one column: a separator that no line holds.
 const lines = (file) => `read_csv('${file}', delim = '\u001f', header = false, quote = '', escape = '',
