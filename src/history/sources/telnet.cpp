@@ -1,5 +1,6 @@
 #include "history/sources/telnet.h"
 
+#include <algorithm>
 #include <array>
 
 #include "history/sources/fields.h"
@@ -53,10 +54,7 @@ char CallByte(char c) { return kBytes.call[static_cast<unsigned char>(c)]; }
 bool IsBlank(char c) { return KindOf(c) == kBlankByte; }
 
 bool HasRemovedBytes(std::string_view text) {
-  for (const char c : text) {
-    if (KindOf(c) == kRemoved) return true;
-  }
-  return false;
+  return std::ranges::any_of(text, [](char c) { return KindOf(c) == kRemoved; });
 }
 
 // Removes BEL bytes, carriage returns and ANSI escape sequences (ESC '[' ...
