@@ -3,7 +3,7 @@
 // telnet line's regular expression. Prints the seconds the query took.
 //
 //   NODE_PATH=SCRATCH/node_modules node bench/duckdb_read.cjs count|csv|json FILE
-//   NODE_PATH=SCRATCH/node_modules node bench/duckdb_read.cjs telnet FILE
+//   NODE_PATH=SCRATCH/node_modules node bench/duckdb_read.cjs telnet|telnet-prefix FILE
 // where SCRATCH holds `npm install @duckdb/node-api`; FILE is a DXSpider
 // spots file but for telnet.
 
@@ -24,7 +24,7 @@ const rows = (file) => `SELECT strftime(to_timestamp(time), '%Y-%m-%dT%H:%M:%SZ'
 // A line of the telnet file as one column: a separator that no line holds.
 const lines = (file) => `read_csv('${file}', delim = '\u001f', header = false, quote = '', escape = '',
     ignore_errors = true, columns = {'line': 'VARCHAR'})`;
-const spotLine = String.raw`^DX de ([A-Za-z0-9/#-]+):\s*([0-9.]+)\s+([A-Za-z0-9/#-]+)\s+(.*?)\s*([0-2][0-9][0-5][0-9])Z`;
+const spotLine = String.raw`^DX de (\S+):\s+(\S+)\s+(\S+)\s+(.*)\s(\d{4})Z`;
 
 const queries = {
   count: (file) => `SELECT count(*) FROM ${dxspider(file)}`,
@@ -32,6 +32,8 @@ const queries = {
   json: (file) => `COPY (${rows(file)}) TO '/dev/null' (FORMAT json)`,
   telnet: (file) => `SELECT count(*) FROM (SELECT regexp_extract(line, '${spotLine}',
       ['spotter', 'frequency', 'dx', 'comment', 'time']) AS m FROM ${lines(file)}) WHERE m.spotter <> ''`,
+  // Only which lines are spot lines, no field: less than the reader does.
+  'telnet-prefix': (file) => `SELECT count(*) FROM ${lines(file)} WHERE regexp_matches(line, '^DX de ')`,
 };
 
 async function main() {

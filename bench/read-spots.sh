@@ -9,19 +9,21 @@
 #   spots / --csv / --json FILE    vs  COPY (SELECT the same fields) TO '/dev/null'
 #                                      (FORMAT csv) and (FORMAT json)
 #   the telnet reader alone        vs  regexp_extract of the five fields of each
-#                                      line of the telnet file
+#                                      line of the telnet file (and, for what
+#                                      it is worth, regexp_matches of the
+#                                      "DX de " prefix alone, which reads no field)
 #
 # FILE is the DXSpider file. dxtally is timed as a whole process; DuckDB only
 # while its query runs (its start and the loading of the extension left out).
 # DuckDB (@duckdb/node-api) is installed from the npm registry into a scratch
-# directory that is removed at the end. CORE (1 by default) is the core every
+# directory that is removed at the end. CORE (the last by default) is the core every
 # job is pinned to. The ratios, printed last, are DuckDB's time over
 # dxtally's: above 1, dxtally is the faster.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 spots=${1:-3000000}
 runs=${2:-3}
-core=${CORE:-1}
+core=${CORE:-$(($(nproc) - 1))}
 build=build-release
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DDXTALLY_TESTS=OFF -DDXTALLY_BENCHMARKS=ON >/dev/null
 cmake --build "$build" -j6 --target dxtally dxtally-history read_spots make_spot_files >/dev/null
@@ -56,7 +58,7 @@ spider=$scratch/spots.dat
 telnet=$scratch/telnet.txt
 dxtally=$build/dxtally
 declare -A ours peers
-names=(count text csv json telnet)
+names=(count text csv json telnet prefix)
 for ((r = 0; r < runs; r++)); do
   whole "$dxtally" spots --count "$spider" >>"$scratch/ours.count"
   whole "$dxtally" spots "$spider" >>"$scratch/ours.text"
@@ -68,7 +70,9 @@ for ((r = 0; r < runs; r++)); do
   duckdb csv "$spider" >>"$scratch/peers.csv"
   duckdb json "$spider" >>"$scratch/peers.json"
   duckdb telnet "$telnet" >>"$scratch/peers.telnet"
+  duckdb telnet-prefix "$telnet" >>"$scratch/peers.prefix"
 done
+cp "$scratch/ours.telnet" "$scratch/ours.prefix"
 # Both sides saw every spot.
 echo "== counts: dxtally $("$dxtally" spots --count "$spider"), DuckDB $(awk '{ print $2 }' "$scratch/peers.count" | head -1) spots," \
   "telnet spot lines $(awk '{ print $2 }' "$scratch/peers.telnet" | head -1)"
@@ -83,10 +87,15 @@ echo "== seconds, median of $runs, one core; ratio = DuckDB's time / dxtally's"
 printf '%-36s %9s %9s %7s %7s\n' job dxtally DuckDB ratio target
 row() {
   awk -v name="$1" -v a="${ours[$2]}" -v b="${peers[$2]}" -v t="$3" \
-    'BEGIN { r = b / a; printf "%-36s %9.3f %9.3f %6.2fx %6.1fx %s\n", name, a, b, r, t, (r >= t ? "met" : "MISSED") }'
+    'BEGIN {
+      r = b / a
+      if (t == 0) printf "%-36s %9.3f %9.3f %6.2fx %7s %s\n", name, a, b, r, "-", "(less work than the reader)"
+      else printf "%-36s %9.3f %9.3f %6.2fx %6.1fx %s\n", name, a, b, r, t, (r >= t ? "met" : "MISSED")
+    }'
 }
 row "spots --count vs count(*)" count 1
 row "spots (text) vs COPY csv" text 0.8
 row "spots --csv vs COPY csv" csv 0.8
 row "spots --json vs COPY json" json 0.8
 row "telnet reader vs regexp_extract" telnet 1
+row "telnet reader vs a prefix match" prefix 0
