@@ -7,7 +7,7 @@
 
 const { DuckDBInstance } = require('@duckdb/node-api');
 
-const bandOf = (column) => `CASE WHEN ${column} BETWEEN 135.7 AND 137.8 THEN '2200m' WHEN ${column} BETWEEN 472 AND 479 THEN '630m' WHEN ${column} BETWEEN 1800 AND 2000 THEN '160m' WHEN ${column} BETWEEN 3500 AND 4000 THEN '80m' WHEN ${column} BETWEEN 5250 AND 5450 THEN '60m' WHEN ${column} BETWEEN 7000 AND 7300 THEN '40m' WHEN ${column} BETWEEN 10100 AND 10150 THEN '30m' WHEN ${column} BETWEEN 14000 AND 14350 THEN '20m' WHEN ${column} BETWEEN 18068 AND 18168 THEN '17m' WHEN ${column} BETWEEN 21000 AND 21450 THEN '15m' WHEN ${column} BETWEEN 24890 AND 24990 THEN '12m' WHEN ${column} BETWEEN 28000 AND 29700 THEN '10m' WHEN ${column} BETWEEN 50000 AND 54000 THEN '6m' WHEN ${column} BETWEEN 70000 AND 70500 THEN '4m' WHEN ${column} BETWEEN 144000 AND 148000 THEN '2m' WHEN ${column} BETWEEN 420000 AND 450000 THEN '70cm' WHEN ${column} BETWEEN 1240000 AND 1300000 THEN '23cm' WHEN ${column} BETWEEN 10489500 AND 10490000 THEN 'QO-100' ELSE 'out' END`;
+const { bandOf } = require('./duckdb_plan.cjs');
 
 async function main() {
   const [format, file] = process.argv.slice(2);

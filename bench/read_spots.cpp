@@ -2,7 +2,8 @@
 // counting spots by band as a report would, and says how fast and how much
 // memory at most.
 //
-//   read_spots FORMAT FILE      FORMAT: dxspider, telnet, rbn or node
+//   read_spots FORMAT FILE [bare]    FORMAT: dxspider, telnet, rbn or node
+// With `bare`, the spots are only counted: the reader alone.
 
 #include <sys/resource.h>
 
@@ -12,16 +13,15 @@
 #include <string>
 #include <string_view>
 
-#include "history/commands/command_error.h"
-#include "history/commands/input_bytes.h"
+#include "history/input/source_read.h"
 #include "history/plan/classify.h"
 #include "history/sources/fields.h"
 #include "history/sources/reader.h"
 
 int main(int argc, char** argv) {
   using namespace dxtally::history;
-  if (argc != 3) {
-    std::fputs("usage: read_spots FORMAT FILE\n", stderr);
+  if (argc != 3 && argc != 4) {
+    std::fputs("usage: read_spots FORMAT FILE [bare]\n", stderr);
     return 2;
   }
   const std::string_view name = argv[1];
@@ -29,31 +29,33 @@ int main(int argc, char** argv) {
                               : name == "telnet" ? SourceFormat::kTelnet
                               : name == "rbn"    ? SourceFormat::kRbn
                                                  : SourceFormat::kNodeDatabase;
+  const bool bare = argc == 4 && std::string_view(argv[3]) == "bare";
   const plan::Plan& plan = plan::DefaultPlan();
   std::array<std::uint64_t, 64> bands{};
   std::uint64_t skimmers = 0;
-  sources::ReadOptions options{argv[2], 1780000000, sources::kEarliestTime, sources::kEarliestTime};
-  sources::Reader reader = sources::StartReader(format, options);
-  const sources::Sinks sinks{[&](Spot& spot, std::uint64_t) {
-                               plan::Classify(plan, spot);
-                               ++bands[static_cast<std::size_t>(spot.band + 1)];
-                               skimmers += spot.skimmer ? 1 : 0;
-                             },
-                             nullptr};
   const auto start = std::chrono::steady_clock::now();
+  // The same read as `dxtally spots`: opened, decompressed and fed through
+  // the host, the format given.
+  input::SourceRead read;
   try {
-    commands::ReadInputBytes(argv[2], [&](std::string_view bytes) {
-      sources::Feed(reader, bytes, sinks);
-      return true;
-    });
-  } catch (const commands::CommandError& error) {
+    read = input::OpenSource({argv[2], format, 1780000000, kNoTime});
+    const input::ReadHooks hooks{{[&](Spot& spot, std::uint64_t) {
+                                    if (bare) return;
+                                    plan::Classify(plan, spot);
+                                    ++bands[static_cast<std::size_t>(spot.band + 1)];
+                                    skimmers += spot.skimmer ? 1 : 0;
+                                  },
+                                  nullptr},
+                                 nullptr};
+    input::ReadSource(read, std::nullopt, hooks);
+  } catch (const dxtally::host::SourceError& error) {
     std::fprintf(stderr, "read_spots: %s: %s\n", error.path.c_str(), error.reason.c_str());
     return 1;
   }
-  sources::Finish(reader, sinks);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
+  const sources::Reader& reader = *read.reader;
   const auto spots = reader.state.counts.spots;
   std::printf("%-9s %9llu spots %8llu rejected %6.3f s %6.2f M spots/s  peak RSS %ld KiB  (20m %llu, skimmers %llu)\n",
               argv[1], static_cast<unsigned long long>(spots),

@@ -104,6 +104,6 @@ if(DXTALLY_BENCHMARKS)
   add_executable(make_spot_files bench/make_spot_files.cpp)
   target_link_libraries(make_spot_files PRIVATE dxtally_warnings)
   add_executable(read_spots bench/read_spots.cpp)
-  target_link_libraries(read_spots PRIVATE dxtally_history_commands dxtally_history_sources dxtally_history_plan
+  target_link_libraries(read_spots PRIVATE dxtally_history_input dxtally_history_sources dxtally_history_plan
     dxtally_warnings dxtally_instrumentation)
 endif()

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,6 +31,8 @@ struct Options {
   SourceOptions sources;
   std::string plan = "2026";
   SpotStyle style = SpotStyle::kTable;
+  // --count: no spot lines, the summary line alone, on standard output.
+  bool count = false;
 };
 
 // Where the lines go: standard output, in blocks.
@@ -68,12 +71,17 @@ void ReadSource(const input::GivenSource& source, const Options& options, const 
                 Output& output, Totals& totals) {
   input::SourceRead read = input::OpenSource({source.path, source.format, now, options.sources.date});
   std::uint64_t shown = 0;
+  // A count needs no band: its spots are only counted, by the reader itself.
+  std::function<void(Spot&, std::uint64_t)> printSpot;
+  if (!options.count) {
+    printSpot = [&](Spot& spot, std::uint64_t) {
+      plan::Classify(plan, spot);
+      AppendSpotLine(output.pending, spot, plan, options.style);
+      output.Take();
+    };
+  }
   const input::ReadHooks hooks{
-      {[&](Spot& spot, std::uint64_t) {
-         plan::Classify(plan, spot);
-         AppendSpotLine(output.pending, spot, plan, options.style);
-         output.Take();
-       },
+      {printSpot,
        [&](std::uint64_t line, std::string_view reason) {
          if (shown++ >= kRejectsShown) return;
          const char separator = read.format == SourceFormat::kNodeDatabase ? '@' : ':';
@@ -106,6 +114,11 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
          options.style = SpotStyle::kJson;
          return std::optional<std::string>();
        }},
+      {"count", false,
+       [&options](const char*) {
+         options.count = true;
+         return std::optional<std::string>();
+       }},
   };
   return ParseSourceOptions("spots", argc, argv, options.sources, own);
 }
@@ -125,7 +138,7 @@ int RunSpotsCommand(int argc, char** argv) {
     const plan::Plan plan = LoadPlan(options.plan);
     const std::int64_t now =
         std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
-    AppendSpotHeader(output.pending, options.style);
+    if (!options.count) AppendSpotHeader(output.pending, options.style);
     Totals totals;
     const SourceOptions& given = options.sources;
     for (const input::GivenSource& source :
@@ -140,8 +153,13 @@ int RunSpotsCommand(int argc, char** argv) {
       }
     }
     output.Flush();
-    host::WriteConsole(2, std::to_string(totals.spots) + " spots, " + std::to_string(totals.rejected) + " rejected, " +
-                              std::to_string(totals.skipped) + " skipped\n");
+    const std::string summary = std::to_string(totals.spots) + " spots, " + std::to_string(totals.rejected) +
+                                " rejected, " + std::to_string(totals.skipped) + " skipped\n";
+    if (!options.count) {
+      host::WriteConsole(2, summary);
+    } else if (!host::WriteConsole(1, summary)) {
+      throw CommandError{"standard output", "cannot be written"};
+    }
   } catch (const CommandError& error) {
     host::WriteConsole(1, output.pending);
     Fail(error.path, error.reason);

@@ -14,6 +14,7 @@
 #include <iterator>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -156,6 +157,31 @@ TEST(SpotsCommand, TheFirstTenRejectsOfEachFileAreShownAndAllCounted) {
       << run.output;
   const std::string summary = "1 spots, 13 rejected, 1 skipped\n";
   EXPECT_EQ(run.output.substr(run.output.size() - summary.size()), summary);
+}
+
+// A count prints no spot and no header: the counting line alone, on standard
+// output, the rejects still named on standard error.
+TEST(SpotsCommand, CountPrintsTheCountingLineAlone) {
+  TempDrive dir(TempDrive::kEmpty);
+  dir.Write("20260301.csv", kRbnDay);
+  dir.Write("a.dat", "14025.0^^1772323200^c^N0CALL\n14025.0^K1ABC^1772323200^good^N0CALL\n\n");
+  const struct {
+    std::vector<std::string> arguments;
+    std::string output;
+  } cases[] = {
+      {{"--count", "20260301.csv"}, "3 spots, 0 rejected, 2 skipped\n"},
+      {{"--json", "20260301.csv", "--count"}, "3 spots, 0 rejected, 2 skipped\n"},
+      {{"--count", "--csv", "a.dat", "20260301.csv"}, "a.dat:1: empty DX call\n4 spots, 1 rejected, 3 skipped\n"},
+  };
+  for (const auto& c : cases) {
+    const CommandResult run = Spots(dir.root, c.arguments);
+    EXPECT_EQ(run.status, 0) << c.arguments[1];
+    EXPECT_EQ(run.output, c.output) << c.arguments[1];
+  }
+  const std::optional<CommandResult> quiet =
+      RunShell(dir.root, std::string("'") + DXTALLY_BINARY + "' spots --count a.dat 2>/dev/null");
+  if (!quiet) GTEST_SKIP() << "no POSIX shell";
+  EXPECT_EQ(quiet->output, "1 spots, 1 rejected, 1 skipped\n");
 }
 
 TEST(SpotsCommand, AnRbnDayPlainGzippedOrZippedAsJsonLines) {

@@ -16,8 +16,10 @@ int HexDigit(char c) {
 // False when no field is left.
 bool NextField(std::string_view& rest, bool& more, std::string_view& field) {
   if (!more) return false;
-  const auto caret = rest.find('^');
-  if (caret == std::string_view::npos) {
+  // Fields are short: a loop beats a search call for each.
+  std::size_t caret = 0;
+  while (caret < rest.size() && rest[caret] != '^') ++caret;
+  if (caret == rest.size()) {
     field = rest;
     more = false;
   } else {
@@ -30,8 +32,11 @@ bool NextField(std::string_view& rest, bool& more, std::string_view& field) {
 }  // namespace
 
 void UnescapeComment(std::string_view text, std::string& comment) {
-  comment.clear();
-  for (std::size_t i = 0; i < text.size(); ++i) {
+  // Most comments hold no escape: taken whole.
+  std::size_t first = 0;
+  while (first < text.size() && text[first] != '%') ++first;
+  comment.assign(text.substr(0, first));
+  for (std::size_t i = first; i < text.size(); ++i) {
     if (text[i] == '%' && i + 2 < text.size()) {
       const int high = HexDigit(text[i + 1]);
       const int low = HexDigit(text[i + 2]);

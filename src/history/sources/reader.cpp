@@ -28,6 +28,7 @@ void Deliver(Reader& reader, Spot& spot, std::uint64_t line, std::uint64_t offse
 void ForgetUndated(Reader& reader) {
   reader.undated = {};
   reader.undatedOffsets = {};
+  reader.undatedBytes = 0;
   reader.undatedDropped = 0;
   reader.undatedWaiting = false;
   reader.undatedOverflow = false;
@@ -80,7 +81,8 @@ void HoldUndated(Reader& reader, Spot& spot, std::int32_t secondOfDay, std::uint
     ++reader.undatedDropped;
     return;
   }
-  if (reader.undated.size() >= kMaxUndated) {
+  const std::size_t bytes = spot.dx.size() + spot.spotter.size() + spot.comment.size();
+  if (reader.undated.size() >= kMaxUndated || reader.undatedBytes + bytes > kMaxUndatedBytes) {
     // The ones held stay for their messages should nothing date them.
     reader.undatedOverflow = true;
     ++reader.undatedDropped;
@@ -90,6 +92,7 @@ void HoldUndated(Reader& reader, Spot& spot, std::int32_t secondOfDay, std::uint
   spot.position = number;
   reader.undated.push_back(spot);
   reader.undatedOffsets.push_back(offsetAfter);
+  reader.undatedBytes += bytes;
 }
 
 void TelnetLineRead(Reader& reader, std::string_view line, std::uint64_t number, std::uint64_t offsetAfter,

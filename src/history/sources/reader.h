@@ -3,7 +3,8 @@
 // Streaming readers: bytes in, Spots out through a callback. The caller feeds
 // a file's bytes in pieces of any size; a reader keeps at most kMaxLineBytes
 // of the line it has not seen the end of (a longer line is rejected and passed
-// over) and at most kMaxUndated telnet spots waiting for a date (beyond that
+// over) and at most kMaxUndated telnet spots waiting for a date, of
+// kMaxUndatedBytes at most (beyond that
 // it asks to be fed again from the first of them, see Reader::restart), so
 // memory stays flat whatever the input.
 
@@ -25,6 +26,9 @@ inline constexpr const char* kOverlongLine = "line longer than 64 KiB";
 
 // The telnet spots a reader holds while nothing dates them yet.
 inline constexpr std::size_t kMaxUndated = 4096;
+// And the bytes of their calls and comments at most: a capture of long
+// lines is then read again rather than held.
+inline constexpr std::size_t kMaxUndatedBytes = std::size_t{16} << 20;
 
 // What one read has seen so far; every line of a text format counts once.
 struct ReadCounts {
@@ -85,6 +89,7 @@ struct Reader {
   // their lines; the first dated line (or the end of the file) dates them.
   std::vector<Spot> undated;
   std::vector<std::uint64_t> undatedOffsets;
+  std::size_t undatedBytes = 0;
   // Since the first undated line: the state just before it, and the times of
   // the first and the last undated line dated forwards from a day 0, which
   // the line that dates them shifts by whole days.

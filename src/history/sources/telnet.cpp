@@ -1,5 +1,6 @@
 #include "history/sources/telnet.h"
 
+#include <algorithm>
 #include <array>
 
 #include "history/sources/fields.h"
@@ -11,7 +12,6 @@ constexpr std::int64_t kSecondsPerHour = 3600;
 constexpr std::int64_t kSecondsPerMinute = 60;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 // The value of `count` digits at `at`, or -1 where they are not all digits.
 int Digits(std::string_view text, std::size_t at, std::size_t count) {
@@ -24,10 +24,42 @@ int Digits(std::string_view text, std::size_t at, std::size_t count) {
   return value;
 }
 
+// What each byte is to a telnet line, so that a spot line is read in one
+// pass, a byte at a time, through this table: blanks end words, the bytes a
+// cleaning removes are noted as they pass, and a call's byte is its upper
+// case (0 for a byte no call holds).
+enum ByteKind : std::uint8_t { kOther = 0, kBlankByte = 1, kRemoved = 2 };
+
+struct ByteTable {
+  std::array<std::uint8_t, 256> kind{};
+  std::array<char, 256> call{};
+};
+
+constexpr ByteTable kBytes = [] {
+  ByteTable table;
+  table.kind[' '] = kBlankByte;
+  table.kind['\t'] = kBlankByte;
+  table.kind['\x07'] = kRemoved;
+  table.kind['\x1b'] = kRemoved;
+  table.kind['\r'] = kRemoved;
+  for (int c = 'A'; c <= 'Z'; ++c) table.call[static_cast<std::size_t>(c)] = static_cast<char>(c);
+  for (int c = 'a'; c <= 'z'; ++c) table.call[static_cast<std::size_t>(c)] = static_cast<char>(c - 'a' + 'A');
+  for (int c = '0'; c <= '9'; ++c) table.call[static_cast<std::size_t>(c)] = static_cast<char>(c);
+  for (const char c : {'/', '-', '#'}) table.call[static_cast<unsigned char>(c)] = c;
+  return table;
+}();
+
+std::uint8_t KindOf(char c) { return kBytes.kind[static_cast<unsigned char>(c)]; }
+char CallByte(char c) { return kBytes.call[static_cast<unsigned char>(c)]; }
+bool IsBlank(char c) { return KindOf(c) == kBlankByte; }
+
+bool HasRemovedBytes(std::string_view text) {
+  return std::ranges::any_of(text, [](char c) { return KindOf(c) == kRemoved; });
+}
+
 // Removes BEL bytes, carriage returns and ANSI escape sequences (ESC '[' ...
 // final byte, or ESC and one byte).
 std::string_view Clean(std::string_view line, std::string& scratch) {
-  if (line.find_first_of("\x07\x1b\r") == std::string_view::npos) return line;
   scratch.clear();
   for (std::size_t i = 0; i < line.size(); ++i) {
     const char c = line[i];
@@ -94,50 +126,109 @@ std::int64_t PromptTime(std::string_view line) {
   return kNoTime;
 }
 
-// The next word of `rest` (blank-separated), which loses it.
-std::string_view NextWord(std::string_view& rest) {
-  std::size_t start = 0;
-  while (start < rest.size() && IsBlank(rest[start])) ++start;
-  std::size_t end = start;
-  while (end < rest.size() && !IsBlank(rest[end])) ++end;
-  const std::string_view word = rest.substr(start, end - start);
-  rest.remove_prefix(end);
-  return word;
+// A call word as the history keeps it, upper case; the reasons as TakeCall
+// gives them (the word holds no blank).
+const char* TakeCallWord(const char* from, const char* to, std::string& call, const char* emptyReason,
+                         const char* byteReason) {
+  if (from == to) return emptyReason;
+  call.resize(static_cast<std::size_t>(to - from));
+  char* out = call.data();
+  for (const char* at = from; at != to; ++at) {
+    const char kept = CallByte(*at);
+    if (kept == 0) return byteReason;
+    *out++ = kept;
+  }
+  return nullptr;
 }
 
-LineResult ReadSpotFields(std::string_view text, Spot& spot, std::int32_t& secondOfDay) {
-  const auto colon = text.find(':');
-  if (colon == std::string_view::npos) return RejectedLine("no ':' after the spotter call");
-  if (const char* reason = TakeCall(text.substr(0, colon), spot.spotter, "empty spotter call",
-                                    "spotter call holds a byte outside A-Z a-z 0-9 / - #")) {
+const char* SkipBlanks(const char* at, const char* end) {
+  while (at != end && IsBlank(*at)) ++at;
+  return at;
+}
+
+const char* WordEnd(const char* at, const char* end, std::uint8_t& kinds) {
+  while (at != end) {
+    const std::uint8_t kind = KindOf(*at);
+    if (kind == kBlankByte) break;
+    kinds |= kind;
+    ++at;
+  }
+  return at;
+}
+
+// What follows "DX de ": SPOTTER: FREQ DXCALL COMMENT HHMMZ [more], read
+// forwards once. `kinds` gathers the kinds of the bytes passed, so that the
+// caller knows whether the line needed cleaning.
+LineResult ReadSpotFields(std::string_view text, Spot& spot, std::int32_t& secondOfDay, std::uint8_t& kinds) {
+  const char* at = text.data();
+  const char* const end = at + text.size();
+  const char* colon = at;
+  while (colon != end && *colon != ':') kinds |= KindOf(*colon++);
+  if (colon == end) return RejectedLine("no ':' after the spotter call");
+  if (const char* reason = TakeCall(std::string_view(at, static_cast<std::size_t>(colon - at)), spot.spotter,
+                                    "empty spotter call", "spotter call holds a byte outside A-Z a-z 0-9 / - #")) {
     return RejectedLine(reason);
   }
-  std::string_view rest = text.substr(colon + 1);
-  const std::string_view frequency = NextWord(rest);
-  if (frequency.empty()) return RejectedLine("missing field");
-  if (const char* reason = TakeFrequency(frequency, spot.frequency)) return RejectedLine(reason);
-  const std::string_view dx = NextWord(rest);
-  if (const char* reason = TakeCall(dx, spot.dx, "empty DX call", "DX call holds a byte outside A-Z a-z 0-9 / - #")) {
+  at = SkipBlanks(colon + 1, end);
+  const char* wordEnd = WordEnd(at, end, kinds);
+  if (at == wordEnd) return RejectedLine("missing field");
+  if (const char* reason =
+          TakeFrequency(std::string_view(at, static_cast<std::size_t>(wordEnd - at)), spot.frequency)) {
     return RejectedLine(reason);
   }
-  // The time is the last HHMMZ word; a locator or a state may follow it.
-  std::size_t end = rest.size();
-  while (true) {
-    while (end > 0 && IsBlank(rest[end - 1])) --end;
-    if (end == 0) return RejectedLine("no HHMMZ time");
-    std::size_t start = end;
-    while (start > 0 && !IsBlank(rest[start - 1])) --start;
-    const int second = TimeWord(rest.substr(start, end - start));
+  at = SkipBlanks(wordEnd, end);
+  wordEnd = WordEnd(at, end, kinds);
+  if (const char* reason =
+          TakeCallWord(at, wordEnd, spot.dx, "empty DX call", "DX call holds a byte outside A-Z a-z 0-9 / - #")) {
+    return RejectedLine(reason);
+  }
+  // The time is the last HHMMZ word; a locator or a state may follow it. The
+  // comment is what lies between the DX call and the time, trimmed.
+  const char* commentStart = nullptr;
+  const char* commentEnd = nullptr;
+  const char* previousEnd = nullptr;
+  bool timed = false;
+  for (at = SkipBlanks(wordEnd, end); at != end; at = SkipBlanks(wordEnd, end)) {
+    wordEnd = WordEnd(at, end, kinds);
+    if (commentStart == nullptr) commentStart = at;
+    const int second = TimeWord(std::string_view(at, static_cast<std::size_t>(wordEnd - at)));
     if (second >= 0) {
+      timed = true;
       secondOfDay = second;
-      spot.comment.assign(TrimBlanks(rest.substr(0, start)));
-      break;
+      commentEnd = previousEnd == nullptr ? commentStart : previousEnd;
     }
-    end = start;
+    previousEnd = wordEnd;
   }
+  if (!timed) return RejectedLine("no HHMMZ time");
+  spot.comment.assign(commentStart, commentEnd);
   spot.sourceMode.clear();
   spot.format = SourceFormat::kTelnet;
   return kSpotLine;
+}
+
+// Reads a line as it stands. False where it holds a byte that cleaning
+// removes, and then what it gave does not count.
+bool ReadAsItStands(std::string_view text, Spot& spot, TelnetLine& result) {
+  result = TelnetLine{};
+  std::int64_t stamp = 0;
+  // A stamp's bytes are digits and its signs: none is one that cleaning removes.
+  if (const std::size_t taken = ParseIsoStamp(text, stamp)) {
+    result.anchor = stamp;
+    text = TrimBlanks(text.substr(taken));
+  }
+  std::size_t start = 0;
+  while (start < text.size() && IsBlank(text[start])) ++start;
+  if (text.substr(start, 6) == "DX de ") {
+    std::uint8_t kinds = 0;
+    result.result = ReadSpotFields(text.substr(start + 6), spot, result.secondOfDay, kinds);
+    // A spot's read passed every byte after "DX de "; a rejected one may not have.
+    if (result.result.kind == LineKind::kSpot) return (kinds & kRemoved) == 0;
+    return !HasRemovedBytes(text);
+  }
+  if (HasRemovedBytes(text)) return false;
+  if (result.anchor == kNoTime) result.anchor = PromptTime(text);
+  result.result = kSkippedLine;
+  return true;
 }
 
 }  // namespace
@@ -209,19 +300,10 @@ std::int64_t DateAtOrBefore(std::int64_t reference, std::int32_t secondOfDay) {
 
 TelnetLine ReadTelnetLine(std::string_view line, std::string& scratch, Spot& spot) {
   TelnetLine result;
-  std::string_view text = Clean(line, scratch);
-  std::int64_t stamp = 0;
-  if (const std::size_t taken = ParseIsoStamp(text, stamp)) {
-    result.anchor = stamp;
-    text = TrimBlanks(text.substr(taken));
-  }
-  const auto start = text.find_first_not_of(" \t");
-  if (start != std::string_view::npos && text.substr(start, 6) == "DX de ") {
-    result.result = ReadSpotFields(text.substr(start + 6), spot, result.secondOfDay);
-    return result;
-  }
-  if (result.anchor == kNoTime) result.anchor = PromptTime(text);
-  result.result = kSkippedLine;
+  // Almost every line holds no BEL, carriage return or escape sequence: it is
+  // read as it stands, and only the others are cleaned and read again.
+  if (ReadAsItStands(line, spot, result)) return result;
+  ReadAsItStands(Clean(line, scratch), spot, result);
   return result;
 }
 

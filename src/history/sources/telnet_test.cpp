@@ -223,32 +223,44 @@ TEST(TelnetDating, ALiveFeedsFirstLineIsTheNearestToTheClockNotAfterIt) {
 }
 
 TEST(TelnetDating, MoreUndatedLinesThanAreHeldAreDatedAsFewWouldBe) {
-  // Six days of a spot every 20 minutes with nothing dating them but the
-  // file's time: the reader holds kMaxUndated of them at most and starts
-  // over from the first once the last one is dated.
-  const std::size_t count = kMaxUndated + 500;
-  std::string text = "login: N0CALL\n";
-  std::vector<std::int64_t> expected;
-  const std::int64_t first = kDec15 + 7 * kHour;
-  for (std::size_t i = 0; i < count; ++i) {
-    const std::int64_t time = first + static_cast<std::int64_t>(i) * 20 * kMinute;
-    char hhmm[8];
-    std::snprintf(hhmm, sizeof hhmm, "%02d%02d", static_cast<int>(time % 86400 / 3600),
-                  static_cast<int>(time % 3600 / 60));
-    text += SpotAt(hhmm);
-    if (i % 97 == 0) text += "a line of chat\n";
-    expected.push_back(time);
+  // Days of a spot every 20 minutes with nothing dating them but the file's
+  // time: the reader holds kMaxUndated of them, or kMaxUndatedBytes of their
+  // calls and comments, at most, and starts over from the first once the
+  // last one is dated.
+  const std::string longComment(40000, 'x');
+  const struct {
+    std::size_t count;
+    std::string comment;
+    std::size_t held;
+  } cases[] = {
+      {kMaxUndated + 500, "", kMaxUndated},
+      // K1ABC, N0CALL and "cq x...": 40014 bytes a spot.
+      {600, " " + longComment, kMaxUndatedBytes / 40014},
+  };
+  for (const auto& c : cases) {
+    std::string text = "login: N0CALL\n";
+    std::vector<std::int64_t> expected;
+    const std::int64_t first = kDec15 + 7 * kHour;
+    for (std::size_t i = 0; i < c.count; ++i) {
+      const std::int64_t time = first + static_cast<std::int64_t>(i) * 20 * kMinute;
+      char hhmm[8];
+      std::snprintf(hhmm, sizeof hhmm, "%02d%02d", static_cast<int>(time % 86400 / 3600),
+                    static_cast<int>(time % 3600 / 60));
+      text += "DX de N0CALL: 14025.0 K1ABC cq" + c.comment + " " + hhmm + "Z\n";
+      if (i % 97 == 0) text += "a line of chat\n";
+      expected.push_back(time);
+    }
+    const Dated dated = ReadCapture(text, kNoTime, expected.back() + 3 * kMinute);
+    EXPECT_EQ(dated.times, expected) << c.count;
+    EXPECT_TRUE(dated.rejects.empty());
+    EXPECT_EQ(dated.state.counts.spots, c.count);
+    EXPECT_EQ(dated.state.counts.skipped, 1 + (c.count + 96) / 97);
+    // Nothing dates them at all: each is rejected, once, those held by name.
+    const Dated undated = ReadCapture(text, kNoTime, kNoTime);
+    EXPECT_TRUE(undated.times.empty());
+    EXPECT_EQ(undated.rejects.size(), c.held) << c.count;
+    EXPECT_EQ(undated.state.counts.rejected, c.count);
   }
-  const Dated dated = ReadCapture(text, kNoTime, expected.back() + 3 * kMinute);
-  EXPECT_EQ(dated.times, expected);
-  EXPECT_TRUE(dated.rejects.empty());
-  EXPECT_EQ(dated.state.counts.spots, count);
-  EXPECT_EQ(dated.state.counts.skipped, 1 + (count + 96) / 97);
-  // Nothing dates them at all: each is rejected, once.
-  const Dated undated = ReadCapture(text, kNoTime, kNoTime);
-  EXPECT_TRUE(undated.times.empty());
-  EXPECT_EQ(undated.rejects.size(), kMaxUndated);
-  EXPECT_EQ(undated.state.counts.rejected, count);
 }
 
 TEST(TelnetDating, LinesThatNothingDatesAreRejectedAndTheFutureToo) {
