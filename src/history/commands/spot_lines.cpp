@@ -167,7 +167,8 @@ void AppendSpotLine(std::string& out, const Spot& spot, const plan::Plan& plan, 
   thread_local std::string commentScratch;
   thread_local std::string sourceScratch;
   const std::string_view band = plan::BandName(plan, spot.band);
-  const std::string_view mode = spot.mode == Mode::kNone ? std::string_view() : plan::ModeName(spot.mode);
+  // A spot of no mode says so in words, as every view and export does.
+  const std::string_view mode = spot.mode == Mode::kNone ? std::string_view("none") : plan::ModeName(spot.mode);
   const std::string_view spotter = SpotterText(spot, spotterScratch);
   const std::string_view comment = Utf8Text(spot.comment, commentScratch);
   // CSV has always kept the file's name as it is; JSON holds UTF-8 only.

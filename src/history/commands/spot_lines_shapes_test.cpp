@@ -59,7 +59,7 @@ std::string Csv(const std::string& utf8) {
 std::string Expected(const Spot& spot, const plan::Plan& plan, SpotStyle style) {
   const std::string time = spot.time == kNoTime ? std::string() : utc::FormatUtcTime(spot.time);
   const std::string band(plan::BandName(plan, spot.band));
-  const std::string mode = spot.mode == Mode::kNone ? std::string() : std::string(plan::ModeName(spot.mode));
+  const std::string mode = spot.mode == Mode::kNone ? std::string("none") : std::string(plan::ModeName(spot.mode));
   const std::string spotter =
       spot.format == SourceFormat::kNodeDatabase ? base::Utf8FromCodePage437(spot.spotter) : spot.spotter;
   const std::string comment = base::AsUtf8(spot.comment);

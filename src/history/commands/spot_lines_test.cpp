@@ -84,10 +84,10 @@ TEST(SpotLines, ANodeRecordHasNoTimeAndAnOffset) {
   EXPECT_EQ(
       json,
       "{\"time\":null,\"frequency\":1871100,\"dx\":\"\",\"spotter\":\"\xc3\x84K1\",\"comment\":\"\",\"band\":\"out\","
-      "\"mode\":null,\"skimmer\":false,\"source\":\"dx.dat@172\"}\n");
+      "\"mode\":\"none\",\"skimmer\":false,\"source\":\"dx.dat@172\"}\n");
   std::string csv;
   AppendSpotLine(csv, spot, plan::DefaultPlan(), SpotStyle::kCsv);
-  EXPECT_EQ(csv, ",1871100,,\xc3\x84K1,,out,,no,dx.dat@172\n");
+  EXPECT_EQ(csv, ",1871100,,\xc3\x84K1,,out,none,no,dx.dat@172\n");
 }
 
 }  // namespace
