@@ -9,13 +9,20 @@
 #include "history/cty/cty.h"
 #include "history/render/csv_views.h"
 #include "history/render/json_views.h"
+#include "history/render/month_views.h"
 #include "history/render/text_views.h"
+#include "history/utc/utc_time.h"
+#include "history/views/months.h"
 #include "history/views/views.h"
 
 namespace dxtally::history::commands {
 namespace {
 
-constexpr std::string_view kViewList = "bands, hours, days, spotters, dx or continents";
+constexpr std::string_view kViewList = "bands, hours, days, months, spotters, dx or continents";
+
+// The months view counts the last 12 months unless the period's start is
+// given.
+constexpr std::int64_t kDefaultMonths = 12;
 
 template <typename View>
 std::string Render(const View& view, OutputFormat format, std::string (*text)(const View&),
@@ -41,14 +48,20 @@ std::string Continents(const store::Database& db, const ViewOptions& options) {
 }
 
 std::string ShowView(int argc, char** argv, const CommandEnvironment& environment) {
-  const ViewOptions options = ParseViewOptions(argc, argv, environment);
-  if (options.operands.size() != 1) throw CommandLineError{"show", "name one view: " + std::string(kViewList)};
-  const std::string& name = options.operands[0];
-  constexpr std::array<std::string_view, 6> kViews = {"bands", "hours", "days", "spotters", "dx", "continents"};
+  ViewOptions options = ParseViewOptions(argc, argv, environment);
+  if (options.operands.empty()) throw CommandLineError{"show", "name one view: " + std::string(kViewList)};
+  const std::string name = options.operands[0];
+  constexpr std::array<std::string_view, 7> kViews = {"bands",    "hours", "days",      "months",
+                                                      "spotters", "dx",    "continents"};
   if (std::find(kViews.begin(), kViews.end(), name) == kViews.end())
     throw CommandLineError{"show", "unknown view " + Quoted(name) + " (" + std::string(kViewList) + ")"};
+  if (options.operands.size() != 1) throw CommandLineError{"show", "name one view: " + std::string(kViewList)};
   if (options.request.band && name != "spotters") throw CommandLineError{"show", "--band is for the spotters view"};
+  if (options.months && name != "months") throw CommandLineError{"show", "--months is for the months view"};
+  if (options.refresh) throw CommandLineError{"show", "--refresh is for dxtally report"};
   if (options.prometheusDir) throw CommandLineError{"show", "--prometheus is for dxtally export"};
+  if (name == "months" && !options.startGiven)
+    options.request.period.since = utc::AddMonths(options.request.period.until - 1, 1 - kDefaultMonths);
 
   const store::Database db = OpenViewStore(options.store);
   if (views::StoreIsEmpty(db))
@@ -67,6 +80,9 @@ std::string ShowView(int argc, char** argv, const CommandEnvironment& environmen
   if (name == "spotters") {
     return Render(views::ComputeSpotters(db, request), format, render::SpottersText, render::SpottersJson,
                   render::SpottersCsv);
+  }
+  if (name == "months") {
+    return Render(views::ComputeMonths(db, request), format, render::MonthsText, render::MonthsJson, render::MonthsCsv);
   }
   if (name == "dx") return Render(views::ComputeDx(db, request), format, render::DxText, render::DxJson, render::DxCsv);
   return Continents(db, options);

@@ -44,7 +44,7 @@ struct ShowTest : ::testing::Test {
 };
 
 TEST_F(ShowTest, EachViewInEachFormat) {
-  for (const char* view : {"bands", "hours", "days", "spotters", "dx", "continents"}) {
+  for (const char* view : {"bands", "hours", "days", "months", "spotters", "dx", "continents"}) {
     SCOPED_TRACE(view);
     const std::vector<std::string> period = {view, "--until", "2026-12-24",       "--days",
                                              "1",  "--cty",   dir.Path("cty.dat")};
@@ -98,6 +98,27 @@ TEST_F(ShowTest, OptionsChooseThePeriodAndTheSpots) {
   EXPECT_EQ(Run({"dx", "--store", dir.Path("store.sqlite")}).status, 0);
 }
 
+TEST_F(ShowTest, MonthsCountTheLastTwelveMonthsUnlessAskedOtherwise) {
+  auto json = nlohmann::json::parse(Run({"months", "--json"}).out);
+  EXPECT_EQ(json["period"]["since"], "2026-01-01T00:00:00Z");
+  EXPECT_EQ(json["period"]["until"], "2026-12-24T00:20:00Z");
+  EXPECT_EQ(json["months"].size(), 12u);
+  EXPECT_EQ(json["months"][11]["month"], "2026-12");
+  EXPECT_EQ(json["months"][11]["spots"], 12);
+  // The counts begin in December 2026: no month is compared.
+  EXPECT_TRUE(json["months"][11]["year_before"].is_null());
+  EXPECT_EQ(json["counts_since"], "2026-12-22T10:00:00Z");
+  json = nlohmann::json::parse(Run({"months", "--json", "--months", "2", "--until", "2027-01-01"}).out);
+  EXPECT_EQ(json["period"]["since"], "2026-11-01T00:00:00Z");
+  EXPECT_EQ(json["months"].size(), 2u);
+  const auto csv = Run({"months", "--csv", "--months", "1", "--until", "2026-12-24"}).out;
+  EXPECT_NE(csv.find("\r\n2026-12,"), std::string::npos) << csv;
+  const auto text = Run({"months", "--until", "2026-12-24", "--months", "1"}).out;
+  EXPECT_NE(text.find("Spots by UTC month and band"), std::string::npos);
+  EXPECT_NE(text.find("the counts do not reach back a year: they begin 2026-12-22T10:00:00Z"), std::string::npos)
+      << text;
+}
+
 TEST_F(ShowTest, BadRequestsSayWhatIsWrongInOneLine) {
   struct Case {
     std::vector<std::string> args;
@@ -106,9 +127,9 @@ TEST_F(ShowTest, BadRequestsSayWhatIsWrongInOneLine) {
   };
   auto usage = [](const std::string& problem) { return "dxtally show: " + problem + "\nTry 'dxtally show --help'.\n"; };
   const Case cases[] = {
-      {{}, 2, usage("name one view: bands, hours, days, spotters, dx or continents")},
-      {{"bands", "hours"}, 2, usage("name one view: bands, hours, days, spotters, dx or continents")},
-      {{"bnads"}, 2, usage("unknown view 'bnads' (bands, hours, days, spotters, dx or continents)")},
+      {{}, 2, usage("name one view: bands, hours, days, months, spotters, dx or continents")},
+      {{"bands", "hours"}, 2, usage("name one view: bands, hours, days, months, spotters, dx or continents")},
+      {{"bnads"}, 2, usage("unknown view 'bnads' (bands, hours, days, months, spotters, dx or continents)")},
       {{"bands", "--frobnicate"}, 2, usage("unknown option '--frobnicate'")},
       {{"bands", "-x"}, 2, usage("unknown option '-x'")},
       {{"bands", "--since"}, 2, usage("option '--since' needs an argument")},
@@ -140,6 +161,14 @@ TEST_F(ShowTest, BadRequestsSayWhatIsWrongInOneLine) {
        usage("unknown band '11m' in plan 2026 (2200m, 630m, 160m, 80m, 60m, 40m, 30m, 20m, 17m, 15m, "
              "12m, 10m, 6m, 4m, 2m, 70cm, 23cm, QO-100, out)")},
       {{"bands", "--band", "20m"}, 2, usage("--band is for the spotters view")},
+      {{"bands", "--months", "2"}, 2, usage("--months is for the months view")},
+      {{"months", "--months", "0"}, 2, usage("--months is a whole number from 1 on, not '0'")},
+      {{"months", "--months", "3001"}, 2, usage("--months: at most 3000")},
+      {{"months", "--months", "3000"}, 0, ""},
+      {{"months", "--months", "2", "--days", "3"},
+       2,
+       usage("--months with --since, --days or --hours: give one of them")},
+      {{"bands", "--refresh", "600"}, 2, usage("--refresh is for dxtally report")},
       {{"bands", "--cty\x1b"}, 2, usage("unknown option '--cty\\x1b'")},
       {{"continents", "--cty", "/nonexistent/cty.dat"},
        1,

@@ -30,6 +30,12 @@ struct ViewOptions {
   std::optional<std::string> ctyPath;  // --cty
   OutputFormat format = OutputFormat::kText;
   std::optional<std::string> prometheusDir;  // --prometheus (export)
+  // --since, --days, --hours or --months: the period's start was asked for.
+  bool startGiven = false;
+  std::optional<std::int64_t> months;   // --months (the months view)
+  std::optional<std::string> spotter;   // --spotter CALL (the call view)
+  std::optional<std::int64_t> last;     // --last N (the call view)
+  std::optional<std::int64_t> refresh;  // --refresh SECONDS (report)
   std::vector<std::string> operands;
 };
 
@@ -37,10 +43,17 @@ struct ViewOptions {
 inline constexpr std::int64_t kMostDays = 100000;
 inline constexpr std::int64_t kMostHours = 2400000;
 inline constexpr std::int64_t kMostTop = 1000000;
+inline constexpr std::int64_t kMostMonths = 3000;
+inline constexpr std::int64_t kMostLast = 100000;
+inline constexpr std::int64_t kMostRefresh = 86400;
 
 // Reads the command line (argv[0] is the subcommand's name). Throws
 // CommandLineError for what is wrong with it.
 ViewOptions ParseViewOptions(int argc, char** argv, const CommandEnvironment& environment);
+
+// The first option given that only `show` takes (--months, --spotter,
+// --last), for the commands that refuse it.
+std::optional<std::string> ShowOnlyOption(const ViewOptions& options);
 
 // Opens the view's store to read: never made nor migrated here. Throws
 // store::StoreError.

@@ -2,10 +2,10 @@
 
 #include "history/render/describe.h"
 #include "history/render/json_writer.h"
+#include "history/render/view_parts.h"
 #include "history/utc/utc_time.h"
 
 namespace dxtally::history::render {
-namespace {
 
 void Member(JsonWriter& w, std::string_view key, std::string_view value) {
   JsonKey(w, key);
@@ -96,8 +96,6 @@ void ChangeMembers(JsonWriter& w, const views::Change& change, std::uint64_t now
   JsonKey(w, "new");
   JsonBool(w, change.before == 0 && now > 0);
 }
-
-}  // namespace
 
 std::string BandsJson(const views::BandsView& view) {
   JsonWriter w;

@@ -2,14 +2,27 @@
 
 #include "history/render/describe.h"
 #include "history/render/text_table.h"
+#include "history/render/view_parts.h"
 #include "history/utc/utc_time.h"
 
 namespace dxtally::history::render {
 namespace {
 
+std::string Count(std::uint64_t n) { return std::to_string(n); }
+
+// The columns of a grid that hold spots (all of them where none does).
+std::vector<std::size_t> UsedColumns(const views::Grid& grid) {
+  std::vector<std::size_t> used;
+  for (std::size_t i = 0; i < grid.columns.size(); ++i)
+    if (grid.totals.counts[i] != 0) used.push_back(i);
+  return used;
+}
+
+}  // namespace
+
 // `units`: what a part at an end of the period is counted whole as, where
 // the kept spots no longer reach it: "hours", or "days" for the views by call.
-std::string Heading(std::string_view title, const views::ViewContext& context, std::string_view units = "hours") {
+std::string Heading(std::string_view title, const views::ViewContext& context, std::string_view units) {
   std::string who = context.who == views::Who::kAll ? "people and skimmers" : std::string(WhoName(context.who));
   std::string out = std::string(title) + "\n" + utc::FormatUtcTime(context.period.since) + " to " +
                     utc::FormatUtcTime(context.period.until) + ", plan " + context.plan + ", " + who + "\n";
@@ -20,16 +33,6 @@ std::string Heading(std::string_view title, const views::ViewContext& context, s
   }
   if (context.spots == 0) out += "No spots in this period.\n";
   return out + "\n";
-}
-
-std::string Count(std::uint64_t n) { return std::to_string(n); }
-
-// The columns of a grid that hold spots (all of them where none does).
-std::vector<std::size_t> UsedColumns(const views::Grid& grid) {
-  std::vector<std::size_t> used;
-  for (std::size_t i = 0; i < grid.columns.size(); ++i)
-    if (grid.totals.counts[i] != 0) used.push_back(i);
-  return used;
 }
 
 std::string GridText(std::string_view corner, const views::Grid& grid, bool skipEmptyRows) {
@@ -49,8 +52,6 @@ std::string GridText(std::string_view corner, const views::Grid& grid, bool skip
   add(grid.totals);
   return TextTable(header, rows);
 }
-
-}  // namespace
 
 std::string BandsText(const views::BandsView& view) {
   std::string out = Heading("Spots by band and mode", view.context);
