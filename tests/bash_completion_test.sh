@@ -22,12 +22,15 @@ dxtally sh                               => show
 dxtally --s                              => --summary
 dxtally -C _                             => node
 dxtally -C node sp                       => spots
-dxtally show _                           => bands continents days dx hours months spotters
+dxtally show _                           => bands call continents days dx hours months spotters
 dxtally show sp                          => spotters
 dxtally show bands sp                    =>
 dxtally show bands --w                   => --who
 dxtally show months --m                  => --months
 dxtally show months --months _           =>
+dxtally show call --sp                   => --spotter
+dxtally show call --spotter _            =>
+dxtally show call K1ABC --l              => --last
 dxtally show bands --who s               => skimmers
 dxtally show hours --plan _              => 2026 legacy node plan.txt
 dxtally show hours --plan = le           => legacy

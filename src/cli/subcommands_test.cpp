@@ -28,8 +28,9 @@ TEST(Subcommands, TheHistoryProgramRunsEveryNameOfTheTableInItsOrder) {
   EXPECT_FALSE(IsHistorySubcommand(""));
   EXPECT_EQ(UnknownSubcommandLines(""),
             "dxtally: name a subcommand (spots, import, show, export, report, backup)\nTry 'dxtally --help'.\n");
-  EXPECT_EQ(UnknownSubcommandLines("a\x1b"),
-            "dxtally: unknown subcommand 'a\\x1b' (spots, import, show, export, report, backup)\nTry 'dxtally --help'.\n");
+  EXPECT_EQ(
+      UnknownSubcommandLines("a\x1b"),
+      "dxtally: unknown subcommand 'a\\x1b' (spots, import, show, export, report, backup)\nTry 'dxtally --help'.\n");
 }
 
 std::string Usage(const std::string& subcommand, const std::string& problem) {
@@ -51,7 +52,7 @@ TEST(Subcommands, WrongCommandLinesAreToldInOneForm) {
       {{"shwo", "bands"}, 2, unknownSubcommand},
       {{"show", "bnads"},
        2,
-       Usage("show", "unknown view 'bnads' (bands, hours, days, months, spotters, dx or continents)")},
+       Usage("show", "unknown view 'bnads' (bands, hours, days, months, spotters, dx, continents or call)")},
       {{"show", "bands", "--days", "100001"}, 2, Usage("show", "--days: at most 100000")},
       {{"show", "bands", "--hours", "3000000"}, 2, Usage("show", "--hours: at most 2400000")},
       {{"show", "spotters", "--top", "1000001"}, 2, Usage("show", "--top: at most 1000000")},

@@ -119,6 +119,32 @@ TEST_F(ShowTest, MonthsCountTheLastTwelveMonthsUnlessAskedOtherwise) {
       << text;
 }
 
+TEST_F(ShowTest, CallInEachFormat) {
+  const std::vector<std::string> period = {"--until", "2026-12-25", "--days", "3", "--cty", dir.Path("cty.dat")};
+  auto args = [&](std::vector<std::string> first, const char* format) {
+    first.insert(first.end(), period.begin(), period.end());
+    if (format != nullptr) first.emplace_back(format);
+    return first;
+  };
+  auto json = nlohmann::json::parse(Run(args({"call", "K1ABC", "--last", "1"}, "--json")).out);
+  EXPECT_EQ(json["view"], "call");
+  EXPECT_EQ(json["spots"], 5);
+  EXPECT_EQ(json["calls"][0]["entity"], "United States");
+  EXPECT_EQ(json["last_spots"].size(), 1u);
+  EXPECT_EQ(json["last_spots"][0]["time"], "2026-12-24T00:05:00Z");
+  EXPECT_EQ(json["before_kept"], true);
+  json = nlohmann::json::parse(Run(args({"call", "--spotter", "w3lpl*"}, "--json")).out);
+  EXPECT_EQ(json["side"], "spotter");
+  EXPECT_EQ(json["spots"], 3);
+  const auto text = Run(args({"call", "JA1XX"}, nullptr));
+  ASSERT_EQ(text.status, 0) << text.err;
+  EXPECT_NE(text.out.find("History of DX call JA1XX"), std::string::npos);
+  EXPECT_NE(text.out.find("First seen 2026-12-22, last seen 2026-12-23"), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("the period reaches before them"), std::string::npos);
+  const auto csv = Run(args({"call", "JA1XX"}, "--csv")).out;
+  EXPECT_NE(csv.find("\r\ncalls,JA1XX,,,3,Japan,JA,AS,"), std::string::npos) << csv;
+}
+
 TEST_F(ShowTest, BadRequestsSayWhatIsWrongInOneLine) {
   struct Case {
     std::vector<std::string> args;
@@ -127,9 +153,9 @@ TEST_F(ShowTest, BadRequestsSayWhatIsWrongInOneLine) {
   };
   auto usage = [](const std::string& problem) { return "dxtally show: " + problem + "\nTry 'dxtally show --help'.\n"; };
   const Case cases[] = {
-      {{}, 2, usage("name one view: bands, hours, days, months, spotters, dx or continents")},
-      {{"bands", "hours"}, 2, usage("name one view: bands, hours, days, months, spotters, dx or continents")},
-      {{"bnads"}, 2, usage("unknown view 'bnads' (bands, hours, days, months, spotters, dx or continents)")},
+      {{}, 2, usage("name one view: bands, hours, days, months, spotters, dx, continents or call")},
+      {{"bands", "hours"}, 2, usage("name one view: bands, hours, days, months, spotters, dx, continents or call")},
+      {{"bnads"}, 2, usage("unknown view 'bnads' (bands, hours, days, months, spotters, dx, continents or call)")},
       {{"bands", "--frobnicate"}, 2, usage("unknown option '--frobnicate'")},
       {{"bands", "-x"}, 2, usage("unknown option '-x'")},
       {{"bands", "--since"}, 2, usage("option '--since' needs an argument")},
@@ -169,6 +195,15 @@ TEST_F(ShowTest, BadRequestsSayWhatIsWrongInOneLine) {
        2,
        usage("--months with --since, --days or --hours: give one of them")},
       {{"bands", "--refresh", "600"}, 2, usage("--refresh is for dxtally report")},
+      {{"call"}, 2, usage("call: name the call (show call CALL, or show call --spotter CALL)")},
+      {{"call", "K1ABC", "JA1XX"}, 2, usage("call: give one DX call, or --spotter CALL")},
+      {{"call", "K1ABC", "--spotter", "DL1AA"}, 2, usage("call: give one DX call, or --spotter CALL")},
+      {{"call", "K1' OR 1=1 --"},
+       2,
+       usage("'K1' OR 1=1 --' is not a call (letters, digits, /, - and #, with * and ? as wildcards)")},
+      {{"call", "K1ABC", "--last", "0"}, 2, usage("--last is a whole number from 1 on, not '0'")},
+      {{"bands", "--spotter", "DL1AA"}, 2, usage("--spotter is for the call view")},
+      {{"dx", "--last", "3"}, 2, usage("--last is for the call view")},
       {{"bands", "--cty\x1b"}, 2, usage("unknown option '--cty\\x1b'")},
       {{"continents", "--cty", "/nonexistent/cty.dat"},
        1,

@@ -21,8 +21,9 @@ std::string Heading(std::string_view title, const views::ViewContext& context, s
 std::string GridText(std::string_view corner, const views::Grid& grid, bool skipEmptyRows);
 
 // JSON: members, the period object, the members every view starts with, the
-// object's end (with a line end), a list of texts, a grid's members (which
-// end the object they are in), a change's members.
+// view's end (with a line end), a list of texts, a grid row's object (left
+// open for more members), a grid's members (columns, rows, total), a
+// change's members.
 void Member(JsonWriter& w, std::string_view key, std::string_view value);
 void Member(JsonWriter& w, std::string_view key, std::uint64_t value);
 void PeriodMember(JsonWriter& w, std::string_view key, views::Period period);
