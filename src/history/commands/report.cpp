@@ -52,6 +52,7 @@ void RunReport(const ReportOptions& options, std::int64_t now) {
       ComputePageFigures(db, options.request, ctyError ? nullptr : &table, ctyPath, ctyError, now);
   // The page is UTF-8; a title in another encoding is taken as Latin-1.
   base::AppendUtf8(figures.title, options.title);
+  figures.refresh = options.refresh;
   ReplaceFile(options.output, render::RenderHtmlPage(figures));
 }
 

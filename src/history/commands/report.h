@@ -26,6 +26,8 @@ struct ReportOptions {
   std::string output;
   // The node's name, as the page's title (--title); empty for the default.
   std::string title;
+  // --refresh: the seconds after which a browser reloads the page.
+  std::optional<std::int64_t> refresh;
 };
 
 // Every view of the page over the store, made at now (UTC seconds); cty is

@@ -68,6 +68,7 @@ std::string WritePage(int argc, char** argv, const CommandEnvironment& environme
   report.cty = options.ctyPath;
   report.output = *output;
   report.title = title.value_or("");
+  report.refresh = options.refresh;
   RunReport(report, environment.now);
   return {};
 }

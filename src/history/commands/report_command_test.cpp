@@ -63,6 +63,20 @@ TEST_F(ReportCommandTest, WritesThePageWhereverTheOutputIsNamed) {
   EXPECT_NE(written.find("data-key='headline/spots' data-value='5'"), std::string::npos);
 }
 
+TEST_F(ReportCommandTest, ARefreshOnlyWhereAskedAndTheNextUpdateItExpects) {
+  const std::string page = dir.Path("page.html");
+  ASSERT_EQ(Run({"-o", page, "--refresh", "600"}).status, 0);
+  std::string written = dir.Read("page.html");
+  EXPECT_NE(written.find(R"(<meta http-equiv="refresh" content="600">)"), std::string::npos);
+  // Made at the clock's 12:00, due ten minutes later.
+  EXPECT_NE(written.find(" · next update expected by <time datetime='2026-12-24T12:10:00Z'>"), std::string::npos)
+      << written.substr(0, 2000);
+  ASSERT_EQ(Run({"-o", page}).status, 0);
+  written = dir.Read("page.html");
+  EXPECT_EQ(written.find("http-equiv=\"refresh\""), std::string::npos);
+  EXPECT_EQ(written.find("next update"), std::string::npos);
+}
+
 TEST_F(ReportCommandTest, TheTitleIsTheNodesNameAndTheDefaultPeriodEndsAtAMinute) {
   const std::string page = dir.Path("page.html");
   const struct {
@@ -122,6 +136,10 @@ TEST_F(ReportCommandTest, AWrongCommandLineIsStatusTwoAndAFailureOne) {
       {{"-o", page, "--title", std::string(201, 'x')}, 2, usage("--title: at most 200 bytes")},
       {{"-o", page, "--fast"}, 2, usage("unknown option '--fast'")},
       {{"-o", page, "--top", "1000001"}, 2, usage("--top: at most 1000000")},
+      {{"-o", page, "--refresh", "0"}, 2, usage("--refresh is a whole number from 1 on, not '0'")},
+      {{"-o", page, "--refresh", "86401"}, 2, usage("--refresh: at most 86400")},
+      {{"-o", page, "--months", "2"}, 2, usage("--months is for dxtally show")},
+      {{"-o", page, "--spotter", "DL1AA"}, 2, usage("--spotter is for dxtally show")},
       {{"-o", page, "--since", "2026-12-24", "--until", "2026-12-23"}, 2, usage("the period ends before it starts")},
       {{"-o", page, "--store", dir.Path("none.sqlite")}, 1, ""},
       {{"-o", dir.Path("gone/page.html")},

@@ -164,16 +164,24 @@ std::string RenderHtmlPage(const PageFigures& figures) {
   std::string plan = EscapeHtml(context.plan);
   if (!context.planVersion.empty()) plan += " (version " + EscapeHtml(context.planVersion) + ")";
   const std::string title = EscapeHtml(figures.title.empty() ? kDefaultTitle : std::string_view(figures.title));
-  std::string html =
-      "<!DOCTYPE html>\n<html lang='en'><head><meta charset='utf-8'>"
-      "<meta name='viewport' content='width=device-width, initial-scale=1'>"
-      R"(<meta http-equiv="Content-Security-Policy" content=")" +
-      std::string(kPagePolicy) + R"("><title>)" + title + ": spots " + MinuteText(context.period.since) + " to " +
-      MinuteText(context.period.until) + " UTC</title><style>" + std::string(PageStyle()) +
-      "</style></head>\n<body><main><header><h1>" + title + "</h1><p class='meta'>Spots from " +
-      Time(context.period.since) + " to " + Time(context.period.until) + " UTC (the end not included) · plan " + plan +
-      " · spots of " + std::string(WhoText(context.who)) + "</p><p class='meta'>Made " +
-      Time(utc::FloorTo(figures.madeAt, 60)) + " UTC</p></header>\n";
+  // A meta refresh reloads the page with no script; the next page is due
+  // within the refresh from the time this one was made.
+  std::string refresh;
+  std::string nextUpdate;
+  if (figures.refresh) {
+    refresh = R"(<meta http-equiv="refresh" content=")" + std::to_string(*figures.refresh) + R"(">)";
+    nextUpdate = " · next update expected by " + Time(utc::CeilTo(figures.madeAt + *figures.refresh, 60)) + " UTC";
+  }
+  std::string html = "<!DOCTYPE html>\n<html lang='en'><head><meta charset='utf-8'>" + refresh +
+                     "<meta name='viewport' content='width=device-width, initial-scale=1'>"
+                     R"(<meta http-equiv="Content-Security-Policy" content=")" +
+                     std::string(kPagePolicy) + R"("><title>)" + title + ": spots " + MinuteText(context.period.since) +
+                     " to " + MinuteText(context.period.until) + " UTC</title><style>" + std::string(PageStyle()) +
+                     "</style></head>\n<body><main><header><h1>" + title + "</h1><p class='meta'>Spots from " +
+                     Time(context.period.since) + " to " + Time(context.period.until) +
+                     " UTC (the end not included) · plan " + plan + " · spots of " + std::string(WhoText(context.who)) +
+                     "</p><p class='meta'>Made " + Time(utc::FloorTo(figures.madeAt, 60)) + " UTC" + nextUpdate +
+                     "</p></header>\n";
   html += HeadlineSection(figures) + "\n";
   // Side by side on a wide screen.
   html += "<div class='pair'>" + BandsSection(figures.bands) + HoursSection(figures.hours) + "</div>\n";
