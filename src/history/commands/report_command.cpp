@@ -69,6 +69,7 @@ std::string WritePage(int argc, char** argv, const CommandEnvironment& environme
   report.output = *output;
   report.title = title.value_or("");
   report.refresh = options.refresh;
+  report.zone = ZoneOf("report", options);
   RunReport(report, environment.now);
   return {};
 }

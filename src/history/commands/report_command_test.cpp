@@ -10,6 +10,7 @@
 
 #include "history/hand_store.h"
 #include "history/temp_dir.h"
+#include "host/environment.h"
 
 namespace dxtally::history::commands {
 namespace {
@@ -77,6 +78,15 @@ TEST_F(ReportCommandTest, ARefreshOnlyWhereAskedAndTheNextUpdateItExpects) {
   EXPECT_EQ(written.find("next update"), std::string::npos);
 }
 
+TEST_F(ReportCommandTest, TheHoursAndDaysOfATimeZone) {
+  if (!host::TimeZoneExists("Europe/Madrid")) GTEST_SKIP() << "no tzdata (apt-get install tzdata)";
+  const std::string page = dir.Path("page.html");
+  ASSERT_EQ(Run({"-o", page, "--tz", "Europe/Madrid", "--days", "3"}).status, 0);
+  const std::string written = dir.Read("page.html");
+  EXPECT_NE(written.find("Spots by Europe/Madrid hour and band"), std::string::npos);
+  EXPECT_NE(written.find("Spots by Europe/Madrid day and band"), std::string::npos);
+}
+
 TEST_F(ReportCommandTest, TheTitleIsTheNodesNameAndTheDefaultPeriodEndsAtAMinute) {
   const std::string page = dir.Path("page.html");
   const struct {
@@ -140,6 +150,9 @@ TEST_F(ReportCommandTest, AWrongCommandLineIsStatusTwoAndAFailureOne) {
       {{"-o", page, "--refresh", "86401"}, 2, usage("--refresh: at most 86400")},
       {{"-o", page, "--months", "2"}, 2, usage("--months is for dxtally show")},
       {{"-o", page, "--spotter", "DL1AA"}, 2, usage("--spotter is for dxtally show")},
+      {{"-o", page, "--tz", "Nowhere/Land"},
+       2,
+       usage("unknown time zone 'Nowhere/Land' (a name of the system's tzdata, such as Europe/Madrid, or local)")},
       {{"-o", page, "--since", "2026-12-24", "--until", "2026-12-23"}, 2, usage("the period ends before it starts")},
       {{"-o", page, "--store", dir.Path("none.sqlite")}, 1, ""},
       {{"-o", dir.Path("gone/page.html")},

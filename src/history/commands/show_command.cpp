@@ -16,6 +16,7 @@
 #include "history/views/call_history.h"
 #include "history/views/months.h"
 #include "history/views/views.h"
+#include "history/views/zoned.h"
 
 namespace dxtally::history::commands {
 namespace {
@@ -108,6 +109,9 @@ std::string ShowView(int argc, char** argv, const CommandEnvironment& environmen
 
   std::optional<views::CallQuery> callQuery;
   if (name == "call") callQuery = CallQueryOf(options);
+  if (options.tz && (name == "months" || name == "call"))
+    throw CommandLineError{"show", "--tz is for the hours and days views (months and call count UTC days)"};
+  const std::optional<utc::Zone> zone = ZoneOf("show", options);
 
   const store::Database db = OpenViewStore(options.store);
   if (views::StoreIsEmpty(db))
@@ -119,6 +123,15 @@ std::string ShowView(int argc, char** argv, const CommandEnvironment& environmen
   store::Execute(db, "BEGIN");
   if (name == "bands")
     return Render(views::ComputeBands(db, request), format, render::BandsText, render::BandsJson, render::BandsCsv);
+  if (zone && (name == "hours" || name == "days")) {
+    if (auto problem = views::ZoneProblem(db, request, *zone)) throw CommandError{options.store.path, *problem};
+    if (name == "hours") {
+      return Render(views::ComputeZonedHours(db, request, *zone), format, render::HoursText, render::HoursJson,
+                    render::HoursCsv);
+    }
+    return Render(views::ComputeZonedDays(db, request, *zone), format, render::DaysText, render::DaysJson,
+                  render::DaysCsv);
+  }
   if (name == "hours")
     return Render(views::ComputeHours(db, request), format, render::HoursText, render::HoursJson, render::HoursCsv);
   if (name == "days")

@@ -10,6 +10,7 @@
 #include "history/hand_store.h"
 #include "history/store/open_store.h"
 #include "history/temp_dir.h"
+#include "host/environment.h"
 
 namespace dxtally::history::commands {
 namespace {
@@ -145,6 +146,35 @@ TEST_F(ShowTest, CallInEachFormat) {
   EXPECT_NE(csv.find("\r\ncalls,JA1XX,,,3,Japan,JA,AS,"), std::string::npos) << csv;
 }
 
+TEST_F(ShowTest, HoursAndDaysInATimeZone) {
+  if (!host::TimeZoneExists("Asia/Kolkata")) GTEST_SKIP() << "no tzdata (apt-get install tzdata)";
+  // JSON's times stay UTC, with the zone and its offset stated.
+  auto json = nlohmann::json::parse(
+      Run({"days", "--json", "--tz", "Europe/Madrid", "--since", "2026-12-22T23:00", "--until", "2026-12-24T23:00"})
+          .out);
+  EXPECT_EQ(json["time_zone"], "Europe/Madrid");
+  EXPECT_EQ(json["utc_offsets"], nlohmann::json::array({"+01:00"}));
+  EXPECT_EQ(json["days"][0]["day"], "2026-12-23");
+  // By hand: 00:10 to 13:01 UTC are the 23rd in Madrid; 23:40 and 23:55 UTC
+  // and 00:05 on the 24th are 00:40, 00:55 and 01:05 on the 24th.
+  EXPECT_EQ(json["days"][0]["spots"], 6);
+  EXPECT_EQ(json["days"][1]["spots"], 3);
+  EXPECT_EQ(json["day_spans"][0]["since"], "2026-12-22T23:00:00Z");
+  EXPECT_EQ(json["day_spans"][0]["hours"], 24);
+  auto text = Run({"hours", "--tz", "Europe/Madrid", "--until", "2026-12-24", "--days", "1"});
+  EXPECT_NE(text.out.find("Spots by Europe/Madrid hour and band"), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("Hours and days in Europe/Madrid (UTC+01:00); the period above in UTC"), std::string::npos);
+  // Half an hour off UTC: from the kept spots (from 2026-12-23 on) only.
+  EXPECT_EQ(Run({"hours", "--tz", "Asia/Kolkata", "--since", "2026-12-23", "--until", "2026-12-24"}).status, 0);
+  const auto refused = Run({"hours", "--tz", "Asia/Kolkata", "--since", "2026-12-22", "--until", "2026-12-24"});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.err,
+            "dxtally: " + dir.Path("store.sqlite") +
+                ": --tz Asia/Kolkata is +05:30 off UTC, not a whole number of hours, so its hours come "
+                "from the kept spots only, which begin 2026-12-23T00:00:00Z: give a period from then on\n");
+  EXPECT_EQ(refused.out, "");
+}
+
 TEST_F(ShowTest, BadRequestsSayWhatIsWrongInOneLine) {
   struct Case {
     std::vector<std::string> args;
@@ -204,6 +234,15 @@ TEST_F(ShowTest, BadRequestsSayWhatIsWrongInOneLine) {
       {{"call", "K1ABC", "--last", "0"}, 2, usage("--last is a whole number from 1 on, not '0'")},
       {{"bands", "--spotter", "DL1AA"}, 2, usage("--spotter is for the call view")},
       {{"dx", "--last", "3"}, 2, usage("--last is for the call view")},
+      {{"hours", "--tz", "Mars/Base"},
+       2,
+       usage("unknown time zone 'Mars/Base' (a name of the system's tzdata, such as Europe/Madrid, or local)")},
+      {{"hours", "--tz", "../../etc/passwd"},
+       2,
+       usage("unknown time zone '../../etc/passwd' (a name of the system's tzdata, such as Europe/Madrid, or local)")},
+      {{"months", "--tz", "Europe/Madrid"},
+       2,
+       usage("--tz is for the hours and days views (months and call count UTC days)")},
       {{"bands", "--cty\x1b"}, 2, usage("unknown option '--cty\\x1b'")},
       {{"continents", "--cty", "/nonexistent/cty.dat"},
        1,

@@ -34,6 +34,7 @@ enum Option : int {
   kSpotter,
   kLast,
   kRefresh,
+  kTz,
 };
 
 constexpr option kOptions[] = {
@@ -54,6 +55,7 @@ constexpr option kOptions[] = {
     {"spotter", required_argument, nullptr, kSpotter},
     {"last", required_argument, nullptr, kLast},
     {"refresh", required_argument, nullptr, kRefresh},
+    {"tz", required_argument, nullptr, kTz},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -139,6 +141,7 @@ ViewOptions ParseViewOptions(int argc, char** argv, const CommandEnvironment& en
         options.spotter = value;
         break;
       case kLast: options.last = Count(subcommand, "--last", value, kMostLast); break;
+      case kTz: options.tz = value; break;
       case kRefresh: options.refresh = Count(subcommand, "--refresh", value, kMostRefresh); break;
       case ':': throw wrong("option " + Quoted(argv[optind - 1]) + " needs an argument");
       default:
@@ -167,6 +170,16 @@ std::optional<std::string> ShowOnlyOption(const ViewOptions& options) {
   if (options.spotter) return "--spotter";
   if (options.last) return "--last";
   return std::nullopt;
+}
+
+std::optional<utc::Zone> ZoneOf(const std::string& subcommand, const ViewOptions& options) {
+  if (!options.tz) return std::nullopt;
+  if (!host::TimeZoneExists(*options.tz)) {
+    throw CommandLineError{subcommand, "unknown time zone " + Quoted(*options.tz) +
+                                           " (a name of the system's tzdata, such as Europe/Madrid, or local)"};
+  }
+  host::SelectTimeZone(*options.tz);
+  return utc::Zone{*options.tz, [](std::int64_t time) { return std::int64_t{host::UtcOffsetAt(time)}; }};
 }
 
 store::Database OpenViewStore(const StoreLocation& store) {

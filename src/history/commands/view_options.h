@@ -11,6 +11,7 @@
 
 #include "history/commands/store_path.h"
 #include "history/store/database.h"
+#include "history/utc/local_time.h"
 #include "history/views/request.h"
 
 namespace dxtally::history::commands {
@@ -36,6 +37,7 @@ struct ViewOptions {
   std::optional<std::string> spotter;   // --spotter CALL (the call view)
   std::optional<std::int64_t> last;     // --last N (the call view)
   std::optional<std::int64_t> refresh;  // --refresh SECONDS (report)
+  std::optional<std::string> tz;        // --tz ZONE (hours and days)
   std::vector<std::string> operands;
 };
 
@@ -54,6 +56,10 @@ ViewOptions ParseViewOptions(int argc, char** argv, const CommandEnvironment& en
 // The first option given that only `show` takes (--months, --spotter,
 // --last), for the commands that refuse it.
 std::optional<std::string> ShowOnlyOption(const ViewOptions& options);
+
+// The zone of --tz, made the process' own; empty for UTC (no --tz). Throws
+// CommandLineError for a zone the system does not have.
+std::optional<utc::Zone> ZoneOf(const std::string& subcommand, const ViewOptions& options);
 
 // Opens the view's store to read: never made nor migrated here. Throws
 // store::StoreError.

@@ -103,28 +103,35 @@ std::string BandsSection(const views::BandsView& view) {
          "</section>";
 }
 
+// "UTC", or the time zone the hours and days are in (--tz).
+std::string ZoneText(const views::ViewContext& context) {
+  return context.zone.empty() ? std::string("UTC") : EscapeHtml(context.zone);
+}
+
 std::string HoursSection(const views::HoursView& view) {
-  const std::string title = "Spots by UTC hour and band, summed over the period";
+  const std::string zone = ZoneText(view.context);
+  const std::string title = "Spots by " + zone + " hour and band, summed over the period";
   const views::Grid chart = WithoutEmpty(view.grid, false);
   return "<section><h2>Hours</h2>" +
-         Figure(title, chart, HeatmapSvg(chart, title, "UTC hour", "band"), HeatLegend(Largest(chart)),
+         Figure(title, chart, HeatmapSvg(chart, title, zone + " hour", "band"), HeatLegend(Largest(chart)),
                 GridTable(view.grid, title, "hour", "hours")) +
          "</section>";
 }
 
 std::string DaysSection(const views::DaysView& view) {
-  const std::string title = "Spots by UTC day and band";
+  const std::string zone = ZoneText(view.context);
+  const std::string title = "Spots by " + zone + " day and band";
   std::string html = "<section><h2>Days</h2>";
   const views::Period period = view.context.period;
   if (period.until - period.since > kLongestWithoutLines && view.grid.rows.size() > 1) {
     // One small chart a band, on one scale, so that no two bands' lines
     // need telling apart and their heights compare.
     const views::Grid chart = WithoutEmpty(view.grid, false);
-    const std::string key =
-        "<p class='meta'>One chart a band: UTC day along each, spots up each, all on the "
-        "one scale from 0 to " +
-        GroupedCount(NiceCountAxis(Largest(chart)).top) + ".</p>";
-    html += Figure(title, chart, SmallMultiplesSvg(chart, title, "UTC day"), key,
+    const std::string key = "<p class='meta'>One chart a band: " + zone +
+                            " day along each, spots up each, all on the "
+                            "one scale from 0 to " +
+                            GroupedCount(NiceCountAxis(Largest(chart)).top) + ".</p>";
+    html += Figure(title, chart, SmallMultiplesSvg(chart, title, zone + " day"), key,
                    GridTable(view.grid, title, "day", "days"));
   } else {
     html += GridTable(view.grid, title, "day", "days");

@@ -31,6 +31,11 @@ std::string Heading(std::string_view title, const views::ViewContext& context, s
            utc::FormatUtcTime(context.widened->until) + ", by whole " + std::string(units) +
            " at the ends\n(the spots of their parts are no longer kept)\n";
   }
+  if (!context.zone.empty()) {
+    std::string offsets;
+    for (const auto& offset : context.zoneOffsets) offsets += (offsets.empty() ? "UTC" : ", UTC") + offset;
+    out += "Hours and days in " + context.zone + " (" + offsets + "); the period above in UTC\n";
+  }
   if (context.spots == 0) out += "No spots in this period.\n";
   return out + "\n";
 }
@@ -79,11 +84,13 @@ std::string BandsText(const views::BandsView& view) {
 }
 
 std::string HoursText(const views::HoursView& view) {
-  return Heading("Spots by UTC hour and band", view.context) + GridText("hour", view.grid, false);
+  const std::string zone = view.context.zone.empty() ? "UTC" : view.context.zone;
+  return Heading("Spots by " + zone + " hour and band", view.context) + GridText("hour", view.grid, false);
 }
 
 std::string DaysText(const views::DaysView& view) {
-  return Heading("Spots by UTC day and band", view.context) + GridText("day", view.grid, false);
+  const std::string zone = view.context.zone.empty() ? "UTC" : view.context.zone;
+  return Heading("Spots by " + zone + " day and band", view.context) + GridText("day", view.grid, false);
 }
 
 std::string SpottersText(const views::SpottersView& view) {

@@ -18,6 +18,7 @@ std::string KeyExpression(HourKey key, std::string_view column) {
   switch (key) {
     case HourKey::kHourOfDay: return "(" + c + " % 86400) / 3600";
     case HourKey::kDay: return "(" + c + " / 86400) * 86400";
+    case HourKey::kHour: return "(" + c + " / 3600) * 3600";
     case HourKey::kNone: break;
   }
   return "0";
