@@ -80,7 +80,7 @@ long UtcOffsetAt(std::int64_t utc) {
   static_cast<void>(utc);
   return 0;
 #else
-  const std::time_t time = static_cast<std::time_t>(utc);
+  const auto time = static_cast<std::time_t>(utc);
   std::tm local{};
   if (::localtime_r(&time, &local) == nullptr) return 0;
   return local.tm_gmtoff;

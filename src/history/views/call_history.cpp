@@ -50,6 +50,11 @@ std::string UpperCase(std::string_view text) {
   return upper;
 }
 
+// The kept spots of a period: minutes for the index on time / 60, then
+// seconds for the exact edges; a condition on the call follows.
+constexpr std::string_view kSpotPeriod =
+    " FROM spot_row WHERE format <> 3 AND time / 60 >= ?1 AND time / 60 < ?2 AND time >= ?3 AND time < ?4 AND ";
+
 constexpr std::string_view kInIds = " IN (SELECT value FROM json_each(?9))";
 
 std::size_t Column(Grid& grid, std::string_view label, bool beforeLast) {
@@ -210,9 +215,7 @@ CallHistoryView ComputeCallHistory(const store::Database& db, const Request& req
     }
     // Part days, from the kept spots.
     for (const Period edge : parts.spots) {
-      auto spots = Prepare(db, Sql({"SELECT (time / 86400) * 86400, ", side.call,
-                                    ", class, count(*) FROM spot_row WHERE format <> 3 AND time / 60 >= ?1"
-                                    " AND time / 60 < ?2 AND time >= ?3 AND time < ?4 AND ",
+      auto spots = Prepare(db, Sql({"SELECT (time / 86400) * 86400, ", side.call, ", class, count(*)", kSpotPeriod,
                                     side.call, kInIds, " GROUP BY 1, 2, 3"}));
       Bind(db, spots.get(), 1, utc::FloorTo(edge.since, 60) / 60);
       Bind(db, spots.get(), 2, utc::CeilTo(edge.until, 60) / 60);
@@ -243,9 +246,7 @@ CallHistoryView ComputeCallHistory(const store::Database& db, const Request& req
   view.beforeKept = period.since < keptSince && period.since < period.until;
   view.keptPart = {std::max(period.since, std::min(keptSince, period.until)), period.until};
   if (!ids.empty() && view.keptPart.since < view.keptPart.until) {
-    auto spots = Prepare(db, Sql({"SELECT time, frequency, dx, spotter, class, comment, ", side.partner,
-                                  " FROM spot_row WHERE format <> 3 AND time / 60 >= ?1 AND time / 60 < ?2"
-                                  " AND time >= ?3 AND time < ?4 AND ",
+    auto spots = Prepare(db, Sql({"SELECT time, frequency, dx, spotter, class, comment, ", side.partner, kSpotPeriod,
                                   side.call, kInIds, " ORDER BY time DESC, id DESC"}));
     Bind(db, spots.get(), 1, utc::FloorTo(view.keptPart.since, 60) / 60);
     Bind(db, spots.get(), 2, utc::CeilTo(view.keptPart.until, 60) / 60);
@@ -268,6 +269,7 @@ CallHistoryView ComputeCallHistory(const store::Database& db, const Request& req
       last.push_back({spot, {sqlite3_column_int64(spots.get(), 2), sqlite3_column_int64(spots.get(), 3)}});
     }
     std::vector<std::int64_t> wanted;
+    wanted.reserve(partners.size() + 2 * last.size());
     for (const auto& [id, n] : partners) wanted.push_back(id);
     for (const auto& entry : last) {
       wanted.push_back(entry.second.first);

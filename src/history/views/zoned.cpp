@@ -98,6 +98,7 @@ HoursView ComputeZonedHours(const store::Database& db, const Request& request, c
   HoursView view;
   view.context = ContextOf(db, request);
   std::vector<std::string> hours;
+  hours.reserve(24);
   for (int h = 0; h < 24; ++h) hours.push_back((h < 10 ? "0" : "") + std::to_string(h));
   view.grid = MakeGrid(hours, request);
   NoteCounted(view.context,
