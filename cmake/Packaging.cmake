@@ -116,8 +116,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION hamradio)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The postinst makes the system user of the history's import.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS adduser)
+# The postinst makes the system user of the history's import; the views'
+# --tz reads the system's time zones.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "adduser, tzdata")
 # Debian's copy of cty.dat, for the history's continents and entities.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS hamradio-files)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)

@@ -68,7 +68,8 @@ while read -r name metrics page want_status want_failed; do
     [ -w "$dir/out/ro" ] && { echo "import service: $name skipped: this user may write a 0555 directory"; continue; }
   fi
   env=(-u DXTALLY_PROMETHEUS_DIR -u DXTALLY_REPORT_FILE -u JOURNAL_STREAM "PATH=$work/bin:/usr/bin:/bin"
-       DXTALLY_REPORT_OPTIONS="--until 2026-12-23 --days 1" "DXTALLY_REPORT_TITLE=EA3RC <DX> cluster")
+       DXTALLY_REPORT_OPTIONS="--until 2026-12-23 --days 1" "DXTALLY_REPORT_TITLE=EA3RC <DX> cluster"
+       DXTALLY_REPORT_REFRESH=600)
   [ "$metrics" = - ] || env+=("DXTALLY_PROMETHEUS_DIR=$dir/$metrics")
   [ "$page" = - ] || env+=("DXTALLY_REPORT_FILE=$dir/$page")
   status=0
@@ -83,6 +84,7 @@ while read -r name metrics page want_status want_failed; do
   fi
   if [ "$page" != - ] && [[ ,$want_failed, != *,page,* ]]; then
     grep -q '<h1>EA3RC &lt;DX&gt; cluster</h1>' "$dir/$page" || fail "$name: no page with the title written"
+    grep -q '<meta http-equiv="refresh" content="600">' "$dir/$page" || fail "$name: the page has no refresh of 600 s"
     [ "$(stat -c %a "$dir/$page")" = 644 ] || fail "$name: the page's mode is $(stat -c %a "$dir/$page")"
   fi
   echo "ok $name: status $status, failed: ${failed:-none}"

@@ -62,7 +62,8 @@ files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sort)
 [ "$(dpkg-deb -f "$deb" Maintainer)" = "$maintainer" ] || fail "Maintainer: $(dpkg-deb -f "$deb" Maintainer)"
 [ "$(dpkg-deb -f "$deb" Homepage)" = "$homepage" ] || fail "Homepage: $(dpkg-deb -f "$deb" Homepage)"
 depends=$(dpkg-deb -f "$deb" Depends)
-[[ $depends == *"libc6 (>= "* && $depends == *adduser* && $depends == *libarchive13* && $depends == *libsqlite3-0* ]] ||
+[[ $depends == *"libc6 (>= "* && $depends == *adduser* && $depends == *tzdata* && $depends == *libarchive13* &&
+  $depends == *libsqlite3-0* ]] ||
   fail "Depends: $depends"
 
 root="$out/root"

@@ -1,6 +1,7 @@
 #include "host/environment.h"
 
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <system_error>
 #include <thread>
@@ -65,6 +66,47 @@ std::optional<std::string> FindOnSearchPath(std::string_view program) {
     if (colon == std::string_view::npos) return std::nullopt;
     rest.remove_prefix(colon + 1);
   }
+#endif
+}
+
+namespace {
+
+// Where Debian's tzdata keeps the zone files.
+constexpr const char* kZoneInfo = "/usr/share/zoneinfo/";
+
+}  // namespace
+
+bool TimeZoneExists(const std::string& name) {
+  if (name == "local") return true;
+  // A name, not a path: no leading '/', no "..", nothing but the letters of
+  // the IANA names.
+  if (name.empty() || name.front() == '/' || name.find("..") != std::string::npos) return false;
+  for (const char c : name) {
+    const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '/' ||
+                    c == '_' || c == '-' || c == '+';
+    if (!ok) return false;
+  }
+  return KindOfPath(kZoneInfo + name) == PathKind::kFile;
+}
+
+void SelectTimeZone(const std::string& name) {
+#ifdef _WIN32
+  static_cast<void>(name);
+#else
+  if (name != "local") ::setenv("TZ", name.c_str(), 1);
+  ::tzset();
+#endif
+}
+
+long UtcOffsetAt(std::int64_t utc) {
+#ifdef _WIN32
+  static_cast<void>(utc);
+  return 0;
+#else
+  const auto time = static_cast<std::time_t>(utc);
+  std::tm local{};
+  if (::localtime_r(&time, &local) == nullptr) return 0;
+  return local.tm_gmtoff;
 #endif
 }
 

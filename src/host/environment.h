@@ -3,6 +3,7 @@
 // What the history reads of the process' surroundings: environment
 // variables, whether a path names a file, and the search path.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,5 +32,19 @@ unsigned UsableProcessors();
 // (an empty entry is the current directory), as a shell finds a command
 // named without a '/'; nothing where none is, or on a host without PATH.
 std::optional<std::string> FindOnSearchPath(std::string_view program);
+
+// The time zones of the system's tzdata, by IANA name ("Europe/Madrid"), or
+// "local", the system's own (TZ as the process has it, else /etc/localtime).
+// True where the name is "local" or a zone file of that name exists.
+bool TimeZoneExists(const std::string& name);
+
+// Makes the zone the one UtcOffsetAt reads (TZ set, then tzset), for the
+// rest of the process; "local" leaves TZ as it is. Linux only: elsewhere the
+// offset stays 0.
+void SelectTimeZone(const std::string& name);
+
+// The selected zone's offset from UTC at the UTC second, in seconds (+3600
+// for 01:00 ahead of UTC), by localtime_r.
+long UtcOffsetAt(std::int64_t utc);
 
 }  // namespace dxtally::host

@@ -12,7 +12,9 @@
 // heatmap's "0" must stand clearly apart from its lightest shade in either
 // scheme. With EXPECT_TITLE and EXPECT_PERIOD in the environment, the page's
 // heading must be that title and its header must state that period, to the
-// minute. SHOT_DIR, where given, receives the screenshots and the A4 PDF.
+// minute. EXPECT_REFRESH, the seconds of the page's --refresh (empty or unset
+// for a page made without), must be the page's one meta refresh and its header
+// must then state the next update; without it, neither. SHOT_DIR, where given, receives the screenshots and the A4 PDF.
 // Exit status 0 when all holds, else 1 with one line per fault.
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -157,6 +159,19 @@ try {
   if (wantTitle !== undefined && !header.title.startsWith(`${wantTitle}: `)) faults.push(`the title is "${header.title}"`);
   if (wantPeriod !== undefined && !header.text.includes(wantPeriod)) {
     faults.push(`the header does not state "${wantPeriod}": ${header.text}`);
+  }
+  // A refresh only where the page was made with one, and then its next update.
+  const wantRefresh = process.env.EXPECT_REFRESH ?? '';
+  const refreshes = await page.evaluate(() =>
+    [...document.querySelectorAll('meta')]
+      .filter((meta) => (meta.getAttribute('http-equiv') ?? '').toLowerCase() === 'refresh')
+      .map((meta) => meta.getAttribute('content')));
+  const wantRefreshes = wantRefresh === '' ? [] : [wantRefresh];
+  if (JSON.stringify(refreshes) !== JSON.stringify(wantRefreshes)) {
+    faults.push(`meta refresh ${JSON.stringify(refreshes)}, not ${JSON.stringify(wantRefreshes)}`);
+  }
+  if (header.text.includes('next update expected by') !== (wantRefresh !== '')) {
+    faults.push(`the header ${wantRefresh === '' ? 'names' : 'does not name'} the next update: ${header.text}`);
   }
   if (/\d\d:\d\d:\d\d/.test(header.text + header.title)) faults.push(`a time with seconds: ${header.text}`);
 

@@ -33,7 +33,9 @@ trap 'rm -rf "$work"' EXIT
 "$make_store" "$work"
 
 # Renders the page titled TITLE with the options given, checks that its
-# header states TITLE and PERIOD, and its figures against show's JSON.
+# header states TITLE and PERIOD, and its figures against show's JSON; with
+# REFRESH set, the page is made with --refresh REFRESH and must say so, and
+# without it must hold no refresh.
 check() {
   local name=$1 title=$2 period=$3
   shift 3
@@ -41,7 +43,9 @@ check() {
   # The default title is the one the page has without --title.
   local titled=()
   [ "$title" = "Spots of the node" ] || titled=(--title "$title")
-  "$dxtally" report -o "$work/$name/page.html" --store "$work/store.sqlite" "${titled[@]}" "$@"
+  local refreshed=()
+  [ -z "${REFRESH:-}" ] || refreshed=(--refresh "$REFRESH")
+  "$dxtally" report -o "$work/$name/page.html" --store "$work/store.sqlite" "${titled[@]}" "${refreshed[@]}" "$@"
   for view in bands hours days spotters dx continents; do
     "$dxtally" show "$view" --json --store "$work/store.sqlite" "$@" >"$work/$name/$view.json"
   done
@@ -52,13 +56,13 @@ check() {
     shotDir=("$shots/$name")
   fi
   echo "== $name: $*"
-  EXPECT_TITLE=$title EXPECT_PERIOD=$period node "$here/check_page.mjs" "$work/$name/page.html" "$work/$name/expected.json" "${shotDir[@]}"
+  EXPECT_TITLE=$title EXPECT_PERIOD=$period EXPECT_REFRESH=${REFRESH:-} node "$here/check_page.mjs" "$work/$name/page.html" "$work/$name/expected.json" "${shotDir[@]}"
 }
 
 # Each with the title and period its header must state. Three days with the
 # small charts of the days and the continents; then one day of
 # people's spots under the legacy plan, with the default country file (where
 # hamradio-files is not installed, the page says it is missing).
-check three-days "EA3RC <DX> cluster" "2026-12-22 00:00 to 2026-12-25 00:00 UTC" --cty "$work/cty.dat" --until 2026-12-25 --days 3
+REFRESH=600 check three-days "EA3RC <DX> cluster" "2026-12-22 00:00 to 2026-12-25 00:00 UTC" --cty "$work/cty.dat" --until 2026-12-25 --days 3
 check people-legacy "Spots of the node" "2026-12-23 00:00 to 2026-12-24 00:00 UTC" \
   --until 2026-12-24 --days 1 --who people --plan legacy

@@ -6,17 +6,19 @@
 #include "history/input/source_read.h"
 #include "history/render/html_page.h"
 #include "history/views/views.h"
+#include "history/views/zoned.h"
 
 namespace dxtally::history::commands {
 
 render::PageFigures ComputePageFigures(const store::Database& db, const views::Request& request,
                                        const cty::CtyTable* cty, const std::string& ctyPath,
-                                       const std::optional<std::string>& ctyError, std::int64_t now) {
+                                       const std::optional<std::string>& ctyError, std::int64_t now,
+                                       const utc::Zone* zone) {
   render::PageFigures figures;
   figures.madeAt = now;
   figures.bands = views::ComputeBands(db, request);
-  figures.hours = views::ComputeHours(db, request);
-  figures.days = views::ComputeDays(db, request);
+  figures.hours = zone != nullptr ? views::ComputeZonedHours(db, request, *zone) : views::ComputeHours(db, request);
+  figures.days = zone != nullptr ? views::ComputeZonedDays(db, request, *zone) : views::ComputeDays(db, request);
   // The page's top spotters are over every band.
   views::Request everyBand = request;
   everyBand.band.reset();
@@ -47,10 +49,15 @@ void RunReport(const ReportOptions& options, std::int64_t now) {
   std::optional<std::string> ctyError = LoadCty(ctyPath, table);
   if (ctyError && options.cty) throw FileError(ctyPath, *ctyError);
   if (ctyError) ctyError = ctyPath + ": " + *ctyError + " (install hamradio-files, or give --cty FILE)";
-  render::PageFigures figures =
-      ComputePageFigures(db, options.request, ctyError ? nullptr : &table, ctyPath, ctyError, now);
+  if (options.zone) {
+    if (auto problem = views::ZoneProblem(db, options.request, *options.zone))
+      throw store::StoreError(options.store.path, *problem);
+  }
+  render::PageFigures figures = ComputePageFigures(db, options.request, ctyError ? nullptr : &table, ctyPath, ctyError,
+                                                   now, options.zone ? &*options.zone : nullptr);
   // The page is UTF-8; a title in another encoding is taken as Latin-1.
   base::AppendUtf8(figures.title, options.title);
+  figures.refresh = options.refresh;
   ReplaceFile(options.output, render::RenderHtmlPage(figures));
 }
 

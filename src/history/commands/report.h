@@ -10,6 +10,7 @@
 #include "history/cty/cty.h"
 #include "history/render/html_figures.h"
 #include "history/store/database.h"
+#include "history/utc/local_time.h"
 #include "history/views/tally.h"
 
 namespace dxtally::history::commands {
@@ -26,13 +27,18 @@ struct ReportOptions {
   std::string output;
   // The node's name, as the page's title (--title); empty for the default.
   std::string title;
+  // --refresh: the seconds after which a browser reloads the page.
+  std::optional<std::int64_t> refresh;
+  // --tz: the zone of the hours and days; empty for UTC.
+  std::optional<utc::Zone> zone;
 };
 
 // Every view of the page over the store, made at now (UTC seconds); cty is
 // the parsed country file or null, and then ctyError says why.
 render::PageFigures ComputePageFigures(const store::Database& db, const views::Request& request,
                                        const cty::CtyTable* cty, const std::string& ctyPath,
-                                       const std::optional<std::string>& ctyError, std::int64_t now);
+                                       const std::optional<std::string>& ctyError, std::int64_t now,
+                                       const utc::Zone* zone = nullptr);
 
 // Reads the country file at path into table; returns why where it cannot.
 std::optional<std::string> LoadCty(const std::string& path, cty::CtyTable& table);

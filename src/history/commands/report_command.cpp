@@ -60,6 +60,7 @@ std::string WritePage(int argc, char** argv, const CommandEnvironment& environme
   if (options.format != OutputFormat::kText) throw wrong("--json and --csv are for dxtally show");
   if (options.request.band) throw wrong("--band is for dxtally show spotters");
   if (options.prometheusDir) throw wrong("--prometheus is for dxtally export");
+  if (auto option = ShowOnlyOption(options)) throw wrong(*option + " is for dxtally show");
 
   ReportOptions report;
   report.request = options.request;
@@ -67,6 +68,8 @@ std::string WritePage(int argc, char** argv, const CommandEnvironment& environme
   report.cty = options.ctyPath;
   report.output = *output;
   report.title = title.value_or("");
+  report.refresh = options.refresh;
+  report.zone = ZoneOf("report", options);
   RunReport(report, environment.now);
   return {};
 }

@@ -10,6 +10,7 @@
 
 #include "history/hand_store.h"
 #include "history/temp_dir.h"
+#include "host/environment.h"
 
 namespace dxtally::history::commands {
 namespace {
@@ -61,6 +62,29 @@ TEST_F(ReportCommandTest, WritesThePageWhereverTheOutputIsNamed) {
   EXPECT_NE(written.find("Spots from <time datetime='2026-12-23T12:00:00Z'>"), std::string::npos);
   EXPECT_NE(written.find("spots of people<"), std::string::npos);
   EXPECT_NE(written.find("data-key='headline/spots' data-value='5'"), std::string::npos);
+}
+
+TEST_F(ReportCommandTest, ARefreshOnlyWhereAskedAndTheNextUpdateItExpects) {
+  const std::string page = dir.Path("page.html");
+  ASSERT_EQ(Run({"-o", page, "--refresh", "600"}).status, 0);
+  std::string written = dir.Read("page.html");
+  EXPECT_NE(written.find(R"(<meta http-equiv="refresh" content="600">)"), std::string::npos);
+  // Made at the clock's 12:00, due ten minutes later.
+  EXPECT_NE(written.find(" · next update expected by <time datetime='2026-12-24T12:10:00Z'>"), std::string::npos)
+      << written.substr(0, 2000);
+  ASSERT_EQ(Run({"-o", page}).status, 0);
+  written = dir.Read("page.html");
+  EXPECT_EQ(written.find("http-equiv=\"refresh\""), std::string::npos);
+  EXPECT_EQ(written.find("next update"), std::string::npos);
+}
+
+TEST_F(ReportCommandTest, TheHoursAndDaysOfATimeZone) {
+  if (!host::TimeZoneExists("Europe/Madrid")) GTEST_SKIP() << "no tzdata (apt-get install tzdata)";
+  const std::string page = dir.Path("page.html");
+  ASSERT_EQ(Run({"-o", page, "--tz", "Europe/Madrid", "--days", "3"}).status, 0);
+  const std::string written = dir.Read("page.html");
+  EXPECT_NE(written.find("Spots by Europe/Madrid hour and band"), std::string::npos);
+  EXPECT_NE(written.find("Spots by Europe/Madrid day and band"), std::string::npos);
 }
 
 TEST_F(ReportCommandTest, TheTitleIsTheNodesNameAndTheDefaultPeriodEndsAtAMinute) {
@@ -122,6 +146,13 @@ TEST_F(ReportCommandTest, AWrongCommandLineIsStatusTwoAndAFailureOne) {
       {{"-o", page, "--title", std::string(201, 'x')}, 2, usage("--title: at most 200 bytes")},
       {{"-o", page, "--fast"}, 2, usage("unknown option '--fast'")},
       {{"-o", page, "--top", "1000001"}, 2, usage("--top: at most 1000000")},
+      {{"-o", page, "--refresh", "0"}, 2, usage("--refresh is a whole number from 1 on, not '0'")},
+      {{"-o", page, "--refresh", "86401"}, 2, usage("--refresh: at most 86400")},
+      {{"-o", page, "--months", "2"}, 2, usage("--months is for dxtally show")},
+      {{"-o", page, "--spotter", "DL1AA"}, 2, usage("--spotter is for dxtally show")},
+      {{"-o", page, "--tz", "Nowhere/Land"},
+       2,
+       usage("unknown time zone 'Nowhere/Land' (a name of the system's tzdata, such as Europe/Madrid, or local)")},
       {{"-o", page, "--since", "2026-12-24", "--until", "2026-12-23"}, 2, usage("the period ends before it starts")},
       {{"-o", page, "--store", dir.Path("none.sqlite")}, 1, ""},
       {{"-o", dir.Path("gone/page.html")},

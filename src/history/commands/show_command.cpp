@@ -7,15 +7,25 @@
 #include "history/commands/command_error.h"
 #include "history/commands/report.h"
 #include "history/cty/cty.h"
+#include "history/render/call_views.h"
 #include "history/render/csv_views.h"
 #include "history/render/json_views.h"
+#include "history/render/month_views.h"
 #include "history/render/text_views.h"
+#include "history/utc/utc_time.h"
+#include "history/views/call_history.h"
+#include "history/views/months.h"
 #include "history/views/views.h"
+#include "history/views/zoned.h"
 
 namespace dxtally::history::commands {
 namespace {
 
-constexpr std::string_view kViewList = "bands, hours, days, spotters, dx or continents";
+constexpr std::string_view kViewList = "bands, hours, days, months, spotters, dx, continents or call";
+
+// The months view counts the last 12 months unless the period's start is
+// given.
+constexpr std::int64_t kDefaultMonths = 12;
 
 template <typename View>
 std::string Render(const View& view, OutputFormat format, std::string (*text)(const View&),
@@ -40,15 +50,68 @@ std::string Continents(const store::Database& db, const ViewOptions& options) {
                 options.format, render::ContinentsText, render::ContinentsJson, render::ContinentsCsv);
 }
 
+// A call as the command line gives it: letters, digits, "/", "-", "#", and
+// the wildcards "*" and "?"; at most 32 bytes.
+constexpr std::size_t kLongestCall = 32;
+bool IsCallPattern(std::string_view text) {
+  if (text.empty() || text.size() > kLongestCall) return false;
+  return std::all_of(text.begin(), text.end(), [](char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+           std::string_view("/-#*?").find(c) != std::string_view::npos;
+  });
+}
+
+// The call view's question, from the command line.
+views::CallQuery CallQueryOf(const ViewOptions& options) {
+  if (options.operands.size() > 2 || (options.operands.size() == 2 && options.spotter))
+    throw CommandLineError{"show", "call: give one DX call, or --spotter CALL"};
+  if (options.operands.size() == 1 && !options.spotter)
+    throw CommandLineError{"show", "call: name the call (show call CALL, or show call --spotter CALL)"};
+  views::CallQuery query;
+  query.side = options.spotter ? views::CallSide::kSpotter : views::CallSide::kDx;
+  query.pattern = options.spotter ? *options.spotter : options.operands[1];
+  if (!IsCallPattern(query.pattern)) {
+    throw CommandLineError{
+        "show", Quoted(query.pattern) + " is not a call (letters, digits, /, - and #, with * and ? as wildcards)"};
+  }
+  if (options.last) query.last = static_cast<int>(*options.last);
+  return query;
+}
+
+std::string Call(const store::Database& db, const ViewOptions& options, const views::CallQuery& query) {
+  const std::string path = options.ctyPath.value_or(kDefaultCtyPath);
+  cty::CtyTable table;
+  std::optional<std::string> ctyError = LoadCty(path, table);
+  if (ctyError && options.ctyPath) throw CommandError{path, *ctyError};
+  if (ctyError) ctyError = path + ": " + *ctyError + " (install hamradio-files, or give --cty FILE)";
+  return Render(views::ComputeCallHistory(db, options.request, query, ctyError ? nullptr : &table, path, ctyError),
+                options.format, render::CallText, render::CallJson, render::CallCsv);
+}
+
 std::string ShowView(int argc, char** argv, const CommandEnvironment& environment) {
-  const ViewOptions options = ParseViewOptions(argc, argv, environment);
-  if (options.operands.size() != 1) throw CommandLineError{"show", "name one view: " + std::string(kViewList)};
-  const std::string& name = options.operands[0];
-  constexpr std::array<std::string_view, 6> kViews = {"bands", "hours", "days", "spotters", "dx", "continents"};
+  ViewOptions options = ParseViewOptions(argc, argv, environment);
+  if (options.operands.empty()) throw CommandLineError{"show", "name one view: " + std::string(kViewList)};
+  const std::string name = options.operands[0];
+  constexpr std::array<std::string_view, 8> kViews = {"bands",    "hours", "days",       "months",
+                                                      "spotters", "dx",    "continents", "call"};
   if (std::find(kViews.begin(), kViews.end(), name) == kViews.end())
     throw CommandLineError{"show", "unknown view " + Quoted(name) + " (" + std::string(kViewList) + ")"};
+  if (name != "call" && options.operands.size() != 1)
+    throw CommandLineError{"show", "name one view: " + std::string(kViewList)};
   if (options.request.band && name != "spotters") throw CommandLineError{"show", "--band is for the spotters view"};
+  if (options.months && name != "months") throw CommandLineError{"show", "--months is for the months view"};
+  if ((options.spotter || options.last) && name != "call")
+    throw CommandLineError{"show", std::string(options.spotter ? "--spotter" : "--last") + " is for the call view"};
+  if (options.refresh) throw CommandLineError{"show", "--refresh is for dxtally report"};
   if (options.prometheusDir) throw CommandLineError{"show", "--prometheus is for dxtally export"};
+  if (name == "months" && !options.startGiven)
+    options.request.period.since = utc::AddMonths(options.request.period.until - 1, 1 - kDefaultMonths);
+
+  std::optional<views::CallQuery> callQuery;
+  if (name == "call") callQuery = CallQueryOf(options);
+  if (options.tz && (name == "months" || name == "call"))
+    throw CommandLineError{"show", "--tz is for the hours and days views (months and call count UTC days)"};
+  const std::optional<utc::Zone> zone = ZoneOf("show", options);
 
   const store::Database db = OpenViewStore(options.store);
   if (views::StoreIsEmpty(db))
@@ -60,6 +123,15 @@ std::string ShowView(int argc, char** argv, const CommandEnvironment& environmen
   store::Execute(db, "BEGIN");
   if (name == "bands")
     return Render(views::ComputeBands(db, request), format, render::BandsText, render::BandsJson, render::BandsCsv);
+  if (zone && (name == "hours" || name == "days")) {
+    if (auto problem = views::ZoneProblem(db, request, *zone)) throw CommandError{options.store.path, *problem};
+    if (name == "hours") {
+      return Render(views::ComputeZonedHours(db, request, *zone), format, render::HoursText, render::HoursJson,
+                    render::HoursCsv);
+    }
+    return Render(views::ComputeZonedDays(db, request, *zone), format, render::DaysText, render::DaysJson,
+                  render::DaysCsv);
+  }
   if (name == "hours")
     return Render(views::ComputeHours(db, request), format, render::HoursText, render::HoursJson, render::HoursCsv);
   if (name == "days")
@@ -68,6 +140,10 @@ std::string ShowView(int argc, char** argv, const CommandEnvironment& environmen
     return Render(views::ComputeSpotters(db, request), format, render::SpottersText, render::SpottersJson,
                   render::SpottersCsv);
   }
+  if (name == "months") {
+    return Render(views::ComputeMonths(db, request), format, render::MonthsText, render::MonthsJson, render::MonthsCsv);
+  }
+  if (name == "call") return Call(db, options, *callQuery);
   if (name == "dx") return Render(views::ComputeDx(db, request), format, render::DxText, render::DxJson, render::DxCsv);
   return Continents(db, options);
 }

@@ -10,6 +10,7 @@
 #include "history/hand_store.h"
 #include "history/store/open_store.h"
 #include "history/temp_dir.h"
+#include "host/environment.h"
 
 namespace dxtally::history::commands {
 namespace {
@@ -44,7 +45,7 @@ struct ShowTest : ::testing::Test {
 };
 
 TEST_F(ShowTest, EachViewInEachFormat) {
-  for (const char* view : {"bands", "hours", "days", "spotters", "dx", "continents"}) {
+  for (const char* view : {"bands", "hours", "days", "months", "spotters", "dx", "continents"}) {
     SCOPED_TRACE(view);
     const std::vector<std::string> period = {view, "--until", "2026-12-24",       "--days",
                                              "1",  "--cty",   dir.Path("cty.dat")};
@@ -98,6 +99,82 @@ TEST_F(ShowTest, OptionsChooseThePeriodAndTheSpots) {
   EXPECT_EQ(Run({"dx", "--store", dir.Path("store.sqlite")}).status, 0);
 }
 
+TEST_F(ShowTest, MonthsCountTheLastTwelveMonthsUnlessAskedOtherwise) {
+  auto json = nlohmann::json::parse(Run({"months", "--json"}).out);
+  EXPECT_EQ(json["period"]["since"], "2026-01-01T00:00:00Z");
+  EXPECT_EQ(json["period"]["until"], "2026-12-24T00:20:00Z");
+  EXPECT_EQ(json["months"].size(), 12u);
+  EXPECT_EQ(json["months"][11]["month"], "2026-12");
+  EXPECT_EQ(json["months"][11]["spots"], 12);
+  // The counts begin in December 2026: no month is compared.
+  EXPECT_TRUE(json["months"][11]["year_before"].is_null());
+  EXPECT_EQ(json["counts_since"], "2026-12-22T10:00:00Z");
+  json = nlohmann::json::parse(Run({"months", "--json", "--months", "2", "--until", "2027-01-01"}).out);
+  EXPECT_EQ(json["period"]["since"], "2026-11-01T00:00:00Z");
+  EXPECT_EQ(json["months"].size(), 2u);
+  const auto csv = Run({"months", "--csv", "--months", "1", "--until", "2026-12-24"}).out;
+  EXPECT_NE(csv.find("\r\n2026-12,"), std::string::npos) << csv;
+  const auto text = Run({"months", "--until", "2026-12-24", "--months", "1"}).out;
+  EXPECT_NE(text.find("Spots by UTC month and band"), std::string::npos);
+  EXPECT_NE(text.find("the counts do not reach back a year: they begin 2026-12-22T10:00:00Z"), std::string::npos)
+      << text;
+}
+
+TEST_F(ShowTest, CallInEachFormat) {
+  const std::vector<std::string> period = {"--until", "2026-12-25", "--days", "3", "--cty", dir.Path("cty.dat")};
+  auto args = [&](std::vector<std::string> first, const char* format) {
+    first.insert(first.end(), period.begin(), period.end());
+    if (format != nullptr) first.emplace_back(format);
+    return first;
+  };
+  auto json = nlohmann::json::parse(Run(args({"call", "K1ABC", "--last", "1"}, "--json")).out);
+  EXPECT_EQ(json["view"], "call");
+  EXPECT_EQ(json["spots"], 5);
+  EXPECT_EQ(json["calls"][0]["entity"], "United States");
+  EXPECT_EQ(json["last_spots"].size(), 1u);
+  EXPECT_EQ(json["last_spots"][0]["time"], "2026-12-24T00:05:00Z");
+  EXPECT_EQ(json["before_kept"], true);
+  json = nlohmann::json::parse(Run(args({"call", "--spotter", "w3lpl*"}, "--json")).out);
+  EXPECT_EQ(json["side"], "spotter");
+  EXPECT_EQ(json["spots"], 3);
+  const auto text = Run(args({"call", "JA1XX"}, nullptr));
+  ASSERT_EQ(text.status, 0) << text.err;
+  EXPECT_NE(text.out.find("History of DX call JA1XX"), std::string::npos);
+  EXPECT_NE(text.out.find("First seen 2026-12-22, last seen 2026-12-23"), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("the period reaches before them"), std::string::npos);
+  const auto csv = Run(args({"call", "JA1XX"}, "--csv")).out;
+  EXPECT_NE(csv.find("\r\ncalls,JA1XX,,,3,Japan,JA,AS,"), std::string::npos) << csv;
+}
+
+TEST_F(ShowTest, HoursAndDaysInATimeZone) {
+  if (!host::TimeZoneExists("Asia/Kolkata")) GTEST_SKIP() << "no tzdata (apt-get install tzdata)";
+  // JSON's times stay UTC, with the zone and its offset stated.
+  auto json = nlohmann::json::parse(
+      Run({"days", "--json", "--tz", "Europe/Madrid", "--since", "2026-12-22T23:00", "--until", "2026-12-24T23:00"})
+          .out);
+  EXPECT_EQ(json["time_zone"], "Europe/Madrid");
+  EXPECT_EQ(json["utc_offsets"], nlohmann::json::array({"+01:00"}));
+  EXPECT_EQ(json["days"][0]["day"], "2026-12-23");
+  // By hand: 00:10 to 13:01 UTC are the 23rd in Madrid; 23:40 and 23:55 UTC
+  // and 00:05 on the 24th are 00:40, 00:55 and 01:05 on the 24th.
+  EXPECT_EQ(json["days"][0]["spots"], 6);
+  EXPECT_EQ(json["days"][1]["spots"], 3);
+  EXPECT_EQ(json["day_spans"][0]["since"], "2026-12-22T23:00:00Z");
+  EXPECT_EQ(json["day_spans"][0]["hours"], 24);
+  auto text = Run({"hours", "--tz", "Europe/Madrid", "--until", "2026-12-24", "--days", "1"});
+  EXPECT_NE(text.out.find("Spots by Europe/Madrid hour and band"), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("Hours and days in Europe/Madrid (UTC+01:00); the period above in UTC"), std::string::npos);
+  // Half an hour off UTC: from the kept spots (from 2026-12-23 on) only.
+  EXPECT_EQ(Run({"hours", "--tz", "Asia/Kolkata", "--since", "2026-12-23", "--until", "2026-12-24"}).status, 0);
+  const auto refused = Run({"hours", "--tz", "Asia/Kolkata", "--since", "2026-12-22", "--until", "2026-12-24"});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.err,
+            "dxtally: " + dir.Path("store.sqlite") +
+                ": --tz Asia/Kolkata is +05:30 off UTC, not a whole number of hours, so its hours come "
+                "from the kept spots only, which begin 2026-12-23T00:00:00Z: give a period from then on\n");
+  EXPECT_EQ(refused.out, "");
+}
+
 TEST_F(ShowTest, BadRequestsSayWhatIsWrongInOneLine) {
   struct Case {
     std::vector<std::string> args;
@@ -106,9 +183,9 @@ TEST_F(ShowTest, BadRequestsSayWhatIsWrongInOneLine) {
   };
   auto usage = [](const std::string& problem) { return "dxtally show: " + problem + "\nTry 'dxtally show --help'.\n"; };
   const Case cases[] = {
-      {{}, 2, usage("name one view: bands, hours, days, spotters, dx or continents")},
-      {{"bands", "hours"}, 2, usage("name one view: bands, hours, days, spotters, dx or continents")},
-      {{"bnads"}, 2, usage("unknown view 'bnads' (bands, hours, days, spotters, dx or continents)")},
+      {{}, 2, usage("name one view: bands, hours, days, months, spotters, dx, continents or call")},
+      {{"bands", "hours"}, 2, usage("name one view: bands, hours, days, months, spotters, dx, continents or call")},
+      {{"bnads"}, 2, usage("unknown view 'bnads' (bands, hours, days, months, spotters, dx, continents or call)")},
       {{"bands", "--frobnicate"}, 2, usage("unknown option '--frobnicate'")},
       {{"bands", "-x"}, 2, usage("unknown option '-x'")},
       {{"bands", "--since"}, 2, usage("option '--since' needs an argument")},
@@ -140,6 +217,32 @@ TEST_F(ShowTest, BadRequestsSayWhatIsWrongInOneLine) {
        usage("unknown band '11m' in plan 2026 (2200m, 630m, 160m, 80m, 60m, 40m, 30m, 20m, 17m, 15m, "
              "12m, 10m, 6m, 4m, 2m, 70cm, 23cm, QO-100, out)")},
       {{"bands", "--band", "20m"}, 2, usage("--band is for the spotters view")},
+      {{"bands", "--months", "2"}, 2, usage("--months is for the months view")},
+      {{"months", "--months", "0"}, 2, usage("--months is a whole number from 1 on, not '0'")},
+      {{"months", "--months", "3001"}, 2, usage("--months: at most 3000")},
+      {{"months", "--months", "3000"}, 0, ""},
+      {{"months", "--months", "2", "--days", "3"},
+       2,
+       usage("--months with --since, --days or --hours: give one of them")},
+      {{"bands", "--refresh", "600"}, 2, usage("--refresh is for dxtally report")},
+      {{"call"}, 2, usage("call: name the call (show call CALL, or show call --spotter CALL)")},
+      {{"call", "K1ABC", "JA1XX"}, 2, usage("call: give one DX call, or --spotter CALL")},
+      {{"call", "K1ABC", "--spotter", "DL1AA"}, 2, usage("call: give one DX call, or --spotter CALL")},
+      {{"call", "K1' OR 1=1 --"},
+       2,
+       usage("'K1' OR 1=1 --' is not a call (letters, digits, /, - and #, with * and ? as wildcards)")},
+      {{"call", "K1ABC", "--last", "0"}, 2, usage("--last is a whole number from 1 on, not '0'")},
+      {{"bands", "--spotter", "DL1AA"}, 2, usage("--spotter is for the call view")},
+      {{"dx", "--last", "3"}, 2, usage("--last is for the call view")},
+      {{"hours", "--tz", "Mars/Base"},
+       2,
+       usage("unknown time zone 'Mars/Base' (a name of the system's tzdata, such as Europe/Madrid, or local)")},
+      {{"hours", "--tz", "../../etc/passwd"},
+       2,
+       usage("unknown time zone '../../etc/passwd' (a name of the system's tzdata, such as Europe/Madrid, or local)")},
+      {{"months", "--tz", "Europe/Madrid"},
+       2,
+       usage("--tz is for the hours and days views (months and call count UTC days)")},
       {{"bands", "--cty\x1b"}, 2, usage("unknown option '--cty\\x1b'")},
       {{"continents", "--cty", "/nonexistent/cty.dat"},
        1,

@@ -30,6 +30,11 @@ enum Option : int {
   kCsv,
   kStore,
   kPrometheus,
+  kMonths,
+  kSpotter,
+  kLast,
+  kRefresh,
+  kTz,
 };
 
 constexpr option kOptions[] = {
@@ -46,6 +51,11 @@ constexpr option kOptions[] = {
     {"csv", no_argument, nullptr, kCsv},
     {"store", required_argument, nullptr, kStore},
     {"prometheus", required_argument, nullptr, kPrometheus},
+    {"months", required_argument, nullptr, kMonths},
+    {"spotter", required_argument, nullptr, kSpotter},
+    {"last", required_argument, nullptr, kLast},
+    {"refresh", required_argument, nullptr, kRefresh},
+    {"tz", required_argument, nullptr, kTz},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -125,6 +135,14 @@ ViewOptions ParseViewOptions(int argc, char** argv, const CommandEnvironment& en
       case kCsv: options.format = OutputFormat::kCsv; break;
       case kStore: store = value; break;
       case kPrometheus: options.prometheusDir = value; break;
+      case kMonths: options.months = Count(subcommand, "--months", value, kMostMonths); break;
+      case kSpotter:
+        if (value.empty()) throw wrong("--spotter needs a call");
+        options.spotter = value;
+        break;
+      case kLast: options.last = Count(subcommand, "--last", value, kMostLast); break;
+      case kTz: options.tz = value; break;
+      case kRefresh: options.refresh = Count(subcommand, "--refresh", value, kMostRefresh); break;
       case ':': throw wrong("option " + Quoted(argv[optind - 1]) + " needs an argument");
       default:
         throw wrong("unknown option " +
@@ -133,13 +151,35 @@ ViewOptions ParseViewOptions(int argc, char** argv, const CommandEnvironment& en
   }
   for (int i = optind; i < argc; ++i) options.operands.emplace_back(argv[i]);
   if (since && length) throw wrong("--since with --days or --hours: give the start or the length, not both");
+  if (options.months && (since || length)) throw wrong("--months with --since, --days or --hours: give one of them");
   const std::int64_t end = until.value_or(environment.now);
-  const std::int64_t start = since.value_or(end - length.value_or(utc::kSecondsPerDay));
+  std::int64_t start = since.value_or(end - length.value_or(utc::kSecondsPerDay));
+  // The N calendar months that end with the one holding the period's last
+  // second.
+  if (options.months) start = utc::AddMonths(end - 1, 1 - *options.months);
+  options.startGiven = since.has_value() || length.has_value() || options.months.has_value();
   if (end < start) throw wrong("the period ends before it starts");
   options.request.period = {start, end};
   if (options.request.band) CheckBand(subcommand, options.request);
   options.store = FindStore(store, StoreUse::kView, environment.variable, environment.systemStore);
   return options;
+}
+
+std::optional<std::string> ShowOnlyOption(const ViewOptions& options) {
+  if (options.months) return "--months";
+  if (options.spotter) return "--spotter";
+  if (options.last) return "--last";
+  return std::nullopt;
+}
+
+std::optional<utc::Zone> ZoneOf(const std::string& subcommand, const ViewOptions& options) {
+  if (!options.tz) return std::nullopt;
+  if (!host::TimeZoneExists(*options.tz)) {
+    throw CommandLineError{subcommand, "unknown time zone " + Quoted(*options.tz) +
+                                           " (a name of the system's tzdata, such as Europe/Madrid, or local)"};
+  }
+  host::SelectTimeZone(*options.tz);
+  return utc::Zone{*options.tz, [](std::int64_t time) { return std::int64_t{host::UtcOffsetAt(time)}; }};
 }
 
 store::Database OpenViewStore(const StoreLocation& store) {

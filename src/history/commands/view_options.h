@@ -11,6 +11,7 @@
 
 #include "history/commands/store_path.h"
 #include "history/store/database.h"
+#include "history/utc/local_time.h"
 #include "history/views/request.h"
 
 namespace dxtally::history::commands {
@@ -30,6 +31,13 @@ struct ViewOptions {
   std::optional<std::string> ctyPath;  // --cty
   OutputFormat format = OutputFormat::kText;
   std::optional<std::string> prometheusDir;  // --prometheus (export)
+  // --since, --days, --hours or --months: the period's start was asked for.
+  bool startGiven = false;
+  std::optional<std::int64_t> months;   // --months (the months view)
+  std::optional<std::string> spotter;   // --spotter CALL (the call view)
+  std::optional<std::int64_t> last;     // --last N (the call view)
+  std::optional<std::int64_t> refresh;  // --refresh SECONDS (report)
+  std::optional<std::string> tz;        // --tz ZONE (hours and days)
   std::vector<std::string> operands;
 };
 
@@ -37,10 +45,21 @@ struct ViewOptions {
 inline constexpr std::int64_t kMostDays = 100000;
 inline constexpr std::int64_t kMostHours = 2400000;
 inline constexpr std::int64_t kMostTop = 1000000;
+inline constexpr std::int64_t kMostMonths = 3000;
+inline constexpr std::int64_t kMostLast = 100000;
+inline constexpr std::int64_t kMostRefresh = 86400;
 
 // Reads the command line (argv[0] is the subcommand's name). Throws
 // CommandLineError for what is wrong with it.
 ViewOptions ParseViewOptions(int argc, char** argv, const CommandEnvironment& environment);
+
+// The first option given that only `show` takes (--months, --spotter,
+// --last), for the commands that refuse it.
+std::optional<std::string> ShowOnlyOption(const ViewOptions& options);
+
+// The zone of --tz, made the process' own; empty for UTC (no --tz). Throws
+// CommandLineError for a zone the system does not have.
+std::optional<utc::Zone> ZoneOf(const std::string& subcommand, const ViewOptions& options);
 
 // Opens the view's store to read: never made nor migrated here. Throws
 // store::StoreError.

@@ -2,31 +2,19 @@
 
 #include <charconv>
 
+#include "history/render/view_parts.h"
 #include "history/utc/utc_time.h"
 
 namespace dxtally::history::render {
-namespace {
-
 std::string Number(double value) {
   char buffer[32];
   auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
   return std::string(buffer, result.ptr);
 }
 
-std::string Count(std::uint64_t n) { return std::to_string(n); }
+namespace {
 
-// Every record ends with the period the view counted, which is wider than
-// the one asked for where its ends lie before the kept spots.
-void AddCountedHeader(std::vector<std::string>& header) {
-  header.emplace_back("counted_since");
-  header.emplace_back("counted_until");
-}
-std::string Record(std::vector<std::string> fields, const views::ViewContext& context) {
-  const views::Period counted = views::CountedPeriod(context);
-  fields.push_back(utc::FormatUtcTime(counted.since));
-  fields.push_back(utc::FormatUtcTime(counted.until));
-  return CsvRecord(fields);
-}
+std::string Count(std::uint64_t n) { return std::to_string(n); }
 
 std::string GridCsv(std::string_view corner, const views::Grid& grid, const views::ViewContext& context) {
   std::vector<std::string> header{std::string(corner)};
@@ -52,6 +40,19 @@ std::string Join(const std::vector<std::string>& labels) {
 }
 
 }  // namespace
+
+// Every record ends with the period the view counted, which is wider than
+// the one asked for where its ends lie before the kept spots.
+void AddCountedHeader(std::vector<std::string>& header) {
+  header.emplace_back("counted_since");
+  header.emplace_back("counted_until");
+}
+std::string Record(std::vector<std::string> fields, const views::ViewContext& context) {
+  const views::Period counted = views::CountedPeriod(context);
+  fields.push_back(utc::FormatUtcTime(counted.since));
+  fields.push_back(utc::FormatUtcTime(counted.until));
+  return CsvRecord(fields);
+}
 
 std::string CsvRecord(const std::vector<std::string>& fields) {
   std::string out;

@@ -5,6 +5,7 @@
 // these and nothing else.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "history/views/rows.h"
@@ -14,6 +15,9 @@ namespace dxtally::history::render {
 struct PageFigures {
   // UTC seconds.
   std::int64_t madeAt = 0;
+  // Seconds after which a browser reloads the page (--refresh), where the
+  // page is made again that often; then it says when the next is due.
+  std::optional<std::int64_t> refresh;
   // The node's name, UTF-8, which heads the page; empty for the default.
   std::string title;
   views::BandsView bands;

@@ -112,28 +112,35 @@ std::string BandsSection(const views::BandsView& view) {
          "</section>";
 }
 
+// "UTC", or the time zone the hours and days are in (--tz).
+std::string ZoneText(const views::ViewContext& context) {
+  return context.zone.empty() ? std::string("UTC") : EscapeHtml(context.zone);
+}
+
 std::string HoursSection(const views::HoursView& view) {
-  const std::string title = "Spots by UTC hour and band, summed over the period";
+  const std::string zone = ZoneText(view.context);
+  const std::string title = "Spots by " + zone + " hour and band, summed over the period";
   const views::Grid chart = WithoutEmpty(view.grid, false);
   return "<section><h2>Hours</h2>" +
-         Figure(title, chart, HeatmapSvg(chart, title, "UTC hour", "band"), HeatLegend(Largest(chart)),
+         Figure(title, chart, HeatmapSvg(chart, title, zone + " hour", "band"), HeatLegend(Largest(chart)),
                 GridTable(view.grid, title, "hour", "hours")) +
          "</section>";
 }
 
 std::string DaysSection(const views::DaysView& view) {
-  const std::string title = "Spots by UTC day and band";
+  const std::string zone = ZoneText(view.context);
+  const std::string title = "Spots by " + zone + " day and band";
   std::string html = "<section><h2>Days</h2>";
   const views::Period period = view.context.period;
   if (period.until - period.since > kLongestWithoutLines && view.grid.rows.size() > 1) {
     // One small chart a band, on one scale, so that no two bands' lines
     // need telling apart and their heights compare.
     const views::Grid chart = WithoutEmpty(view.grid, false);
-    const std::string key =
-        "<p class='meta'>One chart a band: UTC day along each, spots up each, all on the "
-        "one scale from 0 to " +
-        GroupedCount(NiceCountAxis(Largest(chart)).top) + ".</p>";
-    html += Figure(title, chart, SmallMultiplesSvg(chart, title, "UTC day"), key,
+    const std::string key = "<p class='meta'>One chart a band: " + zone +
+                            " day along each, spots up each, all on the "
+                            "one scale from 0 to " +
+                            GroupedCount(NiceCountAxis(Largest(chart)).top) + ".</p>";
+    html += Figure(title, chart, SmallMultiplesSvg(chart, title, zone + " day"), key,
                    GridTable(view.grid, title, "day", "days"));
   } else {
     html += GridTable(view.grid, title, "day", "days");
@@ -173,16 +180,24 @@ std::string RenderHtmlPage(const PageFigures& figures) {
   std::string plan = EscapeHtml(context.plan);
   if (!context.planVersion.empty()) plan += " (version " + EscapeHtml(context.planVersion) + ")";
   const std::string title = EscapeHtml(figures.title.empty() ? kDefaultTitle : std::string_view(figures.title));
-  std::string html =
-      "<!DOCTYPE html>\n<html lang='en'><head><meta charset='utf-8'>"
-      "<meta name='viewport' content='width=device-width, initial-scale=1'>"
-      R"(<meta http-equiv="Content-Security-Policy" content=")" +
-      std::string(kPagePolicy) + R"("><title>)" + title + ": spots " + MinuteText(context.period.since) + " to " +
-      MinuteText(context.period.until) + " UTC</title><style>" + std::string(PageStyle()) +
-      "</style></head>\n<body><main><header><h1>" + title + "</h1><p class='meta'>Spots from " +
-      Time(context.period.since) + " to " + Time(context.period.until) + " UTC (the end not included) · plan " + plan +
-      " · spots of " + std::string(WhoText(context.who)) + "</p>" + CountedNote(context) + "<p class='meta'>Made " +
-      Time(utc::FloorTo(figures.madeAt, 60)) + " UTC</p></header>\n";
+  // A meta refresh reloads the page with no script; the next page is due
+  // within the refresh from the time this one was made.
+  std::string refresh;
+  std::string nextUpdate;
+  if (figures.refresh) {
+    refresh = R"(<meta http-equiv="refresh" content=")" + std::to_string(*figures.refresh) + R"(">)";
+    nextUpdate = " · next update expected by " + Time(utc::CeilTo(figures.madeAt + *figures.refresh, 60)) + " UTC";
+  }
+  std::string html = "<!DOCTYPE html>\n<html lang='en'><head><meta charset='utf-8'>" + refresh +
+                     "<meta name='viewport' content='width=device-width, initial-scale=1'>"
+                     R"(<meta http-equiv="Content-Security-Policy" content=")" +
+                     std::string(kPagePolicy) + R"("><title>)" + title + ": spots " + MinuteText(context.period.since) +
+                     " to " + MinuteText(context.period.until) + " UTC</title><style>" + std::string(PageStyle()) +
+                     "</style></head>\n<body><main><header><h1>" + title + "</h1><p class='meta'>Spots from " +
+                     Time(context.period.since) + " to " + Time(context.period.until) +
+                     " UTC (the end not included) · plan " + plan + " · spots of " + std::string(WhoText(context.who)) +
+                     "</p>" + CountedNote(context) + "<p class='meta'>Made " + Time(utc::FloorTo(figures.madeAt, 60)) + " UTC" + nextUpdate +
+                     "</p></header>\n";
   html += HeadlineSection(figures) + "\n";
   // Side by side on a wide screen.
   html += "<div class='pair'>" + BandsSection(figures.bands) + HoursSection(figures.hours) + "</div>\n";

@@ -33,8 +33,14 @@ PageFigures SmallFigures(std::size_t days) {
   PageFigures figures;
   const std::int64_t since = *utc::ParseUtcTime("2026-12-20");
   figures.madeAt = *utc::ParseUtcTime("2026-12-23T00:05");
-  views::ViewContext context{
-      {since, since + static_cast<std::int64_t>(days) * utc::kSecondsPerDay}, "2026", "3", views::Who::kAll, 8, {}};
+  views::ViewContext context{{since, since + static_cast<std::int64_t>(days) * utc::kSecondsPerDay},
+                             "2026",
+                             "3",
+                             views::Who::kAll,
+                             8,
+                             {},
+                             {},
+                             {}};
   figures.bands.context = context;
   figures.bands.grid = GridOf({"CW", "FT8"}, {{"40m", {1, 2}}, {"20m", {0, 4}}, {"out", {0, 0}}});
   figures.bands.grid.rows[2].total = 1;
@@ -53,7 +59,7 @@ PageFigures SmallFigures(std::size_t days) {
   for (std::size_t day = 0; day < days; ++day) {
     dayRows.push_back({"2026-12-2" + std::to_string(day), {day == 0 ? 3u : 0u, day == 0 ? 4u : 0u, 0}});
   }
-  figures.days = {context, GridOf({"40m", "20m", "out"}, dayRows)};
+  figures.days = {context, GridOf({"40m", "20m", "out"}, dayRows), {}};
   figures.spotters.context = context;
   figures.spotters.total = 8;
   figures.spotters.spotters = 2;

@@ -2,10 +2,10 @@
 
 #include "history/render/describe.h"
 #include "history/render/json_writer.h"
+#include "history/render/view_parts.h"
 #include "history/utc/utc_time.h"
 
 namespace dxtally::history::render {
-namespace {
 
 void Member(JsonWriter& w, std::string_view key, std::string_view value) {
   JsonKey(w, key);
@@ -44,6 +44,11 @@ void Begin(JsonWriter& w, std::string_view name, const views::ViewContext& conte
   Member(w, "spots", context.spots);
   JsonKey(w, "empty");
   JsonBool(w, context.spots == 0);
+  // Where the hours and days are a time zone's; every time stays UTC.
+  if (!context.zone.empty()) {
+    Member(w, "time_zone", context.zone);
+    Strings(w, "utc_offsets", context.zoneOffsets);
+  }
 }
 
 std::string End(JsonWriter& w) {
@@ -97,8 +102,6 @@ void ChangeMembers(JsonWriter& w, const views::Change& change, std::uint64_t now
   JsonBool(w, change.before == 0 && now > 0);
 }
 
-}  // namespace
-
 std::string BandsJson(const views::BandsView& view) {
   JsonWriter w;
   Begin(w, "bands", view.context);
@@ -132,6 +135,21 @@ std::string DaysJson(const views::DaysView& view) {
   JsonWriter w;
   Begin(w, "days", view.context);
   GridMembers(w, "days", "day", view.grid);
+  if (!view.spans.empty()) {
+    // Each local day in UTC, and its length: 23 or 25 hours where the
+    // clocks change.
+    JsonKey(w, "day_spans");
+    JsonBeginArray(w);
+    for (std::size_t i = 0; i < view.spans.size() && i < view.grid.rows.size(); ++i) {
+      JsonBeginObject(w);
+      Member(w, "day", view.grid.rows[i].label);
+      Member(w, "since", utc::FormatUtcTime(view.spans[i].since));
+      Member(w, "until", utc::FormatUtcTime(view.spans[i].until));
+      Member(w, "hours", static_cast<std::uint64_t>((view.spans[i].until - view.spans[i].since) / 3600));
+      JsonEndObject(w);
+    }
+    JsonEndArray(w);
+  }
   return End(w);
 }
 

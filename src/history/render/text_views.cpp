@@ -2,25 +2,11 @@
 
 #include "history/render/describe.h"
 #include "history/render/text_table.h"
+#include "history/render/view_parts.h"
 #include "history/utc/utc_time.h"
 
 namespace dxtally::history::render {
 namespace {
-
-// `units`: what a part at an end of the period is counted whole as, where
-// the kept spots no longer reach it: "hours", or "days" for the views by call.
-std::string Heading(std::string_view title, const views::ViewContext& context, std::string_view units = "hours") {
-  std::string who = context.who == views::Who::kAll ? "people and skimmers" : std::string(WhoName(context.who));
-  std::string out = std::string(title) + "\n" + utc::FormatUtcTime(context.period.since) + " to " +
-                    utc::FormatUtcTime(context.period.until) + ", plan " + context.plan + ", " + who + "\n";
-  if (context.widened) {
-    out += "Counted " + utc::FormatUtcTime(context.widened->since) + " to " +
-           utc::FormatUtcTime(context.widened->until) + ", by whole " + std::string(units) +
-           " at the ends\n(the spots of their parts are no longer kept)\n";
-  }
-  if (context.spots == 0) out += "No spots in this period.\n";
-  return out + "\n";
-}
 
 std::string Count(std::uint64_t n) { return std::to_string(n); }
 
@@ -30,6 +16,28 @@ std::vector<std::size_t> UsedColumns(const views::Grid& grid) {
   for (std::size_t i = 0; i < grid.columns.size(); ++i)
     if (grid.totals.counts[i] != 0) used.push_back(i);
   return used;
+}
+
+}  // namespace
+
+// `units`: what a part at an end of the period is counted whole as, where
+// the kept spots no longer reach it: "hours", or "days" for the views by call.
+std::string Heading(std::string_view title, const views::ViewContext& context, std::string_view units) {
+  std::string who = context.who == views::Who::kAll ? "people and skimmers" : std::string(WhoName(context.who));
+  std::string out = std::string(title) + "\n" + utc::FormatUtcTime(context.period.since) + " to " +
+                    utc::FormatUtcTime(context.period.until) + ", plan " + context.plan + ", " + who + "\n";
+  if (context.widened) {
+    out += "Counted " + utc::FormatUtcTime(context.widened->since) + " to " +
+           utc::FormatUtcTime(context.widened->until) + ", by whole " + std::string(units) +
+           " at the ends\n(the spots of their parts are no longer kept)\n";
+  }
+  if (!context.zone.empty()) {
+    std::string offsets;
+    for (const auto& offset : context.zoneOffsets) offsets += (offsets.empty() ? "UTC" : ", UTC") + offset;
+    out += "Hours and days in " + context.zone + " (" + offsets + "); the period above in UTC\n";
+  }
+  if (context.spots == 0) out += "No spots in this period.\n";
+  return out + "\n";
 }
 
 std::string GridText(std::string_view corner, const views::Grid& grid, bool skipEmptyRows) {
@@ -49,8 +57,6 @@ std::string GridText(std::string_view corner, const views::Grid& grid, bool skip
   add(grid.totals);
   return TextTable(header, rows);
 }
-
-}  // namespace
 
 std::string BandsText(const views::BandsView& view) {
   std::string out = Heading("Spots by band and mode", view.context);
@@ -78,11 +84,13 @@ std::string BandsText(const views::BandsView& view) {
 }
 
 std::string HoursText(const views::HoursView& view) {
-  return Heading("Spots by UTC hour and band", view.context) + GridText("hour", view.grid, false);
+  const std::string zone = view.context.zone.empty() ? "UTC" : view.context.zone;
+  return Heading("Spots by " + zone + " hour and band", view.context) + GridText("hour", view.grid, false);
 }
 
 std::string DaysText(const views::DaysView& view) {
-  return Heading("Spots by UTC day and band", view.context) + GridText("day", view.grid, false);
+  const std::string zone = view.context.zone.empty() ? "UTC" : view.context.zone;
+  return Heading("Spots by " + zone + " day and band", view.context) + GridText("day", view.grid, false);
 }
 
 std::string SpottersText(const views::SpottersView& view) {

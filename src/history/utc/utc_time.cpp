@@ -112,4 +112,17 @@ std::string FormatUtcTime(std::int64_t seconds) {
 
 std::string FormatUtcDay(std::int64_t seconds) { return FormatUtcTime(seconds).substr(0, 10); }
 
+std::int64_t MonthFloor(std::int64_t seconds) { return AddMonths(seconds, 0); }
+
+std::int64_t AddMonths(std::int64_t seconds, std::int64_t months) {
+  const chrono::year_month_day date{chrono::sys_days{chrono::days{FloorTo(seconds, kSecondsPerDay) / kSecondsPerDay}}};
+  // Months counted from year 0, so that the sum carries into the years.
+  const std::int64_t index =
+      std::int64_t{static_cast<int>(date.year())} * 12 + static_cast<unsigned>(date.month()) - 1 + months;
+  const std::int64_t year = index >= 0 ? index / 12 : (index - 11) / 12;
+  return DayStart(year, static_cast<unsigned>(index - year * 12 + 1), 1);
+}
+
+std::string FormatUtcMonth(std::int64_t seconds) { return FormatUtcTime(seconds).substr(0, 7); }
+
 }  // namespace dxtally::history::utc

@@ -38,6 +38,14 @@ std::string FormatUtcTime(std::int64_t seconds);
 // "2026-12-23", the UTC day that holds the time.
 std::string FormatUtcDay(std::int64_t seconds);
 
+// The first second of the UTC calendar month that holds the time, and of the
+// month `months` later (earlier where negative).
+std::int64_t MonthFloor(std::int64_t seconds);
+std::int64_t AddMonths(std::int64_t seconds, std::int64_t months);
+
+// "2026-12", the UTC month that holds the time.
+std::string FormatUtcMonth(std::int64_t seconds);
+
 // The start of the UTC minute, hour or day (`unit` seconds) that holds the
 // time, also before 1970; and the first such start at or after it.
 std::int64_t FloorTo(std::int64_t seconds, std::int64_t unit);

@@ -86,5 +86,24 @@ TEST(UtcTime, FloorAndCeilingOfAUnit) {
   }
 }
 
+TEST(UtcTime, MonthsCarryIntoTheYears) {
+  const struct {
+    const char* time;
+    std::int64_t months;
+    const char* start;
+  } cases[] = {
+      {"2026-12-23T18:30", 0, "2026-12-01T00:00:00Z"},   {"2026-12-23", 1, "2027-01-01T00:00:00Z"},
+      {"2026-01-31", -1, "2025-12-01T00:00:00Z"},        {"2026-03-01", -12, "2025-03-01T00:00:00Z"},
+      {"2024-02-29T23:59", -25, "2022-01-01T00:00:00Z"}, {"1970-01-01", -1, "1969-12-01T00:00:00Z"},
+  };
+  for (const auto& c : cases) {
+    const auto seconds = ParseUtcTime(c.time);
+    ASSERT_TRUE(seconds) << c.time;
+    EXPECT_EQ(FormatUtcTime(AddMonths(*seconds, c.months)), c.start) << c.time << " " << c.months;
+  }
+  EXPECT_EQ(FormatUtcMonth(*ParseUtcTime("2026-12-31T23:59:59")), "2026-12");
+  EXPECT_EQ(MonthFloor(*ParseUtcTime("2026-12-31T23:59:59")), *ParseUtcTime("2026-12-01"));
+}
+
 }  // namespace
 }  // namespace dxtally::history::utc

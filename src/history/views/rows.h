@@ -40,6 +40,11 @@ struct ViewContext {
   // day) was counted whole from the counts that are kept for ever. This is
   // the period counted; empty where it is `period` itself.
   std::optional<Period> widened;
+  // Where the hours and days are those of a time zone (--tz): its name and
+  // its offsets from UTC in the period ("+01:00", "+02:00"), in order; empty
+  // for UTC.
+  std::string zone;
+  std::vector<std::string> zoneOffsets;
 };
 
 // The period a view counted: `widened` where it is set, else `period`.
@@ -91,6 +96,9 @@ struct HoursView {
 struct DaysView {
   ViewContext context;
   Grid grid;
+  // In a time zone: each row's day, from local midnight to local midnight,
+  // in UTC seconds (23 or 25 hours where the clocks change); empty for UTC.
+  std::vector<Period> spans;
 };
 
 // One of the most active spotters.

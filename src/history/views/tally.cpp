@@ -106,14 +106,18 @@ Period ForEachHourCell(const store::Database& db, const Request& request, Period
   const PeriodParts parts = PartsOf(period, utc::kSecondsPerHour, KeptSince(db));
   // Summed here by key and class id into one array, rather than by SQL's
   // GROUP BY: a year is some 70 rows an hour, and a sort of them costs far
-  // more than the scan. Keys are slots: 1, the 24 hours, or the days of the
-  // period counted.
+  // more than the scan. Keys are slots: 1, the 24 hours, the days or the
+  // hours of the period counted.
   const std::int64_t firstDay = utc::FloorTo(parts.counted.since, utc::kSecondsPerDay);
+  const std::int64_t firstHour = utc::FloorTo(parts.counted.since, utc::kSecondsPerHour);
   std::size_t slots = 1;
   if (key == HourKey::kHourOfDay) slots = 24;
   if (key == HourKey::kDay)
     slots = static_cast<std::size_t>((utc::CeilTo(parts.counted.until, utc::kSecondsPerDay) - firstDay) /
                                      utc::kSecondsPerDay);
+  if (key == HourKey::kHour)
+    slots = static_cast<std::size_t>((utc::CeilTo(parts.counted.until, utc::kSecondsPerHour) - firstHour) /
+                                     utc::kSecondsPerHour);
   const std::size_t width = classes.size();
   std::vector<std::uint64_t> sums(slots * width);
   auto slotOf = [&](std::int64_t time) -> std::size_t {
@@ -122,6 +126,8 @@ Period ForEachHourCell(const store::Database& db, const Request& request, Period
         return static_cast<std::size_t>((time - utc::FloorTo(time, utc::kSecondsPerDay)) / utc::kSecondsPerHour);
       case HourKey::kDay:
         return static_cast<std::size_t>((utc::FloorTo(time, utc::kSecondsPerDay) - firstDay) / utc::kSecondsPerDay);
+      case HourKey::kHour:
+        return static_cast<std::size_t>((utc::FloorTo(time, utc::kSecondsPerHour) - firstHour) / utc::kSecondsPerHour);
       case HourKey::kNone: break;
     }
     return 0;
@@ -171,6 +177,7 @@ Period ForEachHourCell(const store::Database& db, const Request& request, Period
     std::int64_t at = 0;
     if (key == HourKey::kHourOfDay) at = static_cast<std::int64_t>(slot);
     if (key == HourKey::kDay) at = firstDay + static_cast<std::int64_t>(slot) * utc::kSecondsPerDay;
+    if (key == HourKey::kHour) at = firstHour + static_cast<std::int64_t>(slot) * utc::kSecondsPerHour;
     for (std::size_t cls = 0; cls < width; ++cls) {
       const std::uint64_t spots = sums[slot * width + cls];
       if (spots == 0) continue;

@@ -21,8 +21,9 @@ namespace dxtally::history::views {
 ViewContext ContextOf(const store::Database& db, const Request& request);
 
 // How the hour cells are grouped: one group for the whole period, by UTC hour
-// of the day (0 to 23), or by UTC day (its start, in seconds).
-enum class HourKey : std::uint8_t { kNone, kHourOfDay, kDay };
+// of the day (0 to 23), by UTC day (its start, in seconds), or by UTC hour
+// (its start), for a grouping of the caller's own.
+enum class HourKey : std::uint8_t { kNone, kHourOfDay, kDay, kHour };
 
 // A count of spots under one key, band, mode and kind.
 using HourCell = std::function<void(std::int64_t key, const std::string& band, const std::string& mode, bool skimmer,

@@ -1,0 +1,136 @@
+#include "history/views/zoned.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "history/utc/utc_time.h"
+#include "history/views/call_tally.h"
+#include "history/views/plan_order.h"
+#include "history/views/tally.h"
+
+namespace dxtally::history::views {
+namespace {
+
+using Cell = std::function<void(std::int64_t time, const std::string& band, std::uint64_t spots)>;
+
+// Counts of the period by a UTC time that lies in one local hour: the UTC
+// hour where the zone is whole hours off UTC (from the hour counts), else
+// the minute (from the kept spots, which ZoneProblem has checked hold the
+// period). Returns the period counted.
+Period ForEachZonedCell(const store::Database& db, const Request& request, const utc::Zone& zone, const Cell& cell) {
+  const Period period = request.period;
+  if (utc::WholeHoursOff(zone, period.since, period.until)) {
+    return ForEachHourCell(db, request, period, HourKey::kHour,
+                           [&](std::int64_t hour, const std::string& band, const std::string&, bool,
+                               std::uint64_t spots) { cell(hour, band, spots); });
+  }
+  Request all = request;
+  all.band.reset();
+  const auto classes = LoadClasses(db, all);
+  auto statement = store::Prepare(db,
+                                  "SELECT (time / 60) * 60, class, count(*) FROM spot_row WHERE format <> 3"
+                                  " AND time / 60 >= ?1 AND time / 60 < ?2 AND time >= ?3 AND time < ?4 GROUP BY 1, 2");
+  store::Bind(db, statement.get(), 1, utc::FloorTo(period.since, 60) / 60);
+  store::Bind(db, statement.get(), 2, utc::CeilTo(period.until, 60) / 60);
+  store::Bind(db, statement.get(), 3, period.since);
+  store::Bind(db, statement.get(), 4, period.until);
+  while (store::Step(db, statement.get())) {
+    const auto cls = sqlite3_column_int64(statement.get(), 1);
+    if (cls < 0 || static_cast<std::size_t>(cls) >= classes.size()) continue;
+    const ClassInfo& info = classes[static_cast<std::size_t>(cls)];
+    if (info.selected)
+      cell(sqlite3_column_int64(statement.get(), 0), info.band,
+           static_cast<std::uint64_t>(sqlite3_column_int64(statement.get(), 2)));
+  }
+  return period;
+}
+
+Grid MakeGrid(std::vector<std::string> rows, const Request& request) {
+  Grid grid;
+  grid.columns = OrderOf(request.plan).bands;
+  grid.columns.emplace_back(kOutBand);
+  for (auto& label : rows) grid.rows.push_back({std::move(label), std::vector<std::uint64_t>(grid.columns.size()), 0});
+  grid.totals = {"total", std::vector<std::uint64_t>(grid.columns.size()), 0};
+  return grid;
+}
+
+void Add(Grid& grid, std::size_t row, const std::string& band, std::uint64_t spots) {
+  auto found = std::find(grid.columns.begin(), grid.columns.end(), band);
+  auto column = static_cast<std::size_t>(found - grid.columns.begin());
+  if (found == grid.columns.end()) {
+    column = grid.columns.size() - 1;  // a band the plan does not list goes before "out"
+    grid.columns.insert(grid.columns.begin() + static_cast<std::ptrdiff_t>(column), band);
+    for (auto& r : grid.rows) r.counts.insert(r.counts.begin() + static_cast<std::ptrdiff_t>(column), 0);
+    grid.totals.counts.insert(grid.totals.counts.begin() + static_cast<std::ptrdiff_t>(column), 0);
+  }
+  grid.rows[row].counts[column] += spots;
+  grid.rows[row].total += spots;
+  grid.totals.counts[column] += spots;
+  grid.totals.total += spots;
+}
+
+}  // namespace
+
+std::optional<std::string> ZoneProblem(const store::Database& db, const Request& request, const utc::Zone& zone) {
+  const Period period = request.period;
+  if (utc::WholeHoursOff(zone, period.since, period.until)) return std::nullopt;
+  const std::int64_t keptSince = KeptSince(db);
+  if (period.since >= keptSince) return std::nullopt;
+  std::string problem = "--tz " + zone.name + " is " + utc::FormatOffset(utc::OffsetAt(zone, period.since)) +
+                        " off UTC, not a whole number of hours, so its hours come from the kept spots only";
+  if (keptSince == INT64_MAX) return problem + ", and the store keeps none";
+  return problem + ", which begin " + utc::FormatUtcTime(keptSince) + ": give a period from then on";
+}
+
+void NoteZone(ViewContext& context, const utc::Zone& zone) {
+  context.zone = zone.name;
+  context.zoneOffsets.clear();
+  const Period period = CountedPeriod(context);
+  for (std::int64_t hour = utc::FloorTo(period.since, utc::kSecondsPerHour);
+       hour < std::max(period.until, period.since + 1); hour += utc::kSecondsPerHour) {
+    std::string offset = utc::FormatOffset(utc::OffsetAt(zone, std::max(hour, period.since)));
+    if (std::find(context.zoneOffsets.begin(), context.zoneOffsets.end(), offset) == context.zoneOffsets.end())
+      context.zoneOffsets.push_back(std::move(offset));
+  }
+}
+
+HoursView ComputeZonedHours(const store::Database& db, const Request& request, const utc::Zone& zone) {
+  HoursView view;
+  view.context = ContextOf(db, request);
+  std::vector<std::string> hours;
+  hours.reserve(24);
+  for (int h = 0; h < 24; ++h) hours.push_back((h < 10 ? "0" : "") + std::to_string(h));
+  view.grid = MakeGrid(hours, request);
+  NoteCounted(view.context,
+              ForEachZonedCell(db, request, zone, [&](std::int64_t time, const std::string& band, std::uint64_t spots) {
+                Add(view.grid, static_cast<std::size_t>(utc::LocalHourOfDay(zone, time)), band, spots);
+              }));
+  NoteZone(view.context, zone);
+  view.context.spots = view.grid.totals.total;
+  return view;
+}
+
+DaysView ComputeZonedDays(const store::Database& db, const Request& request, const utc::Zone& zone) {
+  DaysView view;
+  view.context = ContextOf(db, request);
+  std::vector<std::string> days;
+  for (std::int64_t day = utc::LocalDayStart(zone, request.period.since); day < request.period.until;
+       day = utc::NextLocalDayStart(zone, day)) {
+    days.push_back(utc::FormatLocalDay(zone, day));
+    view.spans.push_back({day, utc::NextLocalDayStart(zone, day)});
+  }
+  view.grid = MakeGrid(days, request);
+  NoteCounted(view.context,
+              ForEachZonedCell(db, request, zone, [&](std::int64_t time, const std::string& band, std::uint64_t spots) {
+                const auto found = std::upper_bound(view.spans.begin(), view.spans.end(), time,
+                                                    [](std::int64_t t, const Period& span) { return t < span.since; });
+                if (found == view.spans.begin()) return;
+                const auto row = static_cast<std::size_t>(found - view.spans.begin() - 1);
+                if (time < view.spans[row].until) Add(view.grid, row, band, spots);
+              }));
+  NoteZone(view.context, zone);
+  view.context.spots = view.grid.totals.total;
+  return view;
+}
+
+}  // namespace dxtally::history::views
