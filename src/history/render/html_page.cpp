@@ -196,8 +196,8 @@ std::string RenderHtmlPage(const PageFigures& figures) {
                      "</style></head>\n<body><main><header><h1>" + title + "</h1><p class='meta'>Spots from " +
                      Time(context.period.since) + " to " + Time(context.period.until) +
                      " UTC (the end not included) · plan " + plan + " · spots of " + std::string(WhoText(context.who)) +
-                     "</p>" + CountedNote(context) + "<p class='meta'>Made " + Time(utc::FloorTo(figures.madeAt, 60)) + " UTC" + nextUpdate +
-                     "</p></header>\n";
+                     "</p>" + CountedNote(context) + "<p class='meta'>Made " + Time(utc::FloorTo(figures.madeAt, 60)) +
+                     " UTC" + nextUpdate + "</p></header>\n";
   html += HeadlineSection(figures) + "\n";
   // Side by side on a wide screen.
   html += "<div class='pair'>" + BandsSection(figures.bands) + HoursSection(figures.hours) + "</div>\n";
