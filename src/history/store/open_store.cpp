@@ -184,4 +184,14 @@ Database OpenStore(const std::string& path, Access access, std::string_view olde
   return db;
 }
 
+Database OpenReadingConnection(const std::string& path) {
+  sqlite3* handle = nullptr;
+  const int opened = sqlite3_open_v2(path.c_str(), &handle, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+  Database db{std::unique_ptr<sqlite3, ConnectionClose>(handle), path};
+  Check(db, opened);
+  sqlite3_extended_result_codes(handle, 1);
+  sqlite3_busy_timeout(handle, 2000);
+  return db;
+}
+
 }  // namespace dxtally::history::store

@@ -29,4 +29,9 @@ inline constexpr std::string_view kImportAsDxtallyBringsItUpToDate =
 // real reason: nothing there, a directory, permission denied.
 Database OpenStore(const std::string& path, Access access, std::string_view olderStoreAdvice = kImportBringsItUpToDate);
 
+// One more connection to a store that `OpenStore` has opened and checked, for
+// reading beside it on another thread: read only, and waiting up to two
+// seconds for a writer's lock. Throws StoreError where it cannot be opened.
+Database OpenReadingConnection(const std::string& path);
+
 }  // namespace dxtally::history::store

@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 
+#include "history/store/open_store.h"
 #include "history/store/rollup.h"
 #include "history/utc/utc_time.h"
 #include "host/environment.h"
@@ -107,11 +108,7 @@ struct Shared {
 void Reader(const store::Database& db, CallSide side, const std::vector<CountRange>& ranges,
             const std::vector<ClassInfo>& classes, Shared& shared, std::size_t index) {
   try {
-    sqlite3* handle = nullptr;
-    const int opened = sqlite3_open_v2(db.path.c_str(), &handle, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
-    store::Database own{std::unique_ptr<sqlite3, store::ConnectionClose>(handle), db.path};
-    store::Check(own, opened);
-    sqlite3_busy_timeout(handle, 2000);
+    const store::Database own = store::OpenReadingConnection(db.path);
     store::Execute(own, "BEGIN");
     const std::string print = Fingerprint(own);
     {
