@@ -45,7 +45,7 @@ bool IsTheStore(const std::string& file, const std::string& store) {
     if (!SameFile(host::DescribePath(native, fileDirectory), host::DescribePath(native, storeDirectory))) return false;
     return fileName == storeName || fileName == storeName + "-wal" || fileName == storeName + "-shm" ||
            fileName == storeName + "-journal";
-  } catch (const host::SourceError&) {
+  } catch (const base::Failure&) {
     return false;  // what cannot be looked at is found out by the copy
   }
 }

@@ -83,7 +83,7 @@ int Import(const Options& options) {
   const std::vector<input::GivenSource> given = [&] {
     try {
       return input::ListSources(host::HostNative(), sources.drive, sources.sources, sources.format);
-    } catch (const host::SourceError& error) {
+    } catch (const base::Failure& error) {
       throw CommandError{error.path, error.reason};
     }
   }();

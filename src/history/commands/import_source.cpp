@@ -143,7 +143,7 @@ SourceReport Import(const store::Database& db, store::Import& import, const Sour
   if (read.stream) {
     try {
       input::ReadSource(read, std::nullopt, c.Hooks());
-    } catch (const host::SourceError&) {
+    } catch (const base::Failure&) {
       store::Abandon(db, import);
       throw;
     }
@@ -170,7 +170,7 @@ SourceReport Import(const store::Database& db, store::Import& import, const Sour
         }
       }
     }
-  } catch (const host::SourceError&) {
+  } catch (const base::Failure&) {
     // The part read since the last commit is read again next time.
     store::Abandon(db, import);
     throw;
@@ -207,7 +207,7 @@ SourceReport ImportSource(const store::Database& db, store::Import& import, cons
                           const ClassifySpot& classify) {
   try {
     return Import(db, import, input, classify);
-  } catch (const host::SourceError& error) {
+  } catch (const base::Failure& error) {
     throw CommandError{error.path, error.reason};
   }
 }

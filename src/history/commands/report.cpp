@@ -34,7 +34,7 @@ std::optional<std::string> LoadCty(const std::string& path, cty::CtyTable& table
   std::string text;
   try {
     text = input::ReadWholeSource(host::HostNative(), path, kLongestCty);
-  } catch (const host::SourceError& error) {
+  } catch (const base::Failure& error) {
     return error.reason;
   }
   return cty::ParseCty(text, table);

@@ -145,7 +145,7 @@ int RunSpotsCommand(int argc, char** argv) {
          input::ListSources(host::HostNative(), given.drive, given.sources, given.format)) {
       try {
         ReadSource(source, options, plan, now, output, totals);
-      } catch (const host::SourceError& error) {
+      } catch (const base::Failure& error) {
         // The other sources are read all the same; the run fails at its end.
         output.Flush();
         Fail(error.path, error.reason);
@@ -164,7 +164,7 @@ int RunSpotsCommand(int argc, char** argv) {
     host::WriteConsole(1, output.pending);
     Fail(error.path, error.reason);
     return kFailure;
-  } catch (const host::SourceError& error) {
+  } catch (const base::Failure& error) {
     host::WriteConsole(1, output.pending);
     Fail(error.path, error.reason);
     return kFailure;
