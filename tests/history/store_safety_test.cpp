@@ -47,7 +47,7 @@ pid_t ImportInChild(const std::string& path, const std::vector<std::string>& fil
     } catch (const std::exception& error) {
       std::fprintf(stderr, "import in a child: %s\n", error.what());
       _exit(1);
-    } catch (const commands::CommandError& error) {
+    } catch (const base::Failure& error) {
       std::fprintf(stderr, "import in a child: %s: %s\n", error.path.c_str(), error.reason.c_str());
       _exit(1);
     }

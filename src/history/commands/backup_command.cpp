@@ -51,7 +51,7 @@ bool IsTheStore(const std::string& file, const std::string& store) {
 }
 
 std::string TakeBackup(int argc, char** argv, const CommandEnvironment& environment) {
-  auto wrong = [](const std::string& problem) { return CommandLineError{"backup", problem}; };
+  auto wrong = [](const std::string& problem) { return base::CommandLineError{"backup", problem}; };
   std::optional<std::string> storeOption;
   opterr = 0;
   optind = 0;  // glibc: start afresh, also after an earlier command line

@@ -11,9 +11,9 @@ namespace dxtally::history::commands {
 CommandResult RunCaught(const std::function<std::string()>& body) {
   try {
     return {body(), "", 0};
-  } catch (const CommandLineError& error) {
+  } catch (const base::CommandLineError& error) {
     return {"", UsageLines(error), kUsageError};
-  } catch (const CommandError& error) {
+  } catch (const base::Failure& error) {
     return {"", FailureLine(error), kFailure};
   } catch (const store::StoreError& error) {
     return {"", FailureLine({error.path, error.what()}), kFailure};

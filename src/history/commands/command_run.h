@@ -17,7 +17,7 @@ struct CommandResult {
 };
 
 // Runs `body`, which returns the standard output of a command that worked,
-// and catches what it throws: CommandError, CommandLineError, and the
+// and catches what it throws: base::Failure, base::CommandLineError, and the
 // store's and the files' own failures, as command_error.h prints them.
 CommandResult RunCaught(const std::function<std::string()>& body);
 

@@ -38,10 +38,15 @@ struct Options {
 // Where the lines go: standard output, in blocks.
 struct Output {
   std::string pending;
+  // Standard output failed: the run ends, whichever source it was reading.
+  bool failed = false;
 
   void Flush() {
     if (pending.empty()) return;
-    if (!host::WriteConsole(1, pending)) throw CommandError{"standard output", "cannot be written"};
+    if (!host::WriteConsole(1, pending)) {
+      failed = true;
+      throw base::Failure{"standard output", "cannot be written"};
+    }
     pending.clear();
   }
   void Take() {
@@ -62,7 +67,7 @@ plan::Plan LoadPlan(const std::string& name) {
   try {
     return plan::ParsePlan(text);
   } catch (const plan::PlanError& error) {
-    throw CommandError{name + ":" + std::to_string(error.line), error.reason};
+    throw base::Failure{name + ":" + std::to_string(error.line), error.reason};
   }
 }
 
@@ -146,6 +151,7 @@ int RunSpotsCommand(int argc, char** argv) {
       try {
         ReadSource(source, options, plan, now, output, totals);
       } catch (const base::Failure& error) {
+        if (output.failed) throw;
         // The other sources are read all the same; the run fails at its end.
         output.Flush();
         Fail(error.path, error.reason);
@@ -158,12 +164,8 @@ int RunSpotsCommand(int argc, char** argv) {
     if (!options.count) {
       host::WriteConsole(2, summary);
     } else if (!host::WriteConsole(1, summary)) {
-      throw CommandError{"standard output", "cannot be written"};
+      throw base::Failure{"standard output", "cannot be written"};
     }
-  } catch (const CommandError& error) {
-    host::WriteConsole(1, output.pending);
-    Fail(error.path, error.reason);
-    return kFailure;
   } catch (const base::Failure& error) {
     host::WriteConsole(1, output.pending);
     Fail(error.path, error.reason);

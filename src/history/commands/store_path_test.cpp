@@ -65,7 +65,7 @@ TEST(StorePath, TheOrderOfTheOptionTheVariablesTheUsersStoreAndTheSystemStore) {
     const VariableLookup variables = Variables(c.variables);
     if (c.usersStoreExists) dir.Write(fs::path(c.imports).lexically_relative(dir.root).string(), "");
     if (c.imports.empty()) {
-      EXPECT_THROW(FindStore(c.option, StoreUse::kImport, variables, system), CommandError);
+      EXPECT_THROW(FindStore(c.option, StoreUse::kImport, variables, system), base::Failure);
     } else {
       EXPECT_EQ(FindStore(c.option, StoreUse::kImport, variables, system).path, c.imports);
     }
