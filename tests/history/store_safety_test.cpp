@@ -201,9 +201,9 @@ TEST(StoreSafety, AFullDiskRollsBackTheBatchInHandAndKeepsWhatWasCommitted) {
   try {
     ImportAll(path, {dir.Path("a.dat")}, kBatch);
     FAIL() << "the import filled no disk";
-  } catch (const store::StoreError& error) {
+  } catch (const base::Failure& error) {
     EXPECT_EQ(error.path, path);
-    EXPECT_NE(std::string(error.what()).find("disk is full"), std::string::npos) << error.what();
+    EXPECT_NE(error.reason.find("disk is full"), std::string::npos) << error.reason;
   }
   const store::Database db = store::OpenStore(path, store::Access::kRead);
   const std::int64_t spots = store::QueryInteger(db, "SELECT count(*) FROM spot");

@@ -82,9 +82,9 @@ std::string TakeBackup(int argc, char** argv, const CommandEnvironment& environm
       [&](const std::string& temporary) {
         try {
           store::BackupStore(db, temporary);
-        } catch (const store::StoreError& error) {
+        } catch (const base::Failure& error) {
           // The temporary name is gone when this is read: name the file asked for.
-          if (error.path == temporary) throw store::StoreError(file, error.what());
+          if (error.path == temporary) throw base::Failure{file, error.reason};
           throw;
         }
       },

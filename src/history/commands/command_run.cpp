@@ -2,7 +2,6 @@
 
 #include "history/commands/command_error.h"
 #include "history/commands/replace_file.h"
-#include "history/store/database.h"
 #include "host/console.h"
 #include "host/process.h"
 
@@ -15,8 +14,6 @@ CommandResult RunCaught(const std::function<std::string()>& body) {
     return {"", UsageLines(error), kUsageError};
   } catch (const base::Failure& error) {
     return {"", FailureLine(error), kFailure};
-  } catch (const store::StoreError& error) {
-    return {"", FailureLine({error.path, error.what()}), kFailure};
   } catch (const FileError& error) {
     return {"", FailureLine({error.path, error.what()}), kFailure};
   }

@@ -142,8 +142,6 @@ int RunImportCommand(int argc, char** argv) {
     return Import(options);
   } catch (const base::Failure& error) {
     host::WriteConsoleLines(2, FailureLine(error), host::JournalPriority::kFailure);
-  } catch (const store::StoreError& error) {
-    host::WriteConsoleLines(2, FailureLine({error.path, error.what()}), host::JournalPriority::kFailure);
   }
   return kFailure;
 }

@@ -43,7 +43,7 @@ std::optional<std::string> LoadCty(const std::string& path, cty::CtyTable& table
 void RunReport(const ReportOptions& options, std::int64_t now) {
   const store::Database db = OpenViewStore(options.store);
   if (views::StoreIsEmpty(db))
-    throw store::StoreError(options.store.path, "the store holds no spots yet (dxtally import adds them)");
+    throw base::Failure{options.store.path, "the store holds no spots yet (dxtally import adds them)"};
   const std::string ctyPath = options.cty.value_or(kDefaultCtyPath);
   cty::CtyTable table;
   std::optional<std::string> ctyError = LoadCty(ctyPath, table);
@@ -51,7 +51,7 @@ void RunReport(const ReportOptions& options, std::int64_t now) {
   if (ctyError) ctyError = ctyPath + ": " + *ctyError + " (install hamradio-files, or give --cty FILE)";
   if (options.zone) {
     if (auto problem = views::ZoneProblem(db, options.request, *options.zone))
-      throw store::StoreError(options.store.path, *problem);
+      throw base::Failure{options.store.path, *problem};
   }
   render::PageFigures figures = ComputePageFigures(db, options.request, ctyError ? nullptr : &table, ctyPath, ctyError,
                                                    now, options.zone ? &*options.zone : nullptr);

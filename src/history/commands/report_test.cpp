@@ -54,11 +54,11 @@ TEST_F(ReportTest, AFailureLeavesThePageAsItWas) {
   dir.Write("www/page.html", "the old page");
   ReportOptions noStore = options;
   noStore.store = {dir.Path("missing.sqlite")};
-  EXPECT_THROW(RunReport(noStore, Utc("2026-12-25")), store::StoreError);
+  EXPECT_THROW(RunReport(noStore, Utc("2026-12-25")), base::Failure);
   ReportOptions emptyStore = options;
   emptyStore.store = {dir.Path("empty.sqlite")};
   testing::MakeHandStore(emptyStore.store.path, {});
-  EXPECT_THROW(RunReport(emptyStore, Utc("2026-12-25")), store::StoreError);
+  EXPECT_THROW(RunReport(emptyStore, Utc("2026-12-25")), base::Failure);
   ReportOptions noCty = options;
   noCty.cty = dir.Path("no-cty.dat");
   try {

@@ -90,9 +90,9 @@ TEST(StorePath, AnOlderSystemStoreIsLeftForItsOwnerToBringUpToDate) {
     try {
       (void)OpenViewStore({path, system});
       ADD_FAILURE() << "an older store was opened";
-    } catch (const store::StoreError& error) {
-      EXPECT_STREQ(error.what(), system ? "an older store; run dxtally import as dxtally to bring it up to date"
-                                        : "an older store; dxtally import brings it up to date");
+    } catch (const base::Failure& error) {
+      EXPECT_EQ(error.reason, system ? "an older store; run dxtally import as dxtally to bring it up to date"
+                                     : "an older store; dxtally import brings it up to date");
     }
   }
   EXPECT_EQ(fs::file_size(path), before);
@@ -101,8 +101,8 @@ TEST(StorePath, AnOlderSystemStoreIsLeftForItsOwnerToBringUpToDate) {
 std::string ReasonOf(const std::string& path) {
   try {
     (void)OpenViewStore({path, false});
-  } catch (const store::StoreError& error) {
-    return error.what();
+  } catch (const base::Failure& error) {
+    return error.reason;
   }
   return "opened";
 }

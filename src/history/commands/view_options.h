@@ -62,7 +62,7 @@ std::optional<std::string> ShowOnlyOption(const ViewOptions& options);
 std::optional<utc::Zone> ZoneOf(const std::string& subcommand, const ViewOptions& options);
 
 // Opens the view's store to read: never made nor migrated here. Throws
-// store::StoreError.
+// base::Failure.
 store::Database OpenViewStore(const StoreLocation& store);
 
 // The process' own environment and clock.
