@@ -1,7 +1,6 @@
 #include "history/commands/command_run.h"
 
 #include "history/commands/command_error.h"
-#include "history/commands/replace_file.h"
 #include "host/console.h"
 #include "host/process.h"
 
@@ -14,8 +13,6 @@ CommandResult RunCaught(const std::function<std::string()>& body) {
     return {"", UsageLines(error), kUsageError};
   } catch (const base::Failure& error) {
     return {"", FailureLine(error), kFailure};
-  } catch (const FileError& error) {
-    return {"", FailureLine({error.path, error.what()}), kFailure};
   }
 }
 

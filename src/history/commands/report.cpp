@@ -47,7 +47,7 @@ void RunReport(const ReportOptions& options, std::int64_t now) {
   const std::string ctyPath = options.cty.value_or(kDefaultCtyPath);
   cty::CtyTable table;
   std::optional<std::string> ctyError = LoadCty(ctyPath, table);
-  if (ctyError && options.cty) throw FileError(ctyPath, *ctyError);
+  if (ctyError && options.cty) throw base::Failure{ctyPath, *ctyError};
   if (ctyError) ctyError = ctyPath + ": " + *ctyError + " (install hamradio-files, or give --cty FILE)";
   if (options.zone) {
     if (auto problem = views::ZoneProblem(db, options.request, *options.zone))

@@ -64,9 +64,9 @@ TEST_F(ReportTest, AFailureLeavesThePageAsItWas) {
   try {
     RunReport(noCty, Utc("2026-12-25"));
     ADD_FAILURE() << "a page without the country file asked for was written";
-  } catch (const FileError& error) {
+  } catch (const base::Failure& error) {
     EXPECT_EQ(error.path, dir.Path("no-cty.dat"));
-    EXPECT_EQ(std::string(error.what()), "No such file or directory");
+    EXPECT_EQ(error.reason, "No such file or directory");
   }
   EXPECT_EQ(dir.Read("www/page.html"), "the old page");
 
@@ -75,7 +75,7 @@ TEST_F(ReportTest, AFailureLeavesThePageAsItWas) {
   try {
     RunReport(noDirectory, Utc("2026-12-25"));
     ADD_FAILURE() << "a page without its directory was written";
-  } catch (const FileError& error) {
+  } catch (const base::Failure& error) {
     EXPECT_EQ(error.path, dir.Path("gone/page.html"));
   }
 }
