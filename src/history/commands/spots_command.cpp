@@ -64,11 +64,7 @@ plan::Plan LoadPlan(const std::string& name) {
   if (name == "2026") return plan::DefaultPlan();
   if (name == "legacy") return plan::LegacyPlan();
   const std::string text = input::ReadWholeSource(host::HostNative(), name, kPlanFileLimit);
-  try {
-    return plan::ParsePlan(text);
-  } catch (const plan::PlanError& error) {
-    throw base::Failure{name + ":" + std::to_string(error.line), error.reason};
-  }
+  return plan::ParsePlan(text, name);
 }
 
 // Reads one source of a known or detected format and prints its spots.
