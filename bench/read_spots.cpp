@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
                                   nullptr},
                                  nullptr};
     input::ReadSource(read, std::nullopt, hooks);
-  } catch (const dxtally::host::SourceError& error) {
+  } catch (const dxtally::base::Failure& error) {
     std::fprintf(stderr, "read_spots: %s: %s\n", error.path.c_str(), error.reason.c_str());
     return 1;
   }

@@ -21,7 +21,7 @@ enum ErrorNumber : int {
   kPathNotFound = 76,
 };
 
-// The one failure type of the tool: every failed host call and every 16-bit
+// The node run's one failure type: every failed host call and every 16-bit
 // overflow is thrown as a DosError, and the run driver catches it in one
 // place. `path` is the file the failing call was about, relative to the
 // drive's root with "/" (empty for a failure with no file); `reason` holds

@@ -26,7 +26,7 @@ std::optional<std::string> EnvironmentVariable(const char* name) {
 PathKind KindOfPath(const std::string& path) {
   try {
     return DescribePath(HostNative(), path).kind;
-  } catch (const SourceError&) {
+  } catch (const base::Failure&) {
     return PathKind::kMissing;
   }
 }

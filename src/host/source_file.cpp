@@ -6,7 +6,7 @@ namespace dxtally::host {
 namespace {
 
 [[noreturn]] void Fail(const std::string& path, const NativeStatus& status) {
-  throw SourceError{path, SourceReason(status)};
+  throw base::Failure{path, SourceReason(status)};
 }
 
 }  // namespace
@@ -41,7 +41,7 @@ SourceFile OpenSourceFile(const Native& native, const std::string& path) {
     // A directory is refused as what is not a regular file; say what it is.
     NodeInfo info;
     if (native.inspect(NativeDirectory{}, path, &info).number == base::kNoError && info.kind == NodeKind::kDirectory) {
-      throw SourceError{path, "Is a directory"};
+      throw base::Failure{path, "Is a directory"};
     }
     Fail(path, status);
   }

@@ -3,7 +3,9 @@
 // The files the history reads its spots from, named by a plain path as the
 // command line gives them: a file opened for reading, standard input, what
 // stands at a path and the names in a directory. Every call goes through the
-// native table, so that tests can fail or shorten any of them.
+// native table, so that tests can fail or shorten any of them. A source that
+// cannot be read throws a base::Failure: its path as given, and why in words
+// ("permission denied").
 
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/failure.h"
 #include "host/native.h"
 #include "host/owned_handle.h"
 
@@ -18,13 +21,6 @@ namespace dxtally::host {
 
 // What a source is named on the command line when it is standard input.
 inline constexpr std::string_view kStandardInputName = "-";
-
-// A source that cannot be read: its path as given, and why in words
-// ("permission denied").
-struct SourceError {
-  std::string path;
-  std::string reason;
-};
 
 // What an open source file is now.
 struct SourceFacts {
@@ -45,22 +41,22 @@ struct SourceFile {
   NativeHandle input = kNoHandle;
 };
 
-// Opens `path` for reading, or standard input for "-". Throws SourceError.
+// Opens `path` for reading, or standard input for "-". Throws base::Failure.
 SourceFile OpenSourceFile(const Native& native, const std::string& path);
 
-// A file's identity, size and time. Throws SourceError.
+// A file's identity, size and time. Throws base::Failure.
 SourceFacts DescribeSourceFile(const SourceFile& source);
 
 // Reads up to `length` bytes of a file at `position`, fewer only at its end
-// (a read that the host cuts short is asked again). Throws SourceError.
+// (a read that the host cuts short is asked again). Throws base::Failure.
 std::size_t ReadSourceAt(const SourceFile& source, std::uint64_t position, char* out, std::size_t length);
 
 // Reads the next bytes of standard input, up to `length`; 0 at its end.
-// Throws SourceError.
+// Throws base::Failure.
 std::size_t ReadSourceNext(const SourceFile& source, char* out, std::size_t length);
 
 // Waits up to `timeoutMilliseconds` for standard input to have bytes or its
-// end; false when the time ran out first. Throws SourceError.
+// end; false when the time ran out first. Throws base::Failure.
 bool WaitForSourceInput(const SourceFile& source, int timeoutMilliseconds);
 
 enum class PathKind : std::uint8_t { kMissing, kFile, kDirectory, kOther };
@@ -74,12 +70,12 @@ struct PathFacts {
   std::uint32_t permissionBits = 0;
 };
 
-// What stands at `path`, links followed. Throws SourceError.
+// What stands at `path`, links followed. Throws base::Failure.
 PathFacts DescribePath(const Native& native, const std::string& path);
 PathKind KindOfPath(const Native& native, const std::string& path);
 
 // The names in the directory `path`, without "." and "..", in no order.
-// Throws SourceError.
+// Throws base::Failure.
 std::vector<std::string> NamesInDirectory(const Native& native, const std::string& path);
 
 // The words for a failed native call on a source ("permission denied").

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <string>
 
+#include "base/failure.h"
 #include "history/hand_store.h"
 
 int main(int argc, char** argv) {
@@ -27,6 +28,9 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "make_page_store: cannot write %s/cty.dat\n", dir.c_str());
       return 1;
     }
+  } catch (const dxtally::base::Failure& error) {
+    std::fprintf(stderr, "make_page_store: %s: %s\n", error.path.c_str(), error.reason.c_str());
+    return 1;
   } catch (const std::exception& error) {
     std::fprintf(stderr, "make_page_store: %s\n", error.what());
     return 1;

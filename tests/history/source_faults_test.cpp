@@ -25,7 +25,6 @@
 namespace dxtally::testing {
 namespace {
 
-using history::commands::CommandError;
 using history::commands::ImportSource;
 using history::commands::SourceInput;
 
@@ -63,7 +62,7 @@ std::vector<std::string> ImportDays(StoreFixture& f, const std::vector<std::stri
     try {
       ImportSource(f.db, import, SourceInput{path, std::nullopt, kNow, history::kNoTime, 1000, 0, native},
                    ClassifyByBuiltInPlans());
-    } catch (const CommandError& error) {
+    } catch (const base::Failure& error) {
       failures.push_back(error.path + ": " + error.reason);
     }
   }
@@ -175,7 +174,7 @@ TEST(SourceFaults, StandardInputTakesShortReadsAndNamesAFailedOne) {
             ImportSource(db, import,
                          SourceInput{"-", std::nullopt, kNow, history::kNoTime, 1000, 0, injector.NativeCalls()},
                          ClassifyByBuiltInPlans());
-          } catch (const CommandError& error) {
+          } catch (const base::Failure& error) {
             report = error.path + ": " + error.reason;
           }
           return 0;

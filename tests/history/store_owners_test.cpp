@@ -46,8 +46,8 @@ int RunAs(const Someone& who, const std::function<int()>& work) {
     if (setgroups(0, nullptr) != 0 || setgid(who.gid) != 0 || setuid(who.uid) != 0) _exit(90);
     try {
       _exit(work());
-    } catch (const store::StoreError& error) {
-      std::fprintf(stderr, "as another user: %s: %s\n", error.path.c_str(), error.what());
+    } catch (const base::Failure& error) {
+      std::fprintf(stderr, "as another user: %s: %s\n", error.path.c_str(), error.reason.c_str());
       _exit(91);
     } catch (...) {
       _exit(92);
@@ -171,8 +171,8 @@ TEST(StoreOwners, AWalOrShmOfNeitherTheStoresOwnerNorItsGroupIsRefused) {
       std::string refusal;
       try {
         (void)store::OpenStore(path, access);
-      } catch (const store::StoreError& error) {
-        refusal = error.path + ": " + error.what();
+      } catch (const base::Failure& error) {
+        refusal = error.path + ": " + error.reason;
       }
       if (c.refused) {
         EXPECT_TRUE(refusal.starts_with(path + c.suffix + ": neither the store's owner nor its group owns it"))

@@ -17,6 +17,7 @@
 #include "history/spot_text.h"
 #include "history/store/open_store.h"
 #include "history/store_fixture.h"
+#include "test_platform.h"
 
 namespace dxtally::history {
 namespace {
@@ -47,7 +48,7 @@ pid_t ImportInChild(const std::string& path, const std::vector<std::string>& fil
     } catch (const std::exception& error) {
       std::fprintf(stderr, "import in a child: %s\n", error.what());
       _exit(1);
-    } catch (const commands::CommandError& error) {
+    } catch (const base::Failure& error) {
       std::fprintf(stderr, "import in a child: %s: %s\n", error.path.c_str(), error.reason.c_str());
       _exit(1);
     }
@@ -201,9 +202,9 @@ TEST(StoreSafety, AFullDiskRollsBackTheBatchInHandAndKeepsWhatWasCommitted) {
   try {
     ImportAll(path, {dir.Path("a.dat")}, kBatch);
     FAIL() << "the import filled no disk";
-  } catch (const store::StoreError& error) {
+  } catch (const base::Failure& error) {
     EXPECT_EQ(error.path, path);
-    EXPECT_NE(std::string(error.what()).find("disk is full"), std::string::npos) << error.what();
+    EXPECT_NE(error.reason.find("disk is full"), std::string::npos) << error.reason;
   }
   const store::Database db = store::OpenStore(path, store::Access::kRead);
   const std::int64_t spots = store::QueryInteger(db, "SELECT count(*) FROM spot");
@@ -212,6 +213,21 @@ TEST(StoreSafety, AFullDiskRollsBackTheBatchInHandAndKeepsWhatWasCommitted) {
   EXPECT_EQ(store::QueryInteger(db, "SELECT sum(spots) FROM hour_counts"), spots);
   EXPECT_EQ(store::QueryInteger(db, "SELECT line FROM source"), spots);
   EXPECT_EQ(store::QueryInteger(db, "SELECT spots_added FROM import"), spots);
+}
+
+// `dxtally import` ends where its store fails, naming the store alone: the
+// sources after it are not read, as they are after a source that fails.
+TEST(StoreSafety, AFullDiskEndsTheImportThereNamingTheStore) {
+  const TempDir dir;
+  std::filesystem::create_directory(dir.Path("disk"));
+  const SmallDisk disk(dir.Path("disk"));
+  if (!disk.mounted) GTEST_SKIP() << "cannot mount a tmpfs here (needs root and CAP_SYS_ADMIN)";
+  dir.Write("a.dat", SpotFile(400000));
+  const std::string path = dir.Path("disk/history.sqlite");
+  const testing::CommandResult result =
+      testing::RunProgram(dir.root, DXTALLY_BINARY, {"import", "--store", path, dir.Path("a.dat"), dir.Path("b.dat")});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.output, "dxtally: " + path + ": the disk is full; the import in hand was rolled back\n");
 }
 
 }  // namespace

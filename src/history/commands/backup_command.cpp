@@ -45,13 +45,13 @@ bool IsTheStore(const std::string& file, const std::string& store) {
     if (!SameFile(host::DescribePath(native, fileDirectory), host::DescribePath(native, storeDirectory))) return false;
     return fileName == storeName || fileName == storeName + "-wal" || fileName == storeName + "-shm" ||
            fileName == storeName + "-journal";
-  } catch (const host::SourceError&) {
+  } catch (const base::Failure&) {
     return false;  // what cannot be looked at is found out by the copy
   }
 }
 
 std::string TakeBackup(int argc, char** argv, const CommandEnvironment& environment) {
-  auto wrong = [](const std::string& problem) { return CommandLineError{"backup", problem}; };
+  auto wrong = [](const std::string& problem) { return base::CommandLineError{"backup", problem}; };
   std::optional<std::string> storeOption;
   opterr = 0;
   optind = 0;  // glibc: start afresh, also after an earlier command line
@@ -82,9 +82,9 @@ std::string TakeBackup(int argc, char** argv, const CommandEnvironment& environm
       [&](const std::string& temporary) {
         try {
           store::BackupStore(db, temporary);
-        } catch (const store::StoreError& error) {
+        } catch (const base::Failure& error) {
           // The temporary name is gone when this is read: name the file asked for.
-          if (error.path == temporary) throw store::StoreError(file, error.what());
+          if (error.path == temporary) throw base::Failure{file, error.reason};
           throw;
         }
       },

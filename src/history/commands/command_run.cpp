@@ -1,8 +1,6 @@
 #include "history/commands/command_run.h"
 
 #include "history/commands/command_error.h"
-#include "history/commands/replace_file.h"
-#include "history/store/database.h"
 #include "host/console.h"
 #include "host/process.h"
 
@@ -11,14 +9,10 @@ namespace dxtally::history::commands {
 CommandResult RunCaught(const std::function<std::string()>& body) {
   try {
     return {body(), "", 0};
-  } catch (const CommandLineError& error) {
+  } catch (const base::CommandLineError& error) {
     return {"", UsageLines(error), kUsageError};
-  } catch (const CommandError& error) {
+  } catch (const base::Failure& error) {
     return {"", FailureLine(error), kFailure};
-  } catch (const store::StoreError& error) {
-    return {"", FailureLine({error.path, error.what()}), kFailure};
-  } catch (const FileError& error) {
-    return {"", FailureLine({error.path, error.what()}), kFailure};
   }
 }
 

@@ -17,8 +17,8 @@ struct CommandResult {
 };
 
 // Runs `body`, which returns the standard output of a command that worked,
-// and catches what it throws: CommandError, CommandLineError, and the
-// store's and the files' own failures, as command_error.h prints them.
+// and catches what it throws: base::Failure and base::CommandLineError, as
+// command_error.h prints them.
 CommandResult RunCaught(const std::function<std::string()>& body);
 
 // Writes a result to standard output and error; returns its status, or 1

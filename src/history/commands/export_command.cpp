@@ -10,11 +10,12 @@ namespace {
 
 std::string ExportMetrics(int argc, char** argv, const CommandEnvironment& environment) {
   const ViewOptions options = ParseViewOptions(argc, argv, environment);
-  if (!options.prometheusDir) throw CommandLineError{"export", "say where: --prometheus DIR"};
-  if (!options.operands.empty()) throw CommandLineError{"export", "unexpected argument " + Quoted(options.operands[0])};
-  if (auto option = ShowOnlyOption(options)) throw CommandLineError{"export", *option + " is for dxtally show"};
-  if (options.refresh) throw CommandLineError{"export", "--refresh is for dxtally report"};
-  if (options.tz) throw CommandLineError{"export", "--tz is for dxtally show and report"};
+  if (!options.prometheusDir) throw base::CommandLineError{"export", "say where: --prometheus DIR"};
+  if (!options.operands.empty())
+    throw base::CommandLineError{"export", "unexpected argument " + Quoted(options.operands[0])};
+  if (auto option = ShowOnlyOption(options)) throw base::CommandLineError{"export", *option + " is for dxtally show"};
+  if (options.refresh) throw base::CommandLineError{"export", "--refresh is for dxtally report"};
+  if (options.tz) throw base::CommandLineError{"export", "--tz is for dxtally show and report"};
   const store::Database db = OpenViewStore(options.store);
   const std::string text = render::PrometheusText(views::ComputeMetrics(db, options.request.plan, environment.now));
   // node_exporter may run as another user.

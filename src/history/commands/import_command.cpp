@@ -53,7 +53,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
 
 std::int32_t PlanVersion(const plan::Plan& plan) {
   std::int64_t version = 0;
-  if (!sources::TakeInteger(plan.version, version)) throw CommandError{"the 2026 plan", "its version is not a number"};
+  if (!sources::TakeInteger(plan.version, version)) throw base::Failure{"the 2026 plan", "its version is not a number"};
   return static_cast<std::int32_t>(version);
 }
 
@@ -80,13 +80,8 @@ int Import(const Options& options) {
   const std::int64_t now =
       std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
   const SourceOptions& sources = options.sources;
-  const std::vector<input::GivenSource> given = [&] {
-    try {
-      return input::ListSources(host::HostNative(), sources.drive, sources.sources, sources.format);
-    } catch (const host::SourceError& error) {
-      throw CommandError{error.path, error.reason};
-    }
-  }();
+  const std::vector<input::GivenSource> given =
+      input::ListSources(host::HostNative(), sources.drive, sources.sources, sources.format);
   const std::string path = StorePath(options.store);
   if (!options.store && !host::EnvironmentVariable("DXTALLY_STORE")) MakeStoreDirectory(path);
   const plan::Plan& current = plan::DefaultPlan();
@@ -108,7 +103,7 @@ int Import(const Options& options) {
   const ClassifySpot classify = [&current, &legacy](const Spot& spot) { return StoredSpotOf(spot, current, legacy); };
   std::int64_t files = 0;
   std::int64_t unchanged = 0;
-  std::vector<CommandError> failures;
+  std::vector<base::Failure> failures;
   for (const input::GivenSource& source : given) {
     try {
       const SourceReport report = ImportSource(
@@ -118,9 +113,11 @@ int Import(const Options& options) {
       NoteStart(report, notes);
       for (const std::string& reject : report.firstRejects)
         host::WriteConsoleLines(2, reject + "\n", host::JournalPriority::kRefusal);
-    } catch (const CommandError& error) {
-      // Named at once, and the other sources are imported all the same; the
-      // import is not counted as one that succeeded.
+    } catch (const base::Failure& error) {
+      // A failure of the store ends the import.
+      if (error.path == db.path) throw;
+      // A source's is named at once, and the other sources are imported all
+      // the same; the import is not counted as one that succeeded.
       host::WriteConsoleLines(2, FailureLine(error), host::JournalPriority::kFailure);
       failures.push_back(error);
     }
@@ -143,10 +140,8 @@ int RunImportCommand(int argc, char** argv) {
   if (const std::optional<int> status = ParseOptions(argc, argv, options)) return *status;
   try {
     return Import(options);
-  } catch (const CommandError& error) {
+  } catch (const base::Failure& error) {
     host::WriteConsoleLines(2, FailureLine(error), host::JournalPriority::kFailure);
-  } catch (const store::StoreError& error) {
-    host::WriteConsoleLines(2, FailureLine({error.path, error.what()}), host::JournalPriority::kFailure);
   }
   return kFailure;
 }

@@ -130,8 +130,10 @@ std::optional<input::Resume> ResumeOf(const store::ReadPlan& plan, SourceFormat 
   return resume;
 }
 
-SourceReport Import(const store::Database& db, store::Import& import, const SourceInput& input,
-                    const ClassifySpot& classify) {
+}  // namespace
+
+SourceReport ImportSource(const store::Database& db, store::Import& import, const SourceInput& input,
+                          const ClassifySpot& classify) {
   input::SourceRequest request{input.path, input.format, input.now, input.firstLineDay, true, input.native};
   input::SourceRead read = input::OpenSource(request);
   Commits c{db, import, input, classify, read, {}, {}, {}, Clock::now(), Clock::now(), 0};
@@ -143,7 +145,7 @@ SourceReport Import(const store::Database& db, store::Import& import, const Sour
   if (read.stream) {
     try {
       input::ReadSource(read, std::nullopt, c.Hooks());
-    } catch (const host::SourceError&) {
+    } catch (const base::Failure&) {
       store::Abandon(db, import);
       throw;
     }
@@ -170,7 +172,7 @@ SourceReport Import(const store::Database& db, store::Import& import, const Sour
         }
       }
     }
-  } catch (const host::SourceError&) {
+  } catch (const base::Failure&) {
     // The part read since the last commit is read again next time.
     store::Abandon(db, import);
     throw;
@@ -199,17 +201,6 @@ SourceReport Import(const store::Database& db, store::Import& import, const Sour
   c.batch.size = read.sizeRead;
   c.Commit();
   return c.report;
-}
-
-}  // namespace
-
-SourceReport ImportSource(const store::Database& db, store::Import& import, const SourceInput& input,
-                          const ClassifySpot& classify) {
-  try {
-    return Import(db, import, input, classify);
-  } catch (const host::SourceError& error) {
-    throw CommandError{error.path, error.reason};
-  }
 }
 
 }  // namespace dxtally::history::commands

@@ -64,9 +64,9 @@ struct SourceReport {
   std::vector<std::string> firstRejects;
 };
 
-// Imports one source. Throws CommandError for a source that cannot be read
-// and store::StoreError for a store that fails (the batch in hand rolled
-// back; what was committed stays).
+// Imports one source. Throws base::Failure for a source that cannot be read
+// and for a store that fails, then about the store's path (the batch in hand
+// rolled back; what was committed stays).
 SourceReport ImportSource(const store::Database& db, store::Import& import, const SourceInput& input,
                           const ClassifySpot& classify);
 

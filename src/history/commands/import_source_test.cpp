@@ -225,12 +225,12 @@ TEST(ImportSource, CommitsALargeFileInBatchesAndNamesAFileThatCannotBeRead) {
   try {
     f.Run("absent.dat");
     ADD_FAILURE() << "read";
-  } catch (const CommandError& error) {
+  } catch (const base::Failure& error) {
     EXPECT_EQ(error.path, f.dir.Path("absent.dat"));
     EXPECT_EQ(error.reason, "No such file or directory");
   }
   f.dir.Write("other.txt", "nothing here\n");
-  EXPECT_THROW(f.Run("other.txt"), CommandError);
+  EXPECT_THROW(f.Run("other.txt"), base::Failure);
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ Place PlaceOf(const std::string& path) {
   Place place;
   place.directory = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
   place.name = slash == std::string::npos ? path : path.substr(slash + 1);
-  if (place.name.empty() || place.name == "." || place.name == "..") throw FileError(path, "not a file name");
+  if (place.name.empty() || place.name == "." || place.name == "..") throw base::Failure{path, "not a file name"};
   return place;
 }
 
@@ -44,7 +44,7 @@ void Replace(const std::string& path, unsigned newMode, const host::Native& nati
     host::CommitReplacement(file);
     host::SyncDirectory(directory, path);
   } catch (const base::DosError& error) {
-    throw FileError(path, ReasonOf(error));
+    throw base::Failure{path, ReasonOf(error)};
   }
 }
 

@@ -4,19 +4,13 @@
 // never a part.
 
 #include <functional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
+#include "base/failure.h"
 #include "host/native.h"
 
 namespace dxtally::history::commands {
-
-// A file that could not be written: its path and why, as one line.
-struct FileError : std::runtime_error {
-  FileError(std::string path, const std::string& reason) : std::runtime_error(reason), path(std::move(path)) {}
-  std::string path;
-};
 
 // Writes bytes to a new file beside path (".NAME.XXXXXX"), syncs it and
 // renames it onto path, through the host's replacement of a named file
@@ -25,7 +19,7 @@ struct FileError : std::runtime_error {
 // anything else (a link, perhaps planted by another user to lend its
 // target's mode) or nothing, the file gets exactly `newMode`, whatever the
 // umask (a page is made to be read by a web server's user). Throws
-// FileError, and leaves no new file behind, where any step fails.
+// base::Failure, and leaves no new file behind, where any step fails.
 void ReplaceFile(const std::string& path, std::string_view bytes, unsigned newMode = 0644,
                  const host::Native& native = host::HostNative());
 

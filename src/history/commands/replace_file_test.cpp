@@ -75,9 +75,9 @@ TEST(ReplaceFile, AFailureNamesThePathAndLeavesNoTemporaryFile) {
     try {
       ReplaceFile(c.path, "bytes");
       ADD_FAILURE() << c.path << " was written";
-    } catch (const FileError& error) {
+    } catch (const base::Failure& error) {
       EXPECT_EQ(error.path, c.path);
-      EXPECT_EQ(std::string(error.what()), c.reason) << c.path;
+      EXPECT_EQ(error.reason, c.reason) << c.path;
     }
   }
   EXPECT_EQ(Names(dir.Path("www")), std::vector<std::string>{"page.html"});
@@ -153,7 +153,7 @@ TEST(ReplaceFile, AFileWrittenByNameIsRenamedIntoPlaceOrRemoved) {
   EXPECT_EQ(dir.Read("backup.sqlite"), "copied");
   EXPECT_EQ(ModeOf(path), 0640u);
 
-  EXPECT_THROW(ReplaceFileBy(path, [](const std::string&) { throw FileError("x", "stopped"); }), FileError);
+  EXPECT_THROW(ReplaceFileBy(path, [](const std::string&) { throw base::Failure{"x", "stopped"}; }), base::Failure);
   EXPECT_EQ(dir.Read("backup.sqlite"), "copied");
   EXPECT_EQ(Names(dir.root), std::vector<std::string>{"backup.sqlite"});
 }
@@ -188,9 +188,9 @@ TEST(ReplaceFile, AFailedStepLeavesTheOldFileAndNothingBeside) {
     try {
       ReplaceFile(path, page, 0644, *injector.NativeCalls());
       ADD_FAILURE() << "written";
-    } catch (const FileError& error) {
+    } catch (const base::Failure& error) {
       EXPECT_EQ(error.path, path);
-      EXPECT_EQ(std::string(error.what()), c.reason);
+      EXPECT_EQ(error.reason, c.reason);
     }
     EXPECT_GT(injector.Count(c.call, c.call == dxtally::testing::Call::kSyncDirectory ? "" : "page.html"), 0);
     // A failed sync of the directory comes after the rename: the new page is

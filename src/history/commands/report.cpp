@@ -34,7 +34,7 @@ std::optional<std::string> LoadCty(const std::string& path, cty::CtyTable& table
   std::string text;
   try {
     text = input::ReadWholeSource(host::HostNative(), path, kLongestCty);
-  } catch (const host::SourceError& error) {
+  } catch (const base::Failure& error) {
     return error.reason;
   }
   return cty::ParseCty(text, table);
@@ -43,15 +43,15 @@ std::optional<std::string> LoadCty(const std::string& path, cty::CtyTable& table
 void RunReport(const ReportOptions& options, std::int64_t now) {
   const store::Database db = OpenViewStore(options.store);
   if (views::StoreIsEmpty(db))
-    throw store::StoreError(options.store.path, "the store holds no spots yet (dxtally import adds them)");
+    throw base::Failure{options.store.path, "the store holds no spots yet (dxtally import adds them)"};
   const std::string ctyPath = options.cty.value_or(kDefaultCtyPath);
   cty::CtyTable table;
   std::optional<std::string> ctyError = LoadCty(ctyPath, table);
-  if (ctyError && options.cty) throw FileError(ctyPath, *ctyError);
+  if (ctyError && options.cty) throw base::Failure{ctyPath, *ctyError};
   if (ctyError) ctyError = ctyPath + ": " + *ctyError + " (install hamradio-files, or give --cty FILE)";
   if (options.zone) {
     if (auto problem = views::ZoneProblem(db, options.request, *options.zone))
-      throw store::StoreError(options.store.path, *problem);
+      throw base::Failure{options.store.path, *problem};
   }
   render::PageFigures figures = ComputePageFigures(db, options.request, ctyError ? nullptr : &table, ctyPath, ctyError,
                                                    now, options.zone ? &*options.zone : nullptr);

@@ -45,9 +45,9 @@ std::optional<std::string> LoadCty(const std::string& path, cty::CtyTable& table
 
 // Opens the store for reading, computes the page and writes it into place at
 // options.output. A country file that was asked for must be read; the
-// default one may be missing, and the page says so. Throws store::StoreError
-// (also for a store that holds no spots yet) or FileError; the page is then
-// left as it was.
+// default one may be missing, and the page says so. Throws base::Failure
+// (also for a store that holds no spots yet, or a page that cannot be
+// written); the page is then left as it was.
 void RunReport(const ReportOptions& options, std::int64_t now);
 
 }  // namespace dxtally::history::commands

@@ -14,10 +14,10 @@ namespace {
 
 // Takes -o FILE, -oFILE, --output FILE and --output=FILE out of the command
 // line, which then holds only the options the views share. Throws
-// CommandLineError where the output is given wrong.
+// base::CommandLineError where the output is given wrong.
 std::optional<std::string> TakeOutput(std::vector<char*>& args) {
   std::optional<std::string> output;
-  auto wrong = [](const std::string& problem) { return CommandLineError{"report", problem}; };
+  auto wrong = [](const std::string& problem) { return base::CommandLineError{"report", problem}; };
   std::vector<char*> rest;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string arg = args[i];
@@ -48,7 +48,7 @@ std::optional<std::string> TakeOutput(std::vector<char*>& args) {
 std::string WritePage(int argc, char** argv, const CommandEnvironment& environment) {
   std::vector<char*> args(argv, argv + argc);
   const std::optional<std::string> output = TakeOutput(args);
-  auto wrong = [](const std::string& problem) { return CommandLineError{"report", problem}; };
+  auto wrong = [](const std::string& problem) { return base::CommandLineError{"report", problem}; };
   std::optional<std::string> title;
   if (auto problem = TakeTitle(args, title)) throw wrong(*problem);
   // The page shows its period to the minute, so by default it ends at one.

@@ -54,19 +54,19 @@ TEST_F(ReportTest, AFailureLeavesThePageAsItWas) {
   dir.Write("www/page.html", "the old page");
   ReportOptions noStore = options;
   noStore.store = {dir.Path("missing.sqlite")};
-  EXPECT_THROW(RunReport(noStore, Utc("2026-12-25")), store::StoreError);
+  EXPECT_THROW(RunReport(noStore, Utc("2026-12-25")), base::Failure);
   ReportOptions emptyStore = options;
   emptyStore.store = {dir.Path("empty.sqlite")};
   testing::MakeHandStore(emptyStore.store.path, {});
-  EXPECT_THROW(RunReport(emptyStore, Utc("2026-12-25")), store::StoreError);
+  EXPECT_THROW(RunReport(emptyStore, Utc("2026-12-25")), base::Failure);
   ReportOptions noCty = options;
   noCty.cty = dir.Path("no-cty.dat");
   try {
     RunReport(noCty, Utc("2026-12-25"));
     ADD_FAILURE() << "a page without the country file asked for was written";
-  } catch (const FileError& error) {
+  } catch (const base::Failure& error) {
     EXPECT_EQ(error.path, dir.Path("no-cty.dat"));
-    EXPECT_EQ(std::string(error.what()), "No such file or directory");
+    EXPECT_EQ(error.reason, "No such file or directory");
   }
   EXPECT_EQ(dir.Read("www/page.html"), "the old page");
 
@@ -75,7 +75,7 @@ TEST_F(ReportTest, AFailureLeavesThePageAsItWas) {
   try {
     RunReport(noDirectory, Utc("2026-12-25"));
     ADD_FAILURE() << "a page without its directory was written";
-  } catch (const FileError& error) {
+  } catch (const base::Failure& error) {
     EXPECT_EQ(error.path, dir.Path("gone/page.html"));
   }
 }

@@ -44,7 +44,7 @@ std::string Continents(const store::Database& db, const ViewOptions& options) {
   std::optional<std::string> ctyError = LoadCty(path, table);
   // A cty.dat named on the command line must be there; the default one may
   // be missing, and the view says so.
-  if (ctyError && options.ctyPath) throw CommandError{path, *ctyError};
+  if (ctyError && options.ctyPath) throw base::Failure{path, *ctyError};
   if (ctyError) ctyError = path + ": " + *ctyError + " (install hamradio-files, or give --cty FILE)";
   return Render(views::ComputeContinents(db, options.request, ctyError ? nullptr : &table, path, ctyError),
                 options.format, render::ContinentsText, render::ContinentsJson, render::ContinentsCsv);
@@ -64,14 +64,14 @@ bool IsCallPattern(std::string_view text) {
 // The call view's question, from the command line.
 views::CallQuery CallQueryOf(const ViewOptions& options) {
   if (options.operands.size() > 2 || (options.operands.size() == 2 && options.spotter))
-    throw CommandLineError{"show", "call: give one DX call, or --spotter CALL"};
+    throw base::CommandLineError{"show", "call: give one DX call, or --spotter CALL"};
   if (options.operands.size() == 1 && !options.spotter)
-    throw CommandLineError{"show", "call: name the call (show call CALL, or show call --spotter CALL)"};
+    throw base::CommandLineError{"show", "call: name the call (show call CALL, or show call --spotter CALL)"};
   views::CallQuery query;
   query.side = options.spotter ? views::CallSide::kSpotter : views::CallSide::kDx;
   query.pattern = options.spotter ? *options.spotter : options.operands[1];
   if (!IsCallPattern(query.pattern)) {
-    throw CommandLineError{
+    throw base::CommandLineError{
         "show", Quoted(query.pattern) + " is not a call (letters, digits, /, - and #, with * and ? as wildcards)"};
   }
   if (options.last) query.last = static_cast<int>(*options.last);
@@ -82,7 +82,7 @@ std::string Call(const store::Database& db, const ViewOptions& options, const vi
   const std::string path = options.ctyPath.value_or(kDefaultCtyPath);
   cty::CtyTable table;
   std::optional<std::string> ctyError = LoadCty(path, table);
-  if (ctyError && options.ctyPath) throw CommandError{path, *ctyError};
+  if (ctyError && options.ctyPath) throw base::Failure{path, *ctyError};
   if (ctyError) ctyError = path + ": " + *ctyError + " (install hamradio-files, or give --cty FILE)";
   return Render(views::ComputeCallHistory(db, options.request, query, ctyError ? nullptr : &table, path, ctyError),
                 options.format, render::CallText, render::CallJson, render::CallCsv);
@@ -90,32 +90,34 @@ std::string Call(const store::Database& db, const ViewOptions& options, const vi
 
 std::string ShowView(int argc, char** argv, const CommandEnvironment& environment) {
   ViewOptions options = ParseViewOptions(argc, argv, environment);
-  if (options.operands.empty()) throw CommandLineError{"show", "name one view: " + std::string(kViewList)};
+  if (options.operands.empty()) throw base::CommandLineError{"show", "name one view: " + std::string(kViewList)};
   const std::string name = options.operands[0];
   constexpr std::array<std::string_view, 8> kViews = {"bands",    "hours", "days",       "months",
                                                       "spotters", "dx",    "continents", "call"};
   if (std::find(kViews.begin(), kViews.end(), name) == kViews.end())
-    throw CommandLineError{"show", "unknown view " + Quoted(name) + " (" + std::string(kViewList) + ")"};
+    throw base::CommandLineError{"show", "unknown view " + Quoted(name) + " (" + std::string(kViewList) + ")"};
   if (name != "call" && options.operands.size() != 1)
-    throw CommandLineError{"show", "name one view: " + std::string(kViewList)};
-  if (options.request.band && name != "spotters") throw CommandLineError{"show", "--band is for the spotters view"};
-  if (options.months && name != "months") throw CommandLineError{"show", "--months is for the months view"};
+    throw base::CommandLineError{"show", "name one view: " + std::string(kViewList)};
+  if (options.request.band && name != "spotters")
+    throw base::CommandLineError{"show", "--band is for the spotters view"};
+  if (options.months && name != "months") throw base::CommandLineError{"show", "--months is for the months view"};
   if ((options.spotter || options.last) && name != "call")
-    throw CommandLineError{"show", std::string(options.spotter ? "--spotter" : "--last") + " is for the call view"};
-  if (options.refresh) throw CommandLineError{"show", "--refresh is for dxtally report"};
-  if (options.prometheusDir) throw CommandLineError{"show", "--prometheus is for dxtally export"};
+    throw base::CommandLineError{"show",
+                                 std::string(options.spotter ? "--spotter" : "--last") + " is for the call view"};
+  if (options.refresh) throw base::CommandLineError{"show", "--refresh is for dxtally report"};
+  if (options.prometheusDir) throw base::CommandLineError{"show", "--prometheus is for dxtally export"};
   if (name == "months" && !options.startGiven)
     options.request.period.since = utc::AddMonths(options.request.period.until - 1, 1 - kDefaultMonths);
 
   std::optional<views::CallQuery> callQuery;
   if (name == "call") callQuery = CallQueryOf(options);
   if (options.tz && (name == "months" || name == "call"))
-    throw CommandLineError{"show", "--tz is for the hours and days views (months and call count UTC days)"};
+    throw base::CommandLineError{"show", "--tz is for the hours and days views (months and call count UTC days)"};
   const std::optional<utc::Zone> zone = ZoneOf("show", options);
 
   const store::Database db = OpenViewStore(options.store);
   if (views::StoreIsEmpty(db))
-    throw CommandError{options.store.path, "the store holds no spots yet (dxtally import adds them)"};
+    throw base::Failure{options.store.path, "the store holds no spots yet (dxtally import adds them)"};
   const auto format = options.format;
   const auto& request = options.request;
   // One read transaction: every query of the view sees the same store, also
@@ -124,7 +126,7 @@ std::string ShowView(int argc, char** argv, const CommandEnvironment& environmen
   if (name == "bands")
     return Render(views::ComputeBands(db, request), format, render::BandsText, render::BandsJson, render::BandsCsv);
   if (zone && (name == "hours" || name == "days")) {
-    if (auto problem = views::ZoneProblem(db, request, *zone)) throw CommandError{options.store.path, *problem};
+    if (auto problem = views::ZoneProblem(db, request, *zone)) throw base::Failure{options.store.path, *problem};
     if (name == "hours") {
       return Render(views::ComputeZonedHours(db, request, *zone), format, render::HoursText, render::HoursJson,
                     render::HoursCsv);

@@ -38,10 +38,15 @@ struct Options {
 // Where the lines go: standard output, in blocks.
 struct Output {
   std::string pending;
+  // Standard output failed: the run ends, whichever source it was reading.
+  bool failed = false;
 
   void Flush() {
     if (pending.empty()) return;
-    if (!host::WriteConsole(1, pending)) throw CommandError{"standard output", "cannot be written"};
+    if (!host::WriteConsole(1, pending)) {
+      failed = true;
+      throw base::Failure{"standard output", "cannot be written"};
+    }
     pending.clear();
   }
   void Take() {
@@ -59,11 +64,7 @@ plan::Plan LoadPlan(const std::string& name) {
   if (name == "2026") return plan::DefaultPlan();
   if (name == "legacy") return plan::LegacyPlan();
   const std::string text = input::ReadWholeSource(host::HostNative(), name, kPlanFileLimit);
-  try {
-    return plan::ParsePlan(text);
-  } catch (const plan::PlanError& error) {
-    throw CommandError{name + ":" + std::to_string(error.line), error.reason};
-  }
+  return plan::ParsePlan(text, name);
 }
 
 // Reads one source of a known or detected format and prints its spots.
@@ -145,7 +146,8 @@ int RunSpotsCommand(int argc, char** argv) {
          input::ListSources(host::HostNative(), given.drive, given.sources, given.format)) {
       try {
         ReadSource(source, options, plan, now, output, totals);
-      } catch (const host::SourceError& error) {
+      } catch (const base::Failure& error) {
+        if (output.failed) throw;
         // The other sources are read all the same; the run fails at its end.
         output.Flush();
         Fail(error.path, error.reason);
@@ -158,13 +160,9 @@ int RunSpotsCommand(int argc, char** argv) {
     if (!options.count) {
       host::WriteConsole(2, summary);
     } else if (!host::WriteConsole(1, summary)) {
-      throw CommandError{"standard output", "cannot be written"};
+      throw base::Failure{"standard output", "cannot be written"};
     }
-  } catch (const CommandError& error) {
-    host::WriteConsole(1, output.pending);
-    Fail(error.path, error.reason);
-    return kFailure;
-  } catch (const host::SourceError& error) {
+  } catch (const base::Failure& error) {
     host::WriteConsole(1, output.pending);
     Fail(error.path, error.reason);
     return kFailure;

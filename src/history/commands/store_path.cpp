@@ -17,7 +17,7 @@ StoreLocation FindStore(const std::optional<std::string>& option, StoreUse use, 
   } else if (auto home = variable("HOME")) {
     own = *home + "/.local/state/dxtally/history.sqlite";
   } else if (use == StoreUse::kImport) {
-    throw CommandError{"the store", "no --store, DXTALLY_STORE, XDG_STATE_HOME nor HOME to say where it is"};
+    throw base::Failure{"the store", "no --store, DXTALLY_STORE, XDG_STATE_HOME nor HOME to say where it is"};
   }
   if (use == StoreUse::kImport) return {own};
   // A user who never imported reads what the service imports.
@@ -33,7 +33,7 @@ void MakeStoreDirectory(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   if (slash == std::string::npos || slash == 0) return;
   const std::string parent = path.substr(0, slash);
-  if (const std::optional<std::string> problem = host::MakeDirectories(parent)) throw CommandError{parent, *problem};
+  if (const std::optional<std::string> problem = host::MakeDirectories(parent)) throw base::Failure{parent, *problem};
 }
 
 }  // namespace dxtally::history::commands

@@ -30,7 +30,7 @@ struct StoreLocation {
 using VariableLookup = std::function<std::optional<std::string>(const char*)>;
 
 // The store for `use`: `option` is --store. `systemPath` is where the system
-// store is (kSystemStorePath but in tests). Throws CommandError when nothing
+// store is (kSystemStorePath but in tests). Throws base::Failure when nothing
 // says where the user's store is (no HOME).
 StoreLocation FindStore(const std::optional<std::string>& option, StoreUse use, const VariableLookup& variable,
                         const std::string& systemPath = kSystemStorePath);
@@ -39,7 +39,7 @@ StoreLocation FindStore(const std::optional<std::string>& option, StoreUse use, 
 std::string StorePath(const std::optional<std::string>& option);
 
 // Makes the directory of a store at `path` where it is missing (a first
-// import under $XDG_STATE_HOME). Throws CommandError.
+// import under $XDG_STATE_HOME). Throws base::Failure.
 void MakeStoreDirectory(const std::string& path);
 
 }  // namespace dxtally::history::commands

@@ -65,7 +65,7 @@ TEST(StorePath, TheOrderOfTheOptionTheVariablesTheUsersStoreAndTheSystemStore) {
     const VariableLookup variables = Variables(c.variables);
     if (c.usersStoreExists) dir.Write(fs::path(c.imports).lexically_relative(dir.root).string(), "");
     if (c.imports.empty()) {
-      EXPECT_THROW(FindStore(c.option, StoreUse::kImport, variables, system), CommandError);
+      EXPECT_THROW(FindStore(c.option, StoreUse::kImport, variables, system), base::Failure);
     } else {
       EXPECT_EQ(FindStore(c.option, StoreUse::kImport, variables, system).path, c.imports);
     }
@@ -90,9 +90,9 @@ TEST(StorePath, AnOlderSystemStoreIsLeftForItsOwnerToBringUpToDate) {
     try {
       (void)OpenViewStore({path, system});
       ADD_FAILURE() << "an older store was opened";
-    } catch (const store::StoreError& error) {
-      EXPECT_STREQ(error.what(), system ? "an older store; run dxtally import as dxtally to bring it up to date"
-                                        : "an older store; dxtally import brings it up to date");
+    } catch (const base::Failure& error) {
+      EXPECT_EQ(error.reason, system ? "an older store; run dxtally import as dxtally to bring it up to date"
+                                     : "an older store; dxtally import brings it up to date");
     }
   }
   EXPECT_EQ(fs::file_size(path), before);
@@ -101,8 +101,8 @@ TEST(StorePath, AnOlderSystemStoreIsLeftForItsOwnerToBringUpToDate) {
 std::string ReasonOf(const std::string& path) {
   try {
     (void)OpenViewStore({path, false});
-  } catch (const store::StoreError& error) {
-    return error.what();
+  } catch (const base::Failure& error) {
+    return error.reason;
   }
   return "opened";
 }

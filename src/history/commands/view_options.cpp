@@ -66,10 +66,10 @@ std::int64_t Count(const std::string& subcommand, const char* name, const std::s
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   const bool whole = !text.empty() && end == text.data() + text.size() && text.front() != '+';
   if (whole && (error == std::errc::result_out_of_range || (error == std::errc{} && value > most))) {
-    throw CommandLineError{subcommand, std::string(name) + ": at most " + std::to_string(most)};
+    throw base::CommandLineError{subcommand, std::string(name) + ": at most " + std::to_string(most)};
   }
   if (!whole || error != std::errc{} || value < 1) {
-    throw CommandLineError{subcommand, std::string(name) + " is a whole number from 1 on, not " + Quoted(text)};
+    throw base::CommandLineError{subcommand, std::string(name) + " is a whole number from 1 on, not " + Quoted(text)};
   }
   return value;
 }
@@ -78,7 +78,7 @@ views::Who WhoOf(const std::string& subcommand, const std::string& value) {
   if (value == "all") return views::Who::kAll;
   if (value == "people") return views::Who::kPeople;
   if (value == "skimmers") return views::Who::kSkimmers;
-  throw CommandLineError{subcommand, "--who is people, skimmers or all, not " + Quoted(value)};
+  throw base::CommandLineError{subcommand, "--who is people, skimmers or all, not " + Quoted(value)};
 }
 
 void CheckBand(const std::string& subcommand, const views::Request& request) {
@@ -86,7 +86,7 @@ void CheckBand(const std::string& subcommand, const views::Request& request) {
   if (*request.band == views::kOutBand || std::find(bands.begin(), bands.end(), *request.band) != bands.end()) return;
   std::string known;
   for (const auto& b : bands) known += (known.empty() ? "" : ", ") + b;
-  throw CommandLineError{
+  throw base::CommandLineError{
       subcommand, "unknown band " + Quoted(*request.band) + " in plan " + request.plan + " (" + known + ", out)"};
 }
 
@@ -94,7 +94,7 @@ void CheckBand(const std::string& subcommand, const views::Request& request) {
 
 ViewOptions ParseViewOptions(int argc, char** argv, const CommandEnvironment& environment) {
   const std::string subcommand = argv[0];
-  auto wrong = [&subcommand](const std::string& problem) { return CommandLineError{subcommand, problem}; };
+  auto wrong = [&subcommand](const std::string& problem) { return base::CommandLineError{subcommand, problem}; };
   ViewOptions options;
   std::optional<std::int64_t> since;
   std::optional<std::int64_t> until;
@@ -175,8 +175,8 @@ std::optional<std::string> ShowOnlyOption(const ViewOptions& options) {
 std::optional<utc::Zone> ZoneOf(const std::string& subcommand, const ViewOptions& options) {
   if (!options.tz) return std::nullopt;
   if (!host::TimeZoneExists(*options.tz)) {
-    throw CommandLineError{subcommand, "unknown time zone " + Quoted(*options.tz) +
-                                           " (a name of the system's tzdata, such as Europe/Madrid, or local)"};
+    throw base::CommandLineError{subcommand, "unknown time zone " + Quoted(*options.tz) +
+                                                 " (a name of the system's tzdata, such as Europe/Madrid, or local)"};
   }
   host::SelectTimeZone(*options.tz);
   return utc::Zone{*options.tz, [](std::int64_t time) { return std::int64_t{host::UtcOffsetAt(time)}; }};

@@ -50,7 +50,7 @@ inline constexpr std::int64_t kMostLast = 100000;
 inline constexpr std::int64_t kMostRefresh = 86400;
 
 // Reads the command line (argv[0] is the subcommand's name). Throws
-// CommandLineError for what is wrong with it.
+// base::CommandLineError for what is wrong with it.
 ViewOptions ParseViewOptions(int argc, char** argv, const CommandEnvironment& environment);
 
 // The first option given that only `show` takes (--months, --spotter,
@@ -58,11 +58,11 @@ ViewOptions ParseViewOptions(int argc, char** argv, const CommandEnvironment& en
 std::optional<std::string> ShowOnlyOption(const ViewOptions& options);
 
 // The zone of --tz, made the process' own; empty for UTC (no --tz). Throws
-// CommandLineError for a zone the system does not have.
+// base::CommandLineError for a zone the system does not have.
 std::optional<utc::Zone> ZoneOf(const std::string& subcommand, const ViewOptions& options);
 
 // Opens the view's store to read: never made nor migrated here. Throws
-// store::StoreError.
+// base::Failure.
 store::Database OpenViewStore(const StoreLocation& store);
 
 // The process' own environment and clock.

@@ -25,7 +25,7 @@ struct ArchiveInput {
   const host::SourceFile* source = nullptr;
   std::uint64_t position = 0;
   std::vector<char> block = std::vector<char>(kBlockSize);
-  std::optional<host::SourceError> failure;
+  std::optional<base::Failure> failure;
 };
 
 la_ssize_t ReadBlock(archive* handle, void* data, const void** buffer) {
@@ -38,7 +38,7 @@ la_ssize_t ReadBlock(archive* handle, void* data, const void** buffer) {
     input.position += got;
     *buffer = input.block.data();
     return static_cast<la_ssize_t>(got);
-  } catch (const host::SourceError& error) {
+  } catch (const base::Failure& error) {
     input.failure = error;
     archive_set_error(handle, kMiscellaneousError, "%s", error.reason.c_str());
     return -1;
@@ -49,9 +49,9 @@ la_ssize_t ReadBlock(archive* handle, void* data, const void** buffer) {
 int CloseInput(archive* /*handle*/, void* /*data*/) { return ARCHIVE_OK; }
 
 [[noreturn]] void Fail(archive* handle, const ArchiveInput& input) {
-  if (input.failure) throw host::SourceError{input.failure->path, input.failure->reason};
+  if (input.failure) throw base::Failure{input.failure->path, input.failure->reason};
   const char* reason = archive_error_string(handle);
-  throw host::SourceError{input.source->path, reason != nullptr ? reason : "cannot be read"};
+  throw base::Failure{input.source->path, reason != nullptr ? reason : "cannot be read"};
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ bool IsCompressed(std::string_view firstBytes);
 // Hands `take` the decompressed bytes in pieces, in order, until the end or
 // until `take` returns false: every member of a ZIP in archive order, a line
 // end put after a member whose last line has none so that no line runs from
-// one member into the next. Throws host::SourceError.
+// one member into the next. Throws base::Failure.
 void ReadCompressed(const host::SourceFile& source, const std::function<bool(std::string_view)>& take);
 
 }  // namespace dxtally::history::input

@@ -67,7 +67,7 @@ void Walk(const host::Native& native, const std::string& directory, const std::s
 bool IsDirectory(const host::Native& native, const std::string& path) {
   try {
     return host::KindOfPath(native, path) == host::PathKind::kDirectory;
-  } catch (const host::SourceError&) {
+  } catch (const base::Failure&) {
     return false;
   }
 }
@@ -95,7 +95,7 @@ std::string NodeDatabasePath(const host::Native& native, const std::string& root
   try {
     return host::ResolvePath(drive, "\\packclus\\dx.dat").hostPath;
   } catch (const base::DosError&) {
-    throw host::SourceError{root + "/packclus/dx.dat", "path not found"};
+    throw base::Failure{root + "/packclus/dx.dat", "path not found"};
   }
 }
 

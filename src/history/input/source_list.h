@@ -21,19 +21,19 @@ struct GivenSource {
 
 // The sources in the order they are read: the drive's dx.dat first, then
 // each SOURCE (a directory stands for its spots tree's files). `format`
-// (--format) is that of every single file. Throws host::SourceError.
+// (--format) is that of every single file. Throws base::Failure.
 std::vector<GivenSource> ListSources(const host::Native& native, const std::optional<std::string>& drive,
                                      const std::vector<std::string>& sources, std::optional<SourceFormat> format);
 
 // The spot files (*.dat) under `directory`, a DXSpider spots tree
 // (YYYY/DDD.dat): ordered by year, then day, each compared as a number; the
 // daily summaries (*.dys) and other files are passed over. Throws
-// host::SourceError.
+// base::Failure.
 std::vector<std::string> SpotsTreeFiles(const host::Native& native, const std::string& directory);
 
 // The host path of packclus/dx.dat on the drive at `root`, each name matched
 // exactly first, then ignoring case, as the node run does. Throws
-// host::SourceError.
+// base::Failure.
 std::string NodeDatabasePath(const host::Native& native, const std::string& root);
 
 }  // namespace dxtally::history::input

@@ -37,7 +37,7 @@ void FeedBlock(SourceRead& read, std::string_view bytes, std::uint64_t start, co
 // format, and feeds them.
 void Start(SourceRead& read, const sources::Sinks& sinks) {
   if (!read.format) read.format = sources::DetectFormat(read.head);
-  if (!read.format) throw host::SourceError{read.request.path, std::string(sources::kDetectionExpectation)};
+  if (!read.format) throw base::Failure{read.request.path, std::string(sources::kDetectionExpectation)};
   read.reader = sources::StartReader(*read.format, read.options);
   const std::string head = std::move(read.head);
   read.head.clear();
@@ -189,7 +189,7 @@ ReadEnd ReadSource(SourceRead& read, const std::optional<Resume>& resume, const 
     }
     if (!read.reader->restart) sources::Finish(*read.reader, hooks.sinks);
     if (!read.reader->restart) return ReadEnd::kRead;
-    if (read.stream) throw host::SourceError{read.request.path, "standard input cannot be read again"};
+    if (read.stream) throw base::Failure{read.request.path, "standard input cannot be read again"};
     // Too many lines waited for a date: once more from the first of them.
     const sources::ReaderState again = *read.reader->restart;
     read.reader = sources::ResumeReader(again, read.options);
@@ -226,7 +226,7 @@ std::string ReadWholeSource(const host::Native& native, const std::string& path,
   const host::SourceFile file = host::OpenSourceFile(native, path);
   std::string text;
   const auto take = [&](std::string_view bytes) {
-    if (text.size() + bytes.size() > limit) throw host::SourceError{path, "longer than a plan file may be"};
+    if (text.size() + bytes.size() > limit) throw base::Failure{path, "longer than a plan file may be"};
     text.append(bytes);
     return true;
   };

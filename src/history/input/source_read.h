@@ -62,7 +62,7 @@ struct SourceRead {
   std::uint64_t currentStart = 0;
 };
 
-// Opens a source and looks at what it is. Throws host::SourceError.
+// Opens a source and looks at what it is. Throws base::Failure.
 SourceRead OpenSource(const SourceRequest& request);
 
 // A kept state to go on from, and the bytes that must lie just before its
@@ -89,7 +89,7 @@ enum class ReadEnd : std::uint8_t {
 };
 
 // Reads the source to its end from its start or from `resume`. Throws
-// host::SourceError for a source that cannot be read, and what the sinks
+// base::Failure for a source that cannot be read, and what the sinks
 // throw.
 ReadEnd ReadSource(SourceRead& read, const std::optional<Resume>& resume, const ReadHooks& hooks);
 
@@ -98,7 +98,7 @@ ReadEnd ReadSource(SourceRead& read, const std::optional<Resume>& resume, const 
 std::string BytesBefore(const SourceRead& read, std::uint64_t position, std::size_t length);
 
 // A whole small file's bytes, decompressed (a plan file). Throws
-// host::SourceError, also for a file longer than `limit`.
+// base::Failure, also for a file longer than `limit`.
 std::string ReadWholeSource(const host::Native& native, const std::string& path, std::size_t limit);
 
 }  // namespace dxtally::history::input

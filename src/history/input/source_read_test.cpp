@@ -127,7 +127,7 @@ TEST(SourceRead, AWholeSmallFileIsReadAndALongOneRefused) {
   EXPECT_EQ(ReadWholeSource(host::HostNative(), dir.Path("plan.txt"), 100), "plan mine 1\n");
   testing::WriteGzip(dir.Path("plan.txt.gz"), "plan mine 1\n", 0);
   EXPECT_EQ(ReadWholeSource(host::HostNative(), dir.Path("plan.txt.gz"), 100), "plan mine 1\n");
-  EXPECT_THROW(ReadWholeSource(host::HostNative(), dir.Path("plan.txt"), 5), host::SourceError);
+  EXPECT_THROW(ReadWholeSource(host::HostNative(), dir.Path("plan.txt"), 5), base::Failure);
 }
 
 }  // namespace

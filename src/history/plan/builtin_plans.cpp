@@ -35,7 +35,7 @@ Plan MakeLegacyPlan() {
 }  // namespace
 
 const Plan& DefaultPlan() {
-  static const Plan kPlan = ParsePlan(kBandPlan2026Text);
+  static const Plan kPlan = ParsePlan(kBandPlan2026Text, "the 2026 plan");
   return kPlan;
 }
 

@@ -54,22 +54,17 @@ struct Plan {
   std::vector<TableRow> rows;
 };
 
-// A plan file's fault: the line it is on and what is wrong.
-struct PlanError {
-  std::uint64_t line = 0;
-  std::string reason;
-};
-
 // The plan the history classifies by unless told otherwise, built in.
 const Plan& DefaultPlan();
 
 // The node run's band table as a plan.
 const Plan& LegacyPlan();
 
-// Reads a plan file of the built-in plan's format. Throws PlanError for a line
-// it cannot read, a band or segment out of order or overlapping another, or a
-// segment outside its band.
-Plan ParsePlan(std::string_view text);
+// Reads a plan file of the built-in plan's format, `name` as messages name
+// it. Throws base::Failure about "NAME:LINE" for a line it cannot read, a
+// band or segment out of order or overlapping another, or a segment outside
+// its band.
+Plan ParsePlan(std::string_view text, std::string_view name);
 
 // The name of a mode as output shows it ("FT8"), and the mode of such a name.
 std::string_view ModeName(Mode mode);

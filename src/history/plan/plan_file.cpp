@@ -2,8 +2,10 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <string>
 #include <system_error>
 
+#include "base/failure.h"
 #include "history/plan/plan.h"
 
 namespace dxtally::history::plan {
@@ -24,14 +26,16 @@ std::vector<std::string_view> Words(std::string_view line) {
   return words;
 }
 
-[[noreturn]] void Fail(std::uint64_t line, std::string reason) { throw PlanError{line, std::move(reason)}; }
+[[noreturn]] void Fail(std::string_view name, std::uint64_t line, std::string reason) {
+  throw base::Failure{std::string(name) + ":" + std::to_string(line), std::move(reason)};
+}
 
-double Frequency(std::string_view text, std::uint64_t line) {
+double Frequency(std::string_view text, std::string_view name, std::uint64_t line) {
   double value = 0;
   const char* end = text.data() + text.size();
   const auto [next, error] = std::from_chars(text.data(), end, value, std::chars_format::fixed);
   if (error != std::errc() || next != end || !std::isfinite(value) || !(value > 0)) {
-    Fail(line, "'" + std::string(text) + "' is not a frequency in kHz");
+    Fail(name, line, "'" + std::string(text) + "' is not a frequency in kHz");
   }
   return value;
 }
@@ -55,7 +59,7 @@ std::string_view BandName(const Plan& plan, std::int16_t band) {
   return plan.bands[static_cast<std::size_t>(band)].name;
 }
 
-Plan ParsePlan(std::string_view text) {
+Plan ParsePlan(std::string_view text, std::string_view name) {
   Plan plan;
   std::uint64_t number = 0;
   while (!text.empty()) {
@@ -68,46 +72,47 @@ Plan ParsePlan(std::string_view text) {
     if (words.empty()) continue;
     const std::string_view kind = words[0];
     if (kind == "plan") {
-      if (words.size() != 3) Fail(number, "expected: plan NAME VERSION");
-      if (!plan.name.empty()) Fail(number, "a second plan line");
+      if (words.size() != 3) Fail(name, number, "expected: plan NAME VERSION");
+      if (!plan.name.empty()) Fail(name, number, "a second plan line");
       plan.name = words[1];
       plan.version = words[2];
     } else if (kind == "band") {
-      if (words.size() != 4) Fail(number, "expected: band NAME FROM TO");
-      Band band{std::string(words[1]), Frequency(words[2], number), Frequency(words[3], number), {}};
-      if (!(band.from < band.to)) Fail(number, "the band ends before it starts");
+      if (words.size() != 4) Fail(name, number, "expected: band NAME FROM TO");
+      Band band{std::string(words[1]), Frequency(words[2], name, number), Frequency(words[3], name, number), {}};
+      if (!(band.from < band.to)) Fail(name, number, "the band ends before it starts");
       if (!plan.bands.empty() && !(plan.bands.back().to < band.from)) {
-        Fail(number, "band " + band.name + " overlaps or comes before band " + plan.bands.back().name);
+        Fail(name, number, "band " + band.name + " overlaps or comes before band " + plan.bands.back().name);
       }
-      if (band.name == "out") Fail(number, "'out' names no band");
+      if (band.name == "out") Fail(name, number, "'out' names no band");
       plan.bands.push_back(std::move(band));
     } else if (kind == "segment") {
-      if (words.size() != 4) Fail(number, "expected: segment MODE FROM TO");
-      if (plan.bands.empty()) Fail(number, "a segment before any band");
-      Segment segment{Frequency(words[2], number), Frequency(words[3], number), Mode::kUnknown};
-      if (!ModeOfName(words[1], segment.mode)) Fail(number, "'" + std::string(words[1]) + "' is not a mode");
+      if (words.size() != 4) Fail(name, number, "expected: segment MODE FROM TO");
+      if (plan.bands.empty()) Fail(name, number, "a segment before any band");
+      Segment segment{Frequency(words[2], name, number), Frequency(words[3], name, number), Mode::kUnknown};
+      if (!ModeOfName(words[1], segment.mode)) Fail(name, number, "'" + std::string(words[1]) + "' is not a mode");
       Band& band = plan.bands.back();
-      if (!(segment.from < segment.to)) Fail(number, "the segment ends before it starts");
-      if (segment.from < band.from || segment.to > band.to) Fail(number, "the segment lies outside band " + band.name);
+      if (!(segment.from < segment.to)) Fail(name, number, "the segment ends before it starts");
+      if (segment.from < band.from || segment.to > band.to)
+        Fail(name, number, "the segment lies outside band " + band.name);
       if (!band.segments.empty() && segment.from < band.segments.back().to) {
-        Fail(number, "the segment overlaps or comes before the one above it");
+        Fail(name, number, "the segment overlaps or comes before the one above it");
       }
       band.segments.push_back(segment);
     } else if (kind == "dial") {
-      if (words.size() != 3) Fail(number, "expected: dial MODE FREQUENCY");
-      Dial dial{Frequency(words[2], number), Mode::kFt8};
+      if (words.size() != 3) Fail(name, number, "expected: dial MODE FREQUENCY");
+      Dial dial{Frequency(words[2], name, number), Mode::kFt8};
       if (words[1] == "FT4") {
         dial.mode = Mode::kFt4;
       } else if (words[1] != "FT8") {
-        Fail(number, "a dial is FT8 or FT4");
+        Fail(name, number, "a dial is FT8 or FT4");
       }
       plan.dials.push_back(dial);
     } else {
-      Fail(number, "'" + std::string(kind) + "' is not plan, band, segment or dial");
+      Fail(name, number, "'" + std::string(kind) + "' is not plan, band, segment or dial");
     }
   }
-  if (plan.name.empty()) Fail(number, "no plan line");
-  if (plan.bands.empty()) Fail(number, "no band");
+  if (plan.name.empty()) Fail(name, number, "no plan line");
+  if (plan.bands.empty()) Fail(name, number, "no band");
   std::stable_sort(plan.dials.begin(), plan.dials.end(),
                    [](const Dial& a, const Dial& b) { return a.frequency < b.frequency; });
   return plan;

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "base/failure.h"
 #include "history/plan/classify.h"
 #include "history/plan/plan.h"
 
@@ -34,7 +35,8 @@ TEST(PlanFile, AnOperatorsPlanWithAGapGivesUnknown) {
       "plan mine 3\n"
       "band 20m 14000 14350   # comments are allowed\n"
       "segment CW 14000 14070\n"
-      "segment SSB 14100 14350\n");
+      "segment SSB 14100 14350\n",
+      "mine.txt");
   Spot spot;
   spot.frequency = 14080;
   Classify(plan, spot);
@@ -71,10 +73,10 @@ TEST(PlanFile, FaultsNameTheirLine) {
   };
   for (const auto& c : cases) {
     try {
-      ParsePlan(c.text);
+      ParsePlan(c.text, "a.txt");
       ADD_FAILURE() << "accepted: " << c.text;
-    } catch (const PlanError& error) {
-      EXPECT_EQ(error.line, c.line) << c.text;
+    } catch (const base::Failure& error) {
+      EXPECT_EQ(error.path, "a.txt:" + std::to_string(c.line)) << c.text;
       EXPECT_EQ(error.reason, c.reason) << c.text;
     }
   }

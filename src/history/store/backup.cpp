@@ -36,7 +36,7 @@ void BackupStore(const Database& source, const std::string& destination) {
   }
   const int finished = sqlite3_backup_finish(backup.release());
   if ((result & 0xff) == SQLITE_FULL || (finished & 0xff) == SQLITE_FULL) {
-    throw StoreError(destination, "the disk is full; no copy was made");
+    throw base::Failure{destination, "the disk is full; no copy was made"};
   }
   if (result != SQLITE_DONE) {
     // The source's error where the store was at fault, else the copy's.
@@ -45,7 +45,8 @@ void BackupStore(const Database& source, const std::string& destination) {
     Check(copy, result);
   }
   Check(copy, finished);
-  if (auto finding = QuickCheckFinding(copy)) throw StoreError(destination, "the copy is damaged (" + *finding + ")");
+  if (auto finding = QuickCheckFinding(copy))
+    throw base::Failure{destination, "the copy is damaged (" + *finding + ")"};
 }
 
 }  // namespace dxtally::history::store

@@ -5,10 +5,10 @@ namespace dxtally::history::store {
 void Check(const Database& db, int result) {
   if (result == SQLITE_OK || result == SQLITE_ROW || result == SQLITE_DONE) return;
   const int primary = result & 0xff;
-  if (primary == SQLITE_FULL) throw StoreError(db.path, "the disk is full; the import in hand was rolled back");
-  if (primary == SQLITE_NOTADB) throw StoreError(db.path, "not a dxtally store; it was left as it is");
+  if (primary == SQLITE_FULL) throw base::Failure{db.path, "the disk is full; the import in hand was rolled back"};
+  if (primary == SQLITE_NOTADB) throw base::Failure{db.path, "not a dxtally store; it was left as it is"};
   const char* message = db.handle ? sqlite3_errmsg(db.handle.get()) : sqlite3_errstr(result);
-  throw StoreError(db.path, message);
+  throw base::Failure{db.path, message};
 }
 
 void Execute(const Database& db, std::string_view sql) {

@@ -1,23 +1,18 @@
 #pragma once
 
 // A thin owner of a SQLite connection and its statements; every failed call
-// becomes a StoreError naming the store's file.
+// becomes a base::Failure naming the store's file.
 
 #include <sqlite3.h>
 
 #include <cstdint>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
-namespace dxtally::history::store {
+#include "base/failure.h"
 
-// A failure of the store: the file it concerns and why, as one line.
-struct StoreError : std::runtime_error {
-  StoreError(std::string path, const std::string& reason) : std::runtime_error(reason), path(std::move(path)) {}
-  std::string path;
-};
+namespace dxtally::history::store {
 
 struct ConnectionClose {
   void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
@@ -33,7 +28,7 @@ struct Database {
 
 using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalize>;
 
-// Throws StoreError for a SQLite result that is not `SQLITE_OK`, `SQLITE_ROW`
+// Throws base::Failure for a SQLite result that is not `SQLITE_OK`, `SQLITE_ROW`
 // nor `SQLITE_DONE`; the reason names a full disk as such.
 void Check(const Database& db, int result);
 

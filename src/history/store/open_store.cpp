@@ -38,7 +38,7 @@ Database Connect(const std::string& path, int flags) {
   const int result = sqlite3_open_v2(path.c_str(), &handle, flags | SQLITE_OPEN_NOMUTEX, nullptr);
   Database db{std::unique_ptr<sqlite3, ConnectionClose>(handle), path};
   if (result != SQLITE_OK) {
-    if ((result & 0xff) == SQLITE_CANTOPEN) throw StoreError(path, CannotOpenReason(handle));
+    if ((result & 0xff) == SQLITE_CANTOPEN) throw base::Failure{path, CannotOpenReason(handle)};
     Check(db, result);
   }
   sqlite3_extended_result_codes(handle, 1);
@@ -70,10 +70,10 @@ void CheckIdentity(const Database& db) {
   const std::int64_t version = QueryInteger(db, "PRAGMA user_version");
   const std::int64_t objects = QueryInteger(db, "SELECT count(*) FROM sqlite_schema");
   if (application == 0 && version == 0 && objects == 0) return;
-  if (application != kApplicationId) throw StoreError(db.path, "not a dxtally store; it was left as it is");
+  if (application != kApplicationId) throw base::Failure{db.path, "not a dxtally store; it was left as it is"};
   if (version > SchemaVersion()) {
-    throw StoreError(db.path, "made by a newer dxtally (schema " + std::to_string(version) + ", this one knows " +
-                                  std::to_string(SchemaVersion()) + "); it was left as it is");
+    throw base::Failure{db.path, "made by a newer dxtally (schema " + std::to_string(version) + ", this one knows " +
+                                     std::to_string(SchemaVersion()) + "); it was left as it is"};
   }
 }
 
@@ -116,14 +116,14 @@ void RefuseDamaged(const Database& look, std::uintmax_t size) {
   std::optional<SizeMisfit> misfit;
   try {
     misfit = MisfitOf(look, size);
-  } catch (const StoreError& error) {
-    misfit = SizeMisfit{error.what(), false};
+  } catch (const base::Failure& error) {
+    misfit = SizeMisfit{error.reason, false};
   }
   if (!misfit) return;
   auto finding = QuickCheckFinding(look);
   // A part page is damage even where no page that is read lies in it.
   if (!finding && misfit->partPage) finding = misfit->reason;
-  if (finding) throw StoreError(look.path, "damaged (" + *finding + "); it was left as it is");
+  if (finding) throw base::Failure{look.path, "damaged (" + *finding + "); it was left as it is"};
 }
 
 constexpr std::string_view kNoSpotsYet = "the store holds no spots yet (dxtally import adds them)";
@@ -132,32 +132,32 @@ constexpr std::string_view kNoSpotsYet = "the store holds no spots yet (dxtally 
 
 Database OpenStore(const std::string& path, Access access, std::string_view olderStoreAdvice) {
   const host::PathStatus status = host::StatusOfPath(path);
-  if (status.kind == host::PathStatus::Kind::kDirectory) throw StoreError(path, "is a directory");
-  if (status.kind == host::PathStatus::Kind::kNotAllowed) throw StoreError(path, kPermissionDenied);
+  if (status.kind == host::PathStatus::Kind::kDirectory) throw base::Failure{path, "is a directory"};
+  if (status.kind == host::PathStatus::Kind::kNotAllowed) throw base::Failure{path, kPermissionDenied};
   const bool exists = status.kind != host::PathStatus::Kind::kMissing;
   const std::uint64_t size = status.size;
-  if (access == Access::kRead && !exists) throw StoreError(path, "no store here yet (dxtally import makes one)");
+  if (access == Access::kRead && !exists) throw base::Failure{path, "no store here yet (dxtally import makes one)"};
   if (exists) RefuseForeignCompanions(path);
   // An empty file: one that the first import has just made.
-  if (access == Access::kRead && size == 0) throw StoreError(path, std::string(kNoSpotsYet));
+  if (access == Access::kRead && size == 0) throw base::Failure{path, std::string(kNoSpotsYet)};
   if (exists && size > 0) {
     // Looked at before anything is set up, which writes to a store's header.
     const Database look = ConnectToRead(path);
     try {
       CheckIdentity(look);
-    } catch (const StoreError& error) {
+    } catch (const base::Failure& error) {
       // SQLite finds some damage at once (a header naming more pages than
       // the file holds).
       if ((sqlite3_errcode(look.handle.get()) & 0xff) != SQLITE_CORRUPT) throw;
-      throw StoreError(path, std::string("damaged (") + error.what() + "); it was left as it is");
+      throw base::Failure{path, "damaged (" + error.reason + "); it was left as it is"};
     }
     if (access == Access::kWrite) RefuseDamaged(look, size);
     // No schema yet: the first import is making it.
     if (access == Access::kRead && QueryInteger(look, "SELECT count(*) FROM sqlite_schema") == 0) {
-      throw StoreError(path, std::string(kNoSpotsYet));
+      throw base::Failure{path, std::string(kNoSpotsYet)};
     }
     if (access == Access::kRead && QueryInteger(look, "PRAGMA user_version") < SchemaVersion()) {
-      throw StoreError(path, "an older store; " + std::string(olderStoreAdvice));
+      throw base::Failure{path, "an older store; " + std::string(olderStoreAdvice)};
     }
   }
   if (access == Access::kRead) {

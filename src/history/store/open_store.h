@@ -25,7 +25,7 @@ inline constexpr std::string_view kImportBringsItUpToDate = "dxtally import brin
 inline constexpr std::string_view kImportAsDxtallyBringsItUpToDate =
     "run dxtally import as dxtally to bring it up to date";
 
-// Throws StoreError when the store cannot be opened or is refused, with the
+// Throws base::Failure when the store cannot be opened or is refused, with the
 // real reason: nothing there, a directory, permission denied.
 Database OpenStore(const std::string& path, Access access, std::string_view olderStoreAdvice = kImportBringsItUpToDate);
 

@@ -49,7 +49,7 @@ TEST(OpenStore, ANewStoreTakesTheUmasksModeForItsGroupToo) {
 
 TEST(OpenStore, ReadingWhereNoStoreIsFailsAndMakesNone) {
   const TempDir dir;
-  EXPECT_THROW(OpenStore(dir.Path("none.sqlite"), Access::kRead), StoreError);
+  EXPECT_THROW(OpenStore(dir.Path("none.sqlite"), Access::kRead), base::Failure);
   EXPECT_FALSE(std::filesystem::exists(dir.Path("none.sqlite")));
 }
 
@@ -90,9 +90,9 @@ TEST(OpenStore, RefusesForeignAndNewerFilesAndLeavesTheirBytesAlone) {
       try {
         OpenStore(path, access);
         ADD_FAILURE() << "opened";
-      } catch (const StoreError& error) {
+      } catch (const base::Failure& error) {
         EXPECT_EQ(error.path, path);
-        EXPECT_NE(std::string(error.what()).find(c.reason), std::string::npos) << error.what();
+        EXPECT_NE(error.reason.find(c.reason), std::string::npos) << error.reason;
       }
     }
     EXPECT_EQ(dir.Read("history.sqlite"), before);

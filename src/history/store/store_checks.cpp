@@ -13,9 +13,9 @@ void RefuseForeignCompanions(const std::string& path) {
     const host::PathStatus file = host::StatusOfPath(companion, false);
     if (file.kind == host::PathStatus::Kind::kMissing || file.kind == host::PathStatus::Kind::kNotAllowed) continue;
     if (file.user != owner.user && file.group != owner.group) {
-      throw StoreError(companion,
-                       "neither the store's owner nor its group owns it, so it is not the store's (another store's, "
-                       "left beside it?); the store was left as it is");
+      throw base::Failure{companion,
+                          "neither the store's owner nor its group owns it, so it is not the store's (another store's, "
+                          "left beside it?); the store was left as it is"};
     }
   }
 }

@@ -11,7 +11,7 @@
 
 namespace dxtally::history::store {
 
-// Throws StoreError naming the file where a -wal or -shm beside the store
+// Throws base::Failure naming the file where a -wal or -shm beside the store
 // belongs to neither the store's owner nor its group: the file of another
 // store (a backup restored beside a stale one), whose pages SQLite would
 // otherwise take for the store's own. A group member's file (in the service's

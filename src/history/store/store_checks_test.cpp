@@ -35,8 +35,8 @@ void MakeStore(const std::string& path, int spots) {
 std::string Message(const std::function<void()>& open) {
   try {
     open();
-  } catch (const StoreError& error) {
-    return error.path + ": " + error.what();
+  } catch (const base::Failure& error) {
+    return error.path + ": " + error.reason;
   }
   return "";
 }

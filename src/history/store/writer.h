@@ -105,7 +105,7 @@ Import BeginImport(const Database& db, std::int32_t planVersion, std::int64_t no
 
 // Adds one spot of `batch`'s source to the transaction in hand, beginning one
 // (waiting for another import's to end) where none is. A failure rolls the
-// transaction back and throws StoreError; what was committed before stays.
+// transaction back and throws base::Failure; what was committed before stays.
 void AddSpot(const Database& db, Import& import, const Batch& batch, StoredSpot spot);
 
 // Rolls back the transaction in hand, if any (a source that failed midway).

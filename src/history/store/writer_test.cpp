@@ -105,7 +105,7 @@ TEST(Commit, AFailedBatchLeavesWhatWasCommittedBefore) {
       "END");
   testing::SpotBatch second = MakeBatch(
       "/a", {MakeSpot(kDay0 + 60, 14025.0, "K2ABC", "DL1XYZ"), MakeSpot(kDay0 + 120, 1234.5, "K3ABC", "DL1XYZ")}, 200);
-  EXPECT_THROW(Commit(store.db, import, second), StoreError);
+  EXPECT_THROW(Commit(store.db, import, second), base::Failure);
   EXPECT_EQ(Count(store.db, "SELECT count(*) FROM spot"), 1);
   EXPECT_EQ(Count(store.db, "SELECT sum(spots) FROM hour_counts"), 1);
   EXPECT_EQ(Count(store.db, "SELECT position FROM source"), 100);
