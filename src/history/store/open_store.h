@@ -31,7 +31,7 @@ Database OpenStore(const std::string& path, Access access, std::string_view olde
 
 // One more connection to a store that `OpenStore` has opened and checked, for
 // reading beside it on another thread: read only, and waiting up to two
-// seconds for a writer's lock. Throws StoreError where it cannot be opened.
+// seconds for a writer's lock. Throws base::Failure where it cannot be opened.
 Database OpenReadingConnection(const std::string& path);
 
 }  // namespace dxtally::history::store
