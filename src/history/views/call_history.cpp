@@ -7,6 +7,7 @@
 #include "history/store/rollup.h"
 #include "history/utc/utc_time.h"
 #include "history/views/call_tally.h"
+#include "history/views/grid.h"
 #include "history/views/plan_order.h"
 
 namespace dxtally::history::views {
@@ -57,16 +58,6 @@ constexpr std::string_view kSpotPeriod =
 
 constexpr std::string_view kInIds = " IN (SELECT value FROM json_each(?9))";
 
-std::size_t Column(Grid& grid, std::string_view label, bool beforeLast) {
-  auto found = std::find(grid.columns.begin(), grid.columns.end(), label);
-  if (found != grid.columns.end()) return static_cast<std::size_t>(found - grid.columns.begin());
-  const std::size_t at = beforeLast && !grid.columns.empty() ? grid.columns.size() - 1 : grid.columns.size();
-  grid.columns.insert(grid.columns.begin() + static_cast<std::ptrdiff_t>(at), std::string(label));
-  for (auto& row : grid.rows) row.counts.insert(row.counts.begin() + static_cast<std::ptrdiff_t>(at), 0);
-  grid.totals.counts.insert(grid.totals.counts.begin() + static_cast<std::ptrdiff_t>(at), 0);
-  return at;
-}
-
 void Add(Grid& grid, std::size_t row, std::optional<std::size_t> column, std::uint64_t spots) {
   if (column) {
     grid.rows[row].counts[*column] += spots;
@@ -74,14 +65,6 @@ void Add(Grid& grid, std::size_t row, std::optional<std::size_t> column, std::ui
   }
   grid.rows[row].total += spots;
   grid.totals.total += spots;
-}
-
-Grid EmptyGrid(std::vector<std::string> rows, std::vector<std::string> columns) {
-  Grid grid;
-  grid.columns = std::move(columns);
-  for (auto& label : rows) grid.rows.push_back({std::move(label), std::vector<std::uint64_t>(grid.columns.size()), 0});
-  grid.totals = {"total", std::vector<std::uint64_t>(grid.columns.size()), 0};
-  return grid;
 }
 
 // Whether any of the calls has a count on the day, or in the month where it
@@ -185,7 +168,7 @@ CallHistoryView ComputeCallHistory(const store::Database& db, const Request& req
     const auto dayRow = static_cast<std::size_t>((day - firstDay) / utc::kSecondsPerDay);
     if (day < firstDay || dayRow >= view.days.rows.size()) return;
     perCall[call] += spots;
-    Add(view.days, dayRow, Column(view.days, info.band, true), spots);
+    Add(view.days, dayRow, ColumnOf(view.days, info.band), spots);
     std::size_t bandRow =
         static_cast<std::size_t>(std::find(bandRows.begin(), bandRows.end(), info.band) - bandRows.begin());
     if (bandRow == bandRows.size()) {
@@ -195,7 +178,7 @@ CallHistoryView ComputeCallHistory(const store::Database& db, const Request& req
                              GridRow{info.band, std::vector<std::uint64_t>(view.bands.columns.size()), 0});
     }
     const bool out = info.band == kOutBand;
-    Add(view.bands, bandRow, out ? std::nullopt : std::optional(Column(view.bands, info.mode, false)), spots);
+    Add(view.bands, bandRow, out ? std::nullopt : std::optional(ColumnOf(view.bands, info.mode, false)), spots);
     for (auto& row : view.bands.rows) row.counts.resize(view.bands.columns.size());
   };
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "history/views/call_tally.h"
+#include "history/views/grid.h"
 #include "history/views/plan_order.h"
 #include "history/views/views.h"
 
@@ -18,39 +19,21 @@ std::size_t ContinentRow(std::string_view continent) {
 }
 
 Grid ContinentGrid(const Request& request) {
-  Grid grid;
-  grid.columns = OrderOf(request.plan).bands;
-  grid.columns.emplace_back(kOutBand);
-  for (auto continent : kContinents)
-    grid.rows.push_back({std::string(continent), std::vector<std::uint64_t>(grid.columns.size()), 0});
-  grid.totals = {"total", std::vector<std::uint64_t>(grid.columns.size()), 0};
-  return grid;
+  return EmptyGrid(std::vector<std::string>(kContinents.begin(), kContinents.end()), BandColumns(request.plan));
 }
 
 // The grid's column of each class, adding the bands the plan does not list
 // (before "out").
 std::vector<std::size_t> ColumnsOf(Grid& grid, const std::vector<ClassInfo>& classes) {
-  for (const auto& info : classes) {
-    if (!info.selected || std::find(grid.columns.begin(), grid.columns.end(), info.band) != grid.columns.end())
-      continue;
-    const std::size_t column = grid.columns.size() - 1;
-    grid.columns.insert(grid.columns.begin() + static_cast<std::ptrdiff_t>(column), info.band);
-    for (auto& r : grid.rows) r.counts.insert(r.counts.begin() + static_cast<std::ptrdiff_t>(column), 0);
-    grid.totals.counts.insert(grid.totals.counts.begin() + static_cast<std::ptrdiff_t>(column), 0);
-  }
+  // First every column, as an added one moves "out".
+  for (const auto& info : classes)
+    if (info.selected) ColumnOf(grid, info.band);
   std::vector<std::size_t> columns;
   columns.reserve(classes.size());
   for (const auto& info : classes)
     columns.push_back(static_cast<std::size_t>(std::find(grid.columns.begin(), grid.columns.end(), info.band) -
                                                grid.columns.begin()));
   return columns;
-}
-
-void Add(Grid& grid, std::size_t row, std::size_t column, std::uint64_t spots) {
-  grid.rows[row].counts[column] += spots;
-  grid.rows[row].total += spots;
-  grid.totals.counts[column] += spots;
-  grid.totals.total += spots;
 }
 
 // Where each call of the store is placed, by call id: its continent's row
@@ -159,7 +142,7 @@ ContinentsView ComputeContinents(const store::Database& db, const Request& reque
     const auto columns = ColumnsOf(grid, classes);
     auto count = [&](std::int64_t call, std::size_t column, std::uint64_t spots) {
       const std::int32_t place = places.placed[static_cast<std::size_t>(call)];
-      Add(grid, RowOfPlace(place), column, spots);
+      AddToCell(grid, RowOfPlace(place), column, spots);
       const std::int32_t entity = EntityOfPlace(place);
       if (side == CallSide::kDx && entity >= 0) entitySpots[static_cast<std::size_t>(entity)] += spots;
     };

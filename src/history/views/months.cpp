@@ -3,30 +3,12 @@
 #include <algorithm>
 
 #include "history/utc/utc_time.h"
+#include "history/views/grid.h"
 #include "history/views/plan_order.h"
 #include "history/views/tally.h"
 
 namespace dxtally::history::views {
 namespace {
-
-// The column of a band, a band the plan does not list going before "out".
-std::size_t BandColumn(Grid& grid, const std::string& band) {
-  auto found = std::find(grid.columns.begin(), grid.columns.end(), band);
-  if (found != grid.columns.end()) return static_cast<std::size_t>(found - grid.columns.begin());
-  const auto at = static_cast<std::ptrdiff_t>(grid.columns.size() - 1);
-  grid.columns.insert(grid.columns.begin() + at, band);
-  for (auto& row : grid.rows) row.counts.insert(row.counts.begin() + at, 0);
-  grid.totals.counts.insert(grid.totals.counts.begin() + at, 0);
-  return static_cast<std::size_t>(at);
-}
-
-Change ChangeOf(std::uint64_t now, std::uint64_t before) {
-  Change change;
-  change.before = before;
-  change.delta = static_cast<std::int64_t>(now) - static_cast<std::int64_t>(before);
-  if (before > 0) change.percent = 100.0 * static_cast<double>(change.delta) / static_cast<double>(before);
-  return change;
-}
 
 std::optional<std::int64_t> CountsSince(const store::Database& db) {
   auto statement = store::Prepare(db, "SELECT min(hour) FROM hour_class_counts");
@@ -41,14 +23,13 @@ MonthsView ComputeMonths(const store::Database& db, const Request& request) {
   view.context = ContextOf(db, request);
   view.countsSince = CountsSince(db);
   const Period period = request.period;
-  view.grid.columns = OrderOf(request.plan).bands;
-  view.grid.columns.emplace_back(kOutBand);
   std::vector<std::int64_t> starts;
-  for (std::int64_t month = utc::MonthFloor(period.since); month < period.until; month = utc::AddMonths(month, 1))
+  std::vector<std::string> months;
+  for (std::int64_t month = utc::MonthFloor(period.since); month < period.until; month = utc::AddMonths(month, 1)) {
     starts.push_back(month);
-  for (const auto month : starts)
-    view.grid.rows.push_back({utc::FormatUtcMonth(month), std::vector<std::uint64_t>(view.grid.columns.size()), 0});
-  view.grid.totals = {"total", std::vector<std::uint64_t>(view.grid.columns.size()), 0};
+    months.push_back(utc::FormatUtcMonth(month));
+  }
+  view.grid = EmptyGrid(std::move(months), BandColumns(request.plan));
   const Period counted =
       ForEachHourCell(db, request, period, HourKey::kDay,
                       [&](std::int64_t day, const std::string& band, const std::string&, bool, std::uint64_t spots) {
@@ -56,11 +37,7 @@ MonthsView ComputeMonths(const store::Database& db, const Request& request) {
                         const auto found = std::upper_bound(starts.begin(), starts.end(), day);
                         if (found == starts.begin()) return;
                         const auto row = static_cast<std::size_t>(found - starts.begin() - 1);
-                        const std::size_t column = BandColumn(view.grid, band);
-                        view.grid.rows[row].counts[column] += spots;
-                        view.grid.rows[row].total += spots;
-                        view.grid.totals.counts[column] += spots;
-                        view.grid.totals.total += spots;
+                        AddToCell(view.grid, row, ColumnOf(view.grid, band), spots);
                       });
   NoteCounted(view.context, counted);
   for (std::size_t i = 0; i < starts.size(); ++i) {

@@ -6,61 +6,12 @@
 
 #include "history/utc/utc_time.h"
 #include "history/views/call_tally.h"
+#include "history/views/grid.h"
 #include "history/views/plan_order.h"
 #include "history/views/tally_sums.h"
 
 namespace dxtally::history::views {
 namespace {
-
-// A grid with a row per label and a column per label, "out" last in both
-// where `withOut` says so.
-Grid MakeGrid(std::vector<std::string> rows, std::vector<std::string> columns) {
-  Grid grid;
-  grid.columns = std::move(columns);
-  for (auto& label : rows) grid.rows.push_back({std::move(label), std::vector<std::uint64_t>(grid.columns.size()), 0});
-  grid.totals = {"total", std::vector<std::uint64_t>(grid.columns.size()), 0};
-  return grid;
-}
-
-void AddToGrid(Grid& grid, std::size_t row, std::size_t column, std::uint64_t spots) {
-  // IndexOf may just have added the column's label (a mode the plan's order
-  // does not list), so the rows can be narrower than the columns.
-  const std::size_t width = std::max(grid.columns.size(), column + 1);
-  if (grid.columns.size() < width) grid.columns.resize(width);
-  if (grid.rows[row].counts.size() < width || grid.totals.counts.size() < width) {
-    for (auto& r : grid.rows) r.counts.resize(std::max(r.counts.size(), width));
-    grid.totals.counts.resize(std::max(grid.totals.counts.size(), width));
-  }
-  grid.rows[row].counts[column] += spots;
-  grid.rows[row].total += spots;
-  grid.totals.counts[column] += spots;
-  grid.totals.total += spots;
-}
-
-std::vector<std::string> BandColumns(const Request& request) {
-  auto bands = OrderOf(request.plan).bands;
-  bands.emplace_back(kOutBand);
-  return bands;
-}
-
-// The index of a band column, new bands going before "out".
-std::size_t BandColumn(Grid& grid, std::string_view band) {
-  auto found = std::find(grid.columns.begin(), grid.columns.end(), band);
-  if (found != grid.columns.end()) return static_cast<std::size_t>(found - grid.columns.begin());
-  const auto at = grid.columns.size() - 1;  // before "out"
-  grid.columns.insert(grid.columns.begin() + static_cast<std::ptrdiff_t>(at), std::string(band));
-  for (auto& r : grid.rows) r.counts.insert(r.counts.begin() + static_cast<std::ptrdiff_t>(at), 0);
-  grid.totals.counts.insert(grid.totals.counts.begin() + static_cast<std::ptrdiff_t>(at), 0);
-  return at;
-}
-
-Change ChangeOf(std::uint64_t now, std::uint64_t before) {
-  Change change;
-  change.before = before;
-  change.delta = static_cast<std::int64_t>(now) - static_cast<std::int64_t>(before);
-  if (before > 0) change.percent = 100.0 * static_cast<double>(change.delta) / static_cast<double>(before);
-  return change;
-}
 
 // Ranks by spots, then by call in byte order, and keeps the first `top`.
 template <typename Row>
@@ -90,7 +41,7 @@ BandsView ComputeBands(const store::Database& db, const Request& request) {
   const PlanOrder order = OrderOf(request.plan);
   std::vector<std::string> rows = order.bands;
   rows.emplace_back(kOutBand);
-  view.grid = MakeGrid(rows, order.modes);
+  view.grid = EmptyGrid(rows, order.modes);
   auto rowOf = [&](const std::string& band) {
     auto found =
         std::find_if(view.grid.rows.begin(), view.grid.rows.end(), [&](const GridRow& r) { return r.label == band; });
@@ -111,7 +62,7 @@ BandsView ComputeBands(const store::Database& db, const Request& request) {
           view.grid.totals.total += spots;
           return;
         }
-        AddToGrid(view.grid, row, IndexOf(view.grid.columns, mode), spots);
+        AddToCell(view.grid, row, ColumnOf(view.grid, mode, false), spots);
       });
   for (auto& row : view.grid.rows) row.counts.resize(view.grid.columns.size());
   view.grid.totals.counts.resize(view.grid.columns.size());
@@ -143,12 +94,12 @@ HoursView ComputeHours(const store::Database& db, const Request& request) {
   std::vector<std::string> hours;
   hours.reserve(24);
   for (int h = 0; h < 24; ++h) hours.push_back((h < 10 ? "0" : "") + std::to_string(h));
-  view.grid = MakeGrid(hours, BandColumns(request));
+  view.grid = EmptyGrid(hours, BandColumns(request.plan));
   NoteCounted(
       view.context,
       ForEachHourCell(db, request, request.period, HourKey::kHourOfDay,
                       [&](std::int64_t hour, const std::string& band, const std::string&, bool, std::uint64_t spots) {
-                        AddToGrid(view.grid, static_cast<std::size_t>(hour), BandColumn(view.grid, band), spots);
+                        AddToCell(view.grid, static_cast<std::size_t>(hour), ColumnOf(view.grid, band), spots);
                       }));
   view.context.spots = view.grid.totals.total;
   return view;
@@ -161,13 +112,13 @@ DaysView ComputeDays(const store::Database& db, const Request& request) {
   const std::int64_t first = utc::FloorTo(request.period.since, utc::kSecondsPerDay);
   for (std::int64_t day = first; day < request.period.until; day += utc::kSecondsPerDay)
     days.push_back(utc::FormatUtcDay(day));
-  view.grid = MakeGrid(days, BandColumns(request));
+  view.grid = EmptyGrid(days, BandColumns(request.plan));
   NoteCounted(
       view.context,
       ForEachHourCell(db, request, request.period, HourKey::kDay,
                       [&](std::int64_t day, const std::string& band, const std::string&, bool, std::uint64_t spots) {
                         const auto row = static_cast<std::size_t>((day - first) / utc::kSecondsPerDay);
-                        if (row < view.grid.rows.size()) AddToGrid(view.grid, row, BandColumn(view.grid, band), spots);
+                        if (row < view.grid.rows.size()) AddToCell(view.grid, row, ColumnOf(view.grid, band), spots);
                       }));
   view.context.spots = view.grid.totals.total;
   return view;

@@ -5,6 +5,7 @@
 
 #include "history/utc/utc_time.h"
 #include "history/views/call_tally.h"
+#include "history/views/grid.h"
 #include "history/views/plan_order.h"
 #include "history/views/tally.h"
 
@@ -45,28 +46,8 @@ Period ForEachZonedCell(const store::Database& db, const Request& request, const
   return period;
 }
 
-Grid MakeGrid(std::vector<std::string> rows, const Request& request) {
-  Grid grid;
-  grid.columns = OrderOf(request.plan).bands;
-  grid.columns.emplace_back(kOutBand);
-  for (auto& label : rows) grid.rows.push_back({std::move(label), std::vector<std::uint64_t>(grid.columns.size()), 0});
-  grid.totals = {"total", std::vector<std::uint64_t>(grid.columns.size()), 0};
-  return grid;
-}
-
 void Add(Grid& grid, std::size_t row, const std::string& band, std::uint64_t spots) {
-  auto found = std::find(grid.columns.begin(), grid.columns.end(), band);
-  auto column = static_cast<std::size_t>(found - grid.columns.begin());
-  if (found == grid.columns.end()) {
-    column = grid.columns.size() - 1;  // a band the plan does not list goes before "out"
-    grid.columns.insert(grid.columns.begin() + static_cast<std::ptrdiff_t>(column), band);
-    for (auto& r : grid.rows) r.counts.insert(r.counts.begin() + static_cast<std::ptrdiff_t>(column), 0);
-    grid.totals.counts.insert(grid.totals.counts.begin() + static_cast<std::ptrdiff_t>(column), 0);
-  }
-  grid.rows[row].counts[column] += spots;
-  grid.rows[row].total += spots;
-  grid.totals.counts[column] += spots;
-  grid.totals.total += spots;
+  AddToCell(grid, row, ColumnOf(grid, band), spots);
 }
 
 }  // namespace
@@ -100,7 +81,7 @@ HoursView ComputeZonedHours(const store::Database& db, const Request& request, c
   std::vector<std::string> hours;
   hours.reserve(24);
   for (int h = 0; h < 24; ++h) hours.push_back((h < 10 ? "0" : "") + std::to_string(h));
-  view.grid = MakeGrid(hours, request);
+  view.grid = EmptyGrid(hours, BandColumns(request.plan));
   NoteCounted(view.context,
               ForEachZonedCell(db, request, zone, [&](std::int64_t time, const std::string& band, std::uint64_t spots) {
                 Add(view.grid, static_cast<std::size_t>(utc::LocalHourOfDay(zone, time)), band, spots);
@@ -119,7 +100,7 @@ DaysView ComputeZonedDays(const store::Database& db, const Request& request, con
     days.push_back(utc::FormatLocalDay(zone, day));
     view.spans.push_back({day, utc::NextLocalDayStart(zone, day)});
   }
-  view.grid = MakeGrid(days, request);
+  view.grid = EmptyGrid(days, BandColumns(request.plan));
   NoteCounted(view.context,
               ForEachZonedCell(db, request, zone, [&](std::int64_t time, const std::string& band, std::uint64_t spots) {
                 const auto found = std::upper_bound(view.spans.begin(), view.spans.end(), time,

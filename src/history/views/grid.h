@@ -1,0 +1,34 @@
+#pragma once
+
+// The views' tables of counts: made with their labels, a column found or
+// added for a label the plan does not list, a count added to a cell, and a
+// change against a period before.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "history/views/rows.h"
+
+namespace dxtally::history::views {
+
+// A grid of zeros with a row per label of `rows` and a column per label of
+// `columns`, and its totals row.
+Grid EmptyGrid(std::vector<std::string> rows, std::vector<std::string> columns);
+
+// The plan's bands, low to high, then "out".
+std::vector<std::string> BandColumns(std::string_view plan);
+
+// The index of the column `label`. A label the grid lacks is added with a
+// zero in every row: before the last column (a band the plan does not list
+// goes before "out") where `beforeLast`, else at the end.
+std::size_t ColumnOf(Grid& grid, std::string_view label, bool beforeLast = true);
+
+// Adds `spots` to a cell, its row's total and the totals row.
+void AddToCell(Grid& grid, std::size_t row, std::size_t column, std::uint64_t spots);
+
+// The change from `before` spots to `now`.
+Change ChangeOf(std::uint64_t now, std::uint64_t before);
+
+}  // namespace dxtally::history::views
