@@ -39,7 +39,7 @@ build=build-release
 store=${2:-$build/views-bench.sqlite}
 runs=${3:-3}
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DDXTALLY_TESTS=OFF >/dev/null
-cmake --build "$build" -j6 --target dxtally make_sample_history >/dev/null
+cmake --build "$build" -j6 --target dxtally dxtally-history make_sample_history >/dev/null
 dxtally=$PWD/$build/dxtally
 start=${START:-$(date -u -d "today - $days days" +%F)}
 work=$(mktemp -d)
@@ -51,13 +51,20 @@ if command -v taskset >/dev/null; then
 fi
 trap 'rm -rf "$work"' EXIT
 
+cty=
+for file in /usr/share/hamradio-files/cty.dat "${DXTALLY_CTY:-}" ../shared/realdata/cty/cty-VER20260404-pycluster-crlf.dat; do
+  if [ -n "$file" ] && [ -r "$file" ]; then cty=$file && break; fi
+done
+[ -n "$cty" ] || { echo "views.sh: no cty.dat (set DXTALLY_CTY)" >&2; exit 1; }
+
+# The imports are given the country file, so that they make the path counts.
 if [ ! -e "$store" ]; then
   for ((d = 0; d < days; d++)); do
     day=$(date -u -d "$start + $d days" +%F)
     calls=(--calls-seed 1 --day-number "$d")
     [ "${CALLS:-}" = daily ] && calls=()
     "$build/make_sample_history" --days 1 --start "$day" --seed $((d + 1)) "${calls[@]}" --dir "$work/day" >/dev/null
-    "$dxtally" import --store "$store" "$work/day/spots" >/dev/null
+    "$dxtally" import --store "$store" --cty "$cty" "$work/day/spots" >/dev/null
     rm -rf "$work/day"
   done
 fi
@@ -65,11 +72,6 @@ until=$(date -u -d "$start + $days days" +%F)
 last=$(date -u -d "$start + $((days - 1)) days" +%F)
 echo "store: $store, $(du -h "$store" | cut -f1), $days days from $start${CALLS:+, calls $CALLS}"
 
-cty=
-for file in /usr/share/hamradio-files/cty.dat "${DXTALLY_CTY:-}" ../shared/realdata/cty/cty-VER20260404-pycluster-crlf.dat; do
-  if [ -n "$file" ] && [ -r "$file" ]; then cty=$file && break; fi
-done
-[ -n "$cty" ] || { echo "views.sh: no cty.dat (set DXTALLY_CTY)" >&2; exit 1; }
 echo "cty.dat: $cty"
 
 # DuckDB and its copy of the store.

@@ -11,17 +11,19 @@
 #include "history/render/csv_views.h"
 #include "history/render/json_views.h"
 #include "history/render/month_views.h"
+#include "history/render/path_views.h"
 #include "history/render/text_views.h"
 #include "history/utc/utc_time.h"
 #include "history/views/call_history.h"
 #include "history/views/months.h"
+#include "history/views/paths.h"
 #include "history/views/views.h"
 #include "history/views/zoned.h"
 
 namespace dxtally::history::commands {
 namespace {
 
-constexpr std::string_view kViewList = "bands, hours, days, months, spotters, dx, continents or call";
+constexpr std::string_view kViewList = "bands, hours, days, months, spotters, dx, continents, paths or call";
 
 // The months view counts the last 12 months unless the period's start is
 // given.
@@ -88,17 +90,31 @@ std::string Call(const store::Database& db, const ViewOptions& options, const vi
                 options.format, render::CallText, render::CallJson, render::CallCsv);
 }
 
+std::string Paths(const store::Database& db, const ViewOptions& options) {
+  const std::string path = options.ctyPath.value_or(kDefaultCtyPath);
+  cty::CtyTable table;
+  std::optional<std::string> ctyError = LoadCty(path, table);
+  if (ctyError && options.ctyPath) throw CommandError{path, *ctyError};
+  if (ctyError) ctyError = path + ": " + *ctyError + " (install hamradio-files, or give --cty FILE)";
+  return Render(
+      views::ComputePaths(db, options.request, {options.from, options.to}, ctyError ? nullptr : &table, path, ctyError),
+      options.format, render::PathsText, render::PathsJson, render::PathsCsv);
+}
+
 std::string ShowView(int argc, char** argv, const CommandEnvironment& environment) {
   ViewOptions options = ParseViewOptions(argc, argv, environment);
   if (options.operands.empty()) throw CommandLineError{"show", "name one view: " + std::string(kViewList)};
   const std::string name = options.operands[0];
-  constexpr std::array<std::string_view, 8> kViews = {"bands",    "hours", "days",       "months",
-                                                      "spotters", "dx",    "continents", "call"};
+  constexpr std::array<std::string_view, 9> kViews = {"bands", "hours",      "days",  "months", "spotters",
+                                                      "dx",    "continents", "paths", "call"};
   if (std::find(kViews.begin(), kViews.end(), name) == kViews.end())
     throw CommandLineError{"show", "unknown view " + Quoted(name) + " (" + std::string(kViewList) + ")"};
   if (name != "call" && options.operands.size() != 1)
     throw CommandLineError{"show", "name one view: " + std::string(kViewList)};
-  if (options.request.band && name != "spotters") throw CommandLineError{"show", "--band is for the spotters view"};
+  if (options.request.band && name != "spotters" && name != "paths")
+    throw CommandLineError{"show", "--band is for the spotters and paths views"};
+  if ((options.from || options.to) && name != "paths")
+    throw CommandLineError{"show", std::string(options.from ? "--from" : "--to") + " is for the paths view"};
   if (options.months && name != "months") throw CommandLineError{"show", "--months is for the months view"};
   if ((options.spotter || options.last) && name != "call")
     throw CommandLineError{"show", std::string(options.spotter ? "--spotter" : "--last") + " is for the call view"};
@@ -109,8 +125,8 @@ std::string ShowView(int argc, char** argv, const CommandEnvironment& environmen
 
   std::optional<views::CallQuery> callQuery;
   if (name == "call") callQuery = CallQueryOf(options);
-  if (options.tz && (name == "months" || name == "call"))
-    throw CommandLineError{"show", "--tz is for the hours and days views (months and call count UTC days)"};
+  if (options.tz && (name == "months" || name == "call" || name == "paths"))
+    throw CommandLineError{"show", "--tz is for the hours and days views (months, call and paths count UTC)"};
   const std::optional<utc::Zone> zone = ZoneOf("show", options);
 
   const store::Database db = OpenViewStore(options.store);
@@ -144,6 +160,7 @@ std::string ShowView(int argc, char** argv, const CommandEnvironment& environmen
     return Render(views::ComputeMonths(db, request), format, render::MonthsText, render::MonthsJson, render::MonthsCsv);
   }
   if (name == "call") return Call(db, options, *callQuery);
+  if (name == "paths") return Paths(db, options);
   if (name == "dx") return Render(views::ComputeDx(db, request), format, render::DxText, render::DxJson, render::DxCsv);
   return Continents(db, options);
 }

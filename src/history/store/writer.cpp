@@ -155,6 +155,7 @@ void CountSpot(Pending& pending, const StoredSpot& spot, const SpotIds& ids, boo
     return;
   }
   ++pending.added;
+  CountPath(*pending.paths, pending.added == 1, spot.time, ids.spotter, spot.spotter, ids.dx, spot.dx, ids.cls);
   const std::int64_t day = Floor(spot.time, kDay);
   Add(pending.hours, CountKey{Floor(spot.time, kHour), 0, ids.cls});
   Add(pending.spotters, CountKey{day, ids.spotter, ids.cls});
@@ -215,6 +216,7 @@ void Open(const Database& db, Import& import, const Batch& batch) {
   if (import.pending.open) return;
   Execute(db, "BEGIN IMMEDIATE");
   import.pending.open = true;
+  import.pending.paths = &import.paths;
   import.pending.source = NoteSource(db, import, batch);
   import.pending.nextSpot = QueryInteger(db, "SELECT coalesce(max(id), 0) + 1 FROM spot_row");
 }
@@ -281,6 +283,7 @@ void Commit(const Database& db, Import& import, Batch& batch) {
     FlushCounts(db, pending.spotters, "day_spotter_class_counts", true);
     FlushCounts(db, pending.dxCalls, "day_dx_class_counts", true);
     AddToRolledMonths(db, RolledMonths(db), pending.spotters, pending.dxCalls);
+    WritePathCounts(db, import.paths, pending.added > 0);
     delta.spotsAdded = pending.added;
     delta.duplicates = pending.duplicates;
     delta.files = batch.firstOfFile ? 1 : 0;
