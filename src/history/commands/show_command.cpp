@@ -119,6 +119,7 @@ std::string ShowView(int argc, char** argv, const CommandEnvironment& environmen
   if ((options.spotter || options.last) && name != "call")
     throw CommandLineError{"show", std::string(options.spotter ? "--spotter" : "--last") + " is for the call view"};
   if (options.refresh) throw CommandLineError{"show", "--refresh is for dxtally report"};
+  if (options.home) throw CommandLineError{"show", "--home is for dxtally report (show paths takes --from)"};
   if (options.prometheusDir) throw CommandLineError{"show", "--prometheus is for dxtally export"};
   if (name == "months" && !options.startGiven)
     options.request.period.since = utc::AddMonths(options.request.period.until - 1, 1 - kDefaultMonths);

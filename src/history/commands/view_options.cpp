@@ -37,6 +37,7 @@ enum Option : int {
   kTz,
   kFrom,
   kTo,
+  kHome,
 };
 
 constexpr option kOptions[] = {
@@ -60,6 +61,7 @@ constexpr option kOptions[] = {
     {"tz", required_argument, nullptr, kTz},
     {"from", required_argument, nullptr, kFrom},
     {"to", required_argument, nullptr, kTo},
+    {"home", required_argument, nullptr, kHome},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -159,6 +161,7 @@ ViewOptions ParseViewOptions(int argc, char** argv, const CommandEnvironment& en
       case kTz: options.tz = value; break;
       case kFrom: options.from = ContinentOf(subcommand, "--from", value); break;
       case kTo: options.to = ContinentOf(subcommand, "--to", value); break;
+      case kHome: options.home = ContinentOf(subcommand, "--home", value); break;
       case kRefresh: options.refresh = Count(subcommand, "--refresh", value, kMostRefresh); break;
       case ':': throw wrong("option " + Quoted(argv[optind - 1]) + " needs an argument");
       default:

@@ -40,6 +40,7 @@ struct ViewOptions {
   std::optional<std::string> tz;        // --tz ZONE (hours and days)
   std::optional<std::string> from;      // --from CONTINENT (the paths view)
   std::optional<std::string> to;        // --to CONTINENT (the paths view)
+  std::optional<std::string> home;      // --home CONTINENT (report)
   std::vector<std::string> operands;
 };
 
