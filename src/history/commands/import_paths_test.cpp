@@ -16,7 +16,7 @@
 namespace dxtally::testing {
 namespace {
 
-CommandResult Dxtally(const TempDir& dir, std::vector<std::string> arguments) {
+CommandResult Dxtally(const TempDir& dir, const std::vector<std::string>& arguments) {
   return RunProgram(dir.root, DXTALLY_BINARY, arguments);
 }
 

@@ -36,7 +36,7 @@ struct PathsTest : ::testing::Test {
     }
     db = store::OpenStore(path, store::Access::kRead);
   }
-  PathsView Paths(std::string_view since, std::string_view until, PathQuery query = {}, Who who = Who::kAll,
+  PathsView Paths(std::string_view since, std::string_view until, const PathQuery& query = {}, Who who = Who::kAll,
                   std::optional<std::string> band = {}, bool withCty = true) {
     Request request;
     request.period = {Utc(since), Utc(until)};
