@@ -38,8 +38,13 @@ void Write(const Database& db, const CountMap& counts, std::string_view sql, boo
   if (counts.rows == 0) return;
   const Statement upsert = Prepare(db, sql);
   sqlite3_stmt* s = upsert.get();
-  // In key order, the order of the table's b-tree.
-  for (const auto& [key, spots] : SortedRows(counts)) {
+  // In the order of the table's b-tree: a path's rows, by hour and class.
+  auto rows = SortedRows(counts);
+  if (path) {
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const auto& a, const auto& b) { return a.first.call < b.first.call; });
+  }
+  for (const auto& [key, spots] : rows) {
     int column = 1;
     Bind(db, s, column++, key.period);
     if (path) {

@@ -357,7 +357,9 @@ ALTER TABLE source ADD COLUMN inode INTEGER NOT NULL DEFAULT 0;
 // (store/path_counts.h). Kept for ever, as hour_class_counts are. The first
 // import with a country file counts the kept spots into it, so the path
 // counts begin with the oldest kept day then: a view reads where they begin
-// from min(hour).
+// from min(hour). The key leads with the path, so that a view of one path
+// reads that path's rows only, and one of every path seeks each path's
+// hours of its period.
 //   spotter_continent, dx_continent: 0 AF, 1 AN, 2 AS, 3 EU, 4 NA, 5 OC,
 //     6 SA, 7 a call the country file does not place (a dx.dat record's
 //     missing DX call among them).
@@ -370,7 +372,7 @@ CREATE TABLE path_class_counts (
   dx_continent INTEGER NOT NULL,
   class INTEGER NOT NULL REFERENCES class (id),
   spots INTEGER NOT NULL,
-  PRIMARY KEY (hour, spotter_continent, dx_continent, class)
+  PRIMARY KEY (spotter_continent, dx_continent, hour, class)
 ) WITHOUT ROWID;
 
 CREATE TABLE path_missed_counts (

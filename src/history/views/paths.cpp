@@ -40,20 +40,35 @@ struct Sums {
   }
 };
 
-// The whole hours of `whole` from the path counts.
-void ReadCounts(const store::Database& db, Period whole, Sums& sums) {
-  auto statement = Prepare(db,
-                           "SELECT hour, spotter_continent, dx_continent, class, spots FROM path_class_counts"
-                           " WHERE hour >= ?1 AND hour < ?2");
+// What of the path counts to read: the paths and classes asked for, so that
+// SQLite leaves the other rows unread.
+struct CountFilter {
+  std::optional<int> from;
+  std::optional<int> to;
+  std::string classes;  // "3, 7, 12": where only some classes are selected
+};
+
+// The whole hours of `whole` from the path counts: each path asked for in
+// turn, a seek to its first hour in the table's key.
+void ReadCounts(const store::Database& db, Period whole, const CountFilter& filter, Sums& sums) {
+  std::string sql =
+      "SELECT hour, class, spots FROM path_class_counts"
+      " WHERE spotter_continent = ?1 AND dx_continent = ?2 AND hour >= ?3 AND hour < ?4";
+  if (!filter.classes.empty()) sql += " AND class IN (" + filter.classes + ")";
+  auto statement = Prepare(db, sql);
   sqlite3_stmt* s = statement.get();
-  Bind(db, s, 1, whole.since);
-  Bind(db, s, 2, whole.until);
-  while (Step(db, s)) {
-    const auto from = static_cast<std::size_t>(sqlite3_column_int64(s, 1));
-    const auto to = static_cast<std::size_t>(sqlite3_column_int64(s, 2));
-    if (from >= kContinents || to >= kContinents) continue;
-    sums.Add(from * kContinents + to, sqlite3_column_int64(s, 0), sqlite3_column_int64(s, 3),
-             static_cast<std::uint64_t>(sqlite3_column_int64(s, 4)));
+  for (std::size_t pair = 0; pair < kPairs; ++pair) {
+    const auto from = static_cast<int>(pair / kContinents);
+    const auto to = static_cast<int>(pair % kContinents);
+    if ((filter.from && *filter.from != from) || (filter.to && *filter.to != to)) continue;
+    Bind(db, s, 1, std::int64_t{from});
+    Bind(db, s, 2, std::int64_t{to});
+    Bind(db, s, 3, whole.since);
+    Bind(db, s, 4, whole.until);
+    while (Step(db, s)) {
+      sums.Add(pair, sqlite3_column_int64(s, 0), sqlite3_column_int64(s, 1),
+               static_cast<std::uint64_t>(sqlite3_column_int64(s, 2)));
+    }
   }
 }
 
@@ -87,10 +102,23 @@ void ReadSpots(const store::Database& db, Period part, const cty::CtyTable& tabl
   }
 }
 
+// The first hour of any path: each path's first, one seek each.
 std::optional<std::int64_t> PathsSince(const store::Database& db) {
-  auto statement = Prepare(db, "SELECT min(hour) FROM path_class_counts");
-  if (!Step(db, statement.get()) || sqlite3_column_type(statement.get(), 0) == SQLITE_NULL) return std::nullopt;
-  return sqlite3_column_int64(statement.get(), 0);
+  auto statement = Prepare(db,
+                           "SELECT min(hour) FROM path_class_counts WHERE spotter_continent = ?1 AND "
+                           "dx_continent = ?2");
+  sqlite3_stmt* s = statement.get();
+  std::optional<std::int64_t> since;
+  for (std::size_t pair = 0; pair < kPairs; ++pair) {
+    Bind(db, s, 1, static_cast<std::int64_t>(pair / kContinents));
+    Bind(db, s, 2, static_cast<std::int64_t>(pair % kContinents));
+    if (Step(db, s) && sqlite3_column_type(s, 0) != SQLITE_NULL) {
+      const std::int64_t first = sqlite3_column_int64(s, 0);
+      since = since ? std::min(*since, first) : first;
+    }
+    sqlite3_reset(s);
+  }
+  return since;
 }
 
 std::uint64_t Missed(const store::Database& db, Period whole) {
@@ -141,8 +169,14 @@ PathsView ComputePaths(const store::Database& db, const Request& request, const 
   const PeriodParts parts = PartsOf(request.period, utc::kSecondsPerHour, keptSince);
   NoteCounted(view.context, parts.counted);
   Sums sums(classes.size());
+  CountFilter filter{CodeOf(query.from), CodeOf(query.to), {}};
+  if (request.band || request.who != Who::kAll) {
+    for (std::size_t cls = 0; cls < classes.size(); ++cls)
+      if (classes[cls].selected) filter.classes += (filter.classes.empty() ? "" : ", ") + std::to_string(cls);
+    if (filter.classes.empty()) filter.classes = "-1";
+  }
   for (const Period whole : parts.counts) {
-    ReadCounts(db, whole, sums);
+    ReadCounts(db, whole, filter, sums);
     view.missed += Missed(db, whole);
   }
   if (table != nullptr)
