@@ -40,24 +40,45 @@ struct Sums {
   }
 };
 
-// What of the path counts to read: the paths and classes asked for, so that
-// SQLite leaves the other rows unread.
+// The paths to read of the path counts, so that SQLite leaves the others'
+// rows unread.
 struct CountFilter {
   std::optional<int> from;
   std::optional<int> to;
-  std::string classes;  // "3, 7, 12": where only some classes are selected
 };
 
 // The whole hours of `whole` from the path counts: each path asked for in
-// turn, a seek to its first hour in the table's key.
+// turn, a seek to its first hour in the table's key. The rows are added by
+// a function that SQLite calls on each, which costs less than handing each
+// row back to be read column by column.
 void ReadCounts(const store::Database& db, Period whole, const CountFilter& filter, Sums& sums) {
-  std::string sql =
-      "SELECT hour, class, spots FROM path_class_counts"
-      " WHERE spotter_continent = ?1 AND dx_continent = ?2 AND hour >= ?3 AND hour < ?4";
-  if (!filter.classes.empty()) sql += " AND class IN (" + filter.classes + ")";
-  auto statement = Prepare(db, sql);
+  std::size_t pair = 0;
+  auto add = [&](std::int64_t hour, std::int64_t cls, std::int64_t spots) {
+    sums.Add(pair, hour, cls, static_cast<std::uint64_t>(spots));
+  };
+  using Add = decltype(add);
+  auto onRow = [](sqlite3_context* context, int, sqlite3_value** values) {
+    (*static_cast<Add*>(sqlite3_user_data(context)))(sqlite3_value_int64(values[0]), sqlite3_value_int64(values[1]),
+                                                     sqlite3_value_int64(values[2]));
+  };
+  store::Check(db, sqlite3_create_function_v2(db.handle.get(), "dxtally_add_path", 3, SQLITE_UTF8, &add, onRow, nullptr,
+                                              nullptr, nullptr));
+  // Gone again however the reading ends, as it points into this frame.
+  struct Unregister {
+    sqlite3* handle;
+    explicit Unregister(sqlite3* connection) : handle(connection) {}
+    Unregister(const Unregister&) = delete;
+    Unregister& operator=(const Unregister&) = delete;
+    ~Unregister() {
+      sqlite3_create_function_v2(handle, "dxtally_add_path", 3, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr,
+                                 nullptr);
+    }
+  } unregister(db.handle.get());
+  auto statement = Prepare(db,
+                           "SELECT count(dxtally_add_path(hour, class, spots)) FROM path_class_counts"
+                           " WHERE spotter_continent = ?1 AND dx_continent = ?2 AND hour >= ?3 AND hour < ?4");
   sqlite3_stmt* s = statement.get();
-  for (std::size_t pair = 0; pair < kPairs; ++pair) {
+  for (pair = 0; pair < kPairs; ++pair) {
     const auto from = static_cast<int>(pair / kContinents);
     const auto to = static_cast<int>(pair % kContinents);
     if ((filter.from && *filter.from != from) || (filter.to && *filter.to != to)) continue;
@@ -66,8 +87,6 @@ void ReadCounts(const store::Database& db, Period whole, const CountFilter& filt
     Bind(db, s, 3, whole.since);
     Bind(db, s, 4, whole.until);
     while (Step(db, s)) {
-      sums.Add(pair, sqlite3_column_int64(s, 0), sqlite3_column_int64(s, 1),
-               static_cast<std::uint64_t>(sqlite3_column_int64(s, 2)));
     }
   }
 }
@@ -169,12 +188,9 @@ PathsView ComputePaths(const store::Database& db, const Request& request, const 
   const PeriodParts parts = PartsOf(request.period, utc::kSecondsPerHour, keptSince);
   NoteCounted(view.context, parts.counted);
   Sums sums(classes.size());
-  CountFilter filter{CodeOf(query.from), CodeOf(query.to), {}};
-  if (request.band || request.who != Who::kAll) {
-    for (std::size_t cls = 0; cls < classes.size(); ++cls)
-      if (classes[cls].selected) filter.classes += (filter.classes.empty() ? "" : ", ") + std::to_string(cls);
-    if (filter.classes.empty()) filter.classes = "-1";
-  }
+  // The classes not asked for are left out as the sums are read: a class
+  // list in the SQL costs a look-up a row.
+  const CountFilter filter{CodeOf(query.from), CodeOf(query.to)};
   for (const Period whole : parts.counts) {
     ReadCounts(db, whole, filter, sums);
     view.missed += Missed(db, whole);
