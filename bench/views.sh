@@ -195,5 +195,5 @@ echo
 echo "peak memory of dxtally"
 printf '%s\n' "${memory[@]}"
 echo
-echo "dxtally's time / DuckDB's (medians of $runs; under 1 is faster)"
+echo "dxtally's time / its peer's, DuckDB's or the sqlite3 shell's (medians of $runs; under 1 is faster)"
 printf '%s\n' "${ratios[@]}"

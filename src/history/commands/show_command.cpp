@@ -90,15 +90,19 @@ std::string Call(const store::Database& db, const ViewOptions& options, const vi
                 options.format, render::CallText, render::CallJson, render::CallCsv);
 }
 
+// The country file places the kept spots of the part hours at the period's
+// ends; a period of whole hours reads none.
 std::string Paths(const store::Database& db, const ViewOptions& options) {
   const std::string path = options.ctyPath.value_or(kDefaultCtyPath);
   cty::CtyTable table;
-  std::optional<std::string> ctyError = LoadCty(path, table);
+  const views::Period period = options.request.period;
+  const bool parted = period.since % utc::kSecondsPerHour != 0 || period.until % utc::kSecondsPerHour != 0;
+  std::optional<std::string> ctyError = parted ? LoadCty(path, table) : std::nullopt;
   if (ctyError && options.ctyPath) throw CommandError{path, *ctyError};
   if (ctyError) ctyError = path + ": " + *ctyError + " (install hamradio-files, or give --cty FILE)";
-  return Render(
-      views::ComputePaths(db, options.request, {options.from, options.to}, ctyError ? nullptr : &table, path, ctyError),
-      options.format, render::PathsText, render::PathsJson, render::PathsCsv);
+  return Render(views::ComputePaths(db, options.request, {options.from, options.to},
+                                    ctyError || !parted ? nullptr : &table, path, ctyError),
+                options.format, render::PathsText, render::PathsJson, render::PathsCsv);
 }
 
 std::string ShowView(int argc, char** argv, const CommandEnvironment& environment) {

@@ -34,8 +34,9 @@ struct Sums {
   std::vector<std::uint64_t> spots;
   void Add(std::size_t pair, std::int64_t hour, std::int64_t cls, std::uint64_t n) {
     if (cls < 0 || static_cast<std::size_t>(cls) >= width) return;
-    const auto ofDay =
-        static_cast<std::size_t>((hour - utc::FloorTo(hour, utc::kSecondsPerDay)) / utc::kSecondsPerHour);
+    std::int64_t inDay = hour % utc::kSecondsPerDay;
+    if (inDay < 0) inDay += utc::kSecondsPerDay;
+    const auto ofDay = static_cast<std::size_t>(inDay / utc::kSecondsPerHour);
     spots[(pair * kHours + ofDay) * width + static_cast<std::size_t>(cls)] += n;
   }
 };
@@ -178,7 +179,11 @@ PathsView ComputePaths(const store::Database& db, const Request& request, const 
   view.band = request.band;
   view.ctyPath = std::move(ctyPath);
   view.ctyError = std::move(ctyError);
-  if (table == nullptr && !view.ctyError) view.ctyError = "no cty.dat";
+  // A period of whole hours has no part hours to place.
+  const bool parted =
+      request.period.since % utc::kSecondsPerHour != 0 || request.period.until % utc::kSecondsPerHour != 0;
+  if (!parted) view.ctyError.reset();
+  if (parted && table == nullptr && !view.ctyError) view.ctyError = "no cty.dat";
   view.pathsSince = PathsSince(db);
   view.pairs = EmptyGrid(PathContinents(), PathContinents());
   const auto classes = LoadClasses(db, request);
