@@ -30,10 +30,13 @@ views::Grid WithBands(const views::Grid& grid, const std::vector<bool>& used) {
 // What the path counts lack of the page's period, in words.
 std::string Lacking(const views::PathsView& view) {
   std::string html;
-  if (view.pathsSince && view.beforePaths > 0) {
+  if (view.pathsSince && views::CountedPeriod(view.context).since < *view.pathsSince) {
     html += "<p class='note'>The path counts begin <time datetime='" + utc::FormatUtcTime(*view.pathsSince) + "'>" +
-            EscapeHtml(utc::FormatUtcTime(*view.pathsSince)) + "</time>: " + GroupedCount(view.beforePaths) +
-            " spots of the period before then are not counted by path.</p>";
+            EscapeHtml(utc::FormatUtcTime(*view.pathsSince)) + "</time>" +
+            (view.beforePaths > 0
+                 ? ": " + GroupedCount(view.beforePaths) + " spots of the period before then are not counted by path"
+                 : std::string()) +
+            ".</p>";
   }
   if (view.missed > 0) {
     html += "<p class='note'>" + GroupedCount(view.missed) +

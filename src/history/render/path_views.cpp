@@ -20,9 +20,14 @@ std::string Lacking(const views::PathsView& view) {
   std::string out;
   if (!view.pathsSince) {
     out += "- no path counts yet: an import with a country file (--cty FILE) makes them\n";
-  } else if (view.beforePaths > 0) {
-    out += "- the path counts begin " + utc::FormatUtcTime(*view.pathsSince) + ": " + Count(view.beforePaths) +
-           " spots of the period before then are not counted by path\n";
+  } else if (views::CountedPeriod(view.context).since < *view.pathsSince) {
+    // The period reaches before the path counts: said even where no spot
+    // lies there, as the counts of those hours are not there to say so.
+    out += "- the path counts begin " + utc::FormatUtcTime(*view.pathsSince) +
+           (view.beforePaths > 0
+                ? ": " + Count(view.beforePaths) + " spots of the period before then are not counted by path"
+                : std::string()) +
+           "\n";
   }
   if (view.missed > 0)
     out += "- " + Count(view.missed) + " spots imported without a country file are not counted by path\n";
