@@ -213,10 +213,10 @@ void InsertSpot(const Database& db, Import& import, StoredSpot spot) {
 void Rollback(const Database& db) { sqlite3_exec(db.handle.get(), "ROLLBACK", nullptr, nullptr, nullptr); }
 
 void Open(const Database& db, Import& import, const Batch& batch) {
+  import.pending.paths = &import.paths;
   if (import.pending.open) return;
   Execute(db, "BEGIN IMMEDIATE");
   import.pending.open = true;
-  import.pending.paths = &import.paths;
   import.pending.source = NoteSource(db, import, batch);
   import.pending.nextSpot = QueryInteger(db, "SELECT coalesce(max(id), 0) + 1 FROM spot_row");
 }
