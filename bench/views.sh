@@ -32,6 +32,10 @@
 # opening of the file, the query and the reading of its rows, as a view's
 # time is its process's. Medians of RUNS (3) after one run not counted; the
 # ratios (dxtally's time / DuckDB's) come last, then each view's peak memory.
+#
+# Then paths, months and call beside the sqlite3 shell running the same
+# question's SQL on the same store, one core each (SQLITE_ONLY=1: only
+# these, without DuckDB).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 days=${1:-365}
@@ -39,7 +43,7 @@ build=build-release
 store=${2:-$build/views-bench.sqlite}
 runs=${3:-3}
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DDXTALLY_TESTS=OFF >/dev/null
-cmake --build "$build" -j6 --target dxtally make_sample_history >/dev/null
+cmake --build "$build" -j6 --target dxtally dxtally-history make_sample_history >/dev/null
 dxtally=$PWD/$build/dxtally
 start=${START:-$(date -u -d "today - $days days" +%F)}
 work=$(mktemp -d)
@@ -51,13 +55,20 @@ if command -v taskset >/dev/null; then
 fi
 trap 'rm -rf "$work"' EXIT
 
+cty=
+for file in /usr/share/hamradio-files/cty.dat "${DXTALLY_CTY:-}" ../shared/realdata/cty/cty-VER20260404-pycluster-crlf.dat; do
+  if [ -n "$file" ] && [ -r "$file" ]; then cty=$file && break; fi
+done
+[ -n "$cty" ] || { echo "views.sh: no cty.dat (set DXTALLY_CTY)" >&2; exit 1; }
+
+# The imports are given the country file, so that they make the path counts.
 if [ ! -e "$store" ]; then
   for ((d = 0; d < days; d++)); do
     day=$(date -u -d "$start + $d days" +%F)
     calls=(--calls-seed 1 --day-number "$d")
     [ "${CALLS:-}" = daily ] && calls=()
     "$build/make_sample_history" --days 1 --start "$day" --seed $((d + 1)) "${calls[@]}" --dir "$work/day" >/dev/null
-    "$dxtally" import --store "$store" "$work/day/spots" >/dev/null
+    "$dxtally" import --store "$store" --cty "$cty" "$work/day/spots" >/dev/null
     rm -rf "$work/day"
   done
 fi
@@ -65,15 +76,11 @@ until=$(date -u -d "$start + $days days" +%F)
 last=$(date -u -d "$start + $((days - 1)) days" +%F)
 echo "store: $store, $(du -h "$store" | cut -f1), $days days from $start${CALLS:+, calls $CALLS}"
 
-cty=
-for file in /usr/share/hamradio-files/cty.dat "${DXTALLY_CTY:-}" ../shared/realdata/cty/cty-VER20260404-pycluster-crlf.dat; do
-  if [ -n "$file" ] && [ -r "$file" ]; then cty=$file && break; fi
-done
-[ -n "$cty" ] || { echo "views.sh: no cty.dat (set DXTALLY_CTY)" >&2; exit 1; }
 echo "cty.dat: $cty"
 
-# DuckDB and its copy of the store.
+# DuckDB and its copy of the store (not with SQLITE_ONLY=1).
 duck=$PWD/$build/duckdb-bench
+if [ -z "${SQLITE_ONLY:-}" ]; then
 if [ ! -d "$duck/node_modules/@duckdb/node-api" ]; then
   mkdir -p "$duck"
   (cd "$duck" && npm install --no-audit --no-fund --silent @duckdb/node-api >/dev/null)
@@ -96,6 +103,7 @@ if [ ! -e "$peer" ] || [ "$store" -nt "$peer" ]; then
   fi
   node bench/duckdb_views.cjs load "$peer" "$csv" "$cty"
   rm -rf "$csv"
+fi
 fi
 
 # Median milliseconds of a command, after one run that is not counted.
@@ -127,8 +135,10 @@ row() {  # LABEL CORES THREADS VIEW SINCE UNTIL [PEER-VIEW]
   memory+=("$(printf '%-34s %7s KiB' "$label" "$(peak "${pin[@]}" "${show[@]}")")")
 }
 
-printf '%-34s %10s %10s\n' "view (dxtally cores, DuckDB threads)" "dxtally ms" "DuckDB ms"
-if [ "${CALLS:-}" = daily ]; then
+if [ -n "${SQLITE_ONLY:-}" ]; then
+  :
+elif printf '%-34s %10s %10s\n' "view (dxtally cores, DuckDB threads)" "dxtally ms" "DuckDB ms" &&
+  [ "${CALLS:-}" = daily ]; then
   row "continents, all, 1 core/1 thread" 1 1 continents "$start" "$until" continents-days
 else
   for view in bands hours days; do
@@ -143,9 +153,47 @@ else
       "$(peak "$dxtally" show "$view" --store "$store" --since "$start" --until "$until" --json --cty "$cty")")")
   done
 fi
+# Beside the sqlite3 shell on the same store, one core each: the same
+# question's SQL, its rows written out as dxtally's are.
+sqlite_row() {  # LABEL SQL VIEW-ARGUMENTS...
+  local label=$1 sql=$2 mine theirs
+  shift 2
+  mine=$(measure "${one[@]}" "$dxtally" show "$@" --store "$store" --json --cty "$cty")
+  theirs=$(measure "${one[@]}" sqlite3 -json "file:$store?mode=ro" "$sql")
+  printf '%-34s %10s %10s\n' "$label" "$mine" "$theirs"
+  ratios+=("$(printf '%-34s %6.2f' "$label (sqlite3)" "$(awk -v a="$mine" -v b="$theirs" 'BEGIN { print a / b }')")")
+}
+s=$(seconds "$start")
+u=$(seconds "$until")
+echo
+printf '%-34s %10s %10s\n' "view (1 core)" "dxtally ms" "sqlite3 ms"
+# Every path by spotter's and DX's continent, hour of the day and band.
+sqlite_row "paths, all, 1 core" "SELECT spotter_continent, dx_continent, hour % 86400 / 3600 AS h, band,
+  sum(spots) FROM path_class_counts JOIN class ON class.id = path_class_counts.class
+  WHERE hour >= $s AND hour < $u GROUP BY 1, 2, 3, 4" paths --since "$start" --until "$until"
+sqlite_row "paths EU to AS 15m, all, 1 core" "SELECT hour % 86400 / 3600 AS h, sum(spots)
+  FROM path_class_counts JOIN class ON class.id = path_class_counts.class
+  WHERE hour >= $s AND hour < $u AND spotter_continent = 3 AND dx_continent = 2 AND band = '15m' GROUP BY 1" \
+  paths --since "$start" --until "$until" --from EU --to AS --band 15m
+# Months by band, and each month's spots a year before.
+sqlite_row "months, all, 1 core" "SELECT strftime('%Y-%m', hour, 'unixepoch') AS month, band, sum(spots)
+  FROM hour_class_counts JOIN class ON class.id = hour_class_counts.class
+  WHERE hour >= $s AND hour < $u GROUP BY 1, 2;
+  SELECT strftime('%Y-%m', hour, 'unixepoch') AS month, sum(spots) FROM hour_class_counts
+  WHERE hour >= $s - 31536000 AND hour < $u - 31536000 GROUP BY 1" months --since "$start" --until "$until"
+# The most spotted DX call's history: by day and band from the day counts,
+# first and last seen, its spotters and last spots from the kept spots.
+dxcall=$("$dxtally" show dx --store "$store" --since "$last" --until "$until" --top 1 --csv | sed -n 2p | cut -d, -f2)
+sqlite_row "call $dxcall, all, 1 core" "SELECT day, band, mode, sum(spots) FROM day_dx_class_counts
+  JOIN class ON class.id = day_dx_class_counts.class WHERE dx = (SELECT id FROM call WHERE call = '$dxcall')
+  AND day >= $s AND day < $u GROUP BY 1, 2, 3;
+  SELECT spotter, count(*) FROM spot WHERE dx = '$dxcall' GROUP BY 1 ORDER BY 2 DESC LIMIT 20;
+  SELECT time, frequency, spotter, comment FROM spot WHERE dx = '$dxcall' ORDER BY time DESC LIMIT 20" \
+  call "$dxcall" --since "$start" --until "$until"
+
 echo
 echo "peak memory of dxtally"
 printf '%s\n' "${memory[@]}"
 echo
-echo "dxtally's time / DuckDB's (medians of $runs; under 1 is faster)"
+echo "dxtally's time / its peer's, DuckDB's or the sqlite3 shell's (medians of $runs; under 1 is faster)"
 printf '%s\n' "${ratios[@]}"

@@ -52,7 +52,7 @@ TEST(Subcommands, WrongCommandLinesAreToldInOneForm) {
       {{"shwo", "bands"}, 2, unknownSubcommand},
       {{"show", "bnads"},
        2,
-       Usage("show", "unknown view 'bnads' (bands, hours, days, months, spotters, dx, continents or call)")},
+       Usage("show", "unknown view 'bnads' (bands, hours, days, months, spotters, dx, continents, paths or call)")},
       {{"show", "bands", "--days", "100001"}, 2, Usage("show", "--days: at most 100000")},
       {{"show", "bands", "--hours", "3000000"}, 2, Usage("show", "--hours: at most 2400000")},
       {{"show", "spotters", "--top", "1000001"}, 2, Usage("show", "--top: at most 1000000")},

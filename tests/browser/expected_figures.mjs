@@ -3,8 +3,9 @@
 //
 //   node expected_figures.mjs DIR > EXPECTED.json
 //
-// DIR holds bands.json, hours.json, days.json, spotters.json, dx.json and
-// continents.json, each the output of `dxtally show VIEW --json`. The result
+// DIR holds bands.json, hours.json, days.json, spotters.json, dx.json,
+// continents.json and paths.json, each the output of `dxtally show VIEW
+// --json` (paths.json with --from the page's home continent). The result
 // is an object of data-key to value, as check_page.mjs takes it.
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
@@ -61,5 +62,9 @@ if (continents.cty.error === null) {
   grid('continents/dx', dxContinents.rows, 'continent', dxContinents.total);
   for (const row of continents.entities) figures[`entities/${row.prefix}/spots`] = row.spots;
 }
+
+// The paths from the page's home continent, each an hour x band grid.
+const paths = view('paths');
+for (const path of paths.paths) grid(`paths/${path.from}/${path.to}`, path.hours, 'hour', path.total);
 
 process.stdout.write(`${JSON.stringify(figures, null, 1)}\n`);

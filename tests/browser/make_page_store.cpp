@@ -4,15 +4,20 @@
 //
 // DIR/store.sqlite holds the views' sample spots (2026-12-22 to
 // 2026-12-24, the first day's only in the count tables), DIR/cty.dat places
-// every call of them.
+// every call of them; the path counts are those the first import with that
+// country file makes (of the kept spots, so they begin on 2026-12-23).
 
 #include <cstdio>
 #include <exception>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 
 #include "base/failure.h"
+#include "history/cty/cty.h"
 #include "history/hand_store.h"
+#include "history/store/open_store.h"
+#include "history/store/path_counts.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -22,6 +27,14 @@ int main(int argc, char** argv) {
   const std::string dir = argv[1];
   try {
     dxtally::testing::MakeHandStore(dir + "/store.sqlite", dxtally::testing::SampleSpots(), "2026-12-23");
+    dxtally::history::cty::CtyTable table;
+    if (dxtally::history::cty::ParseCty(dxtally::testing::kSampleCty, table)) throw std::runtime_error("bad cty.dat");
+    const auto db = dxtally::history::store::OpenStore(dir + "/store.sqlite", dxtally::history::store::Access::kWrite);
+    dxtally::history::store::PathCounting paths;
+    dxtally::history::store::BeginPathCounts(db, paths, [&table](std::string_view call) {
+      const auto match = dxtally::history::cty::Lookup(table, call);
+      return match ? match->continent : std::string_view();
+    });
     std::ofstream cty(dir + "/cty.dat", std::ios::binary);
     cty << dxtally::testing::kSampleCty;
     if (!cty.flush()) {

@@ -46,9 +46,19 @@ check() {
   local refreshed=()
   [ -z "${REFRESH:-}" ] || refreshed=(--refresh "$REFRESH")
   "$dxtally" report -o "$work/$name/page.html" --store "$work/store.sqlite" "${titled[@]}" "${refreshed[@]}" "$@"
-  for view in bands hours days spotters dx continents; do
-    "$dxtally" show "$view" --json --store "$work/store.sqlite" "$@" >"$work/$name/$view.json"
+  # The same options for show, but the page's own --home.
+  local shown=() skip=
+  for arg in "$@"; do
+    if [ -n "$skip" ]; then skip= && continue; fi
+    if [ "$arg" = --home ]; then skip=1 && continue; fi
+    shown+=("$arg")
   done
+  for view in bands hours days spotters dx continents; do
+    "$dxtally" show "$view" --json --store "$work/store.sqlite" "${shown[@]}" >"$work/$name/$view.json"
+  done
+  # The paths from HOME_CONTINENT, the continent the page must draw them from.
+  "$dxtally" show paths --json --store "$work/store.sqlite" --from "$HOME_CONTINENT" "${shown[@]}" \
+    >"$work/$name/paths.json"
   node "$here/expected_figures.mjs" "$work/$name" >"$work/$name/expected.json"
   local shotDir=()
   if [ -n "$shots" ]; then
@@ -59,10 +69,15 @@ check() {
   EXPECT_TITLE=$title EXPECT_PERIOD=$period EXPECT_REFRESH=${REFRESH:-} node "$here/check_page.mjs" "$work/$name/page.html" "$work/$name/expected.json" "${shotDir[@]}"
 }
 
-# Each with the title and period its header must state. Three days with the
+# Each with the title and period its header must state, and the continent
+# the page's paths must be drawn from: EU, whose spotters made most of the
+# spots (EU and NA tie at four on three days: the first in AF..SA order). Three days with the
 # small charts of the days and the continents; then one day of
 # people's spots under the legacy plan, with the default country file (where
 # hamradio-files is not installed, the page says it is missing).
-REFRESH=600 check three-days "EA3RC <DX> cluster" "2026-12-22 00:00 to 2026-12-25 00:00 UTC" --cty "$work/cty.dat" --until 2026-12-25 --days 3
-check people-legacy "Spots of the node" "2026-12-23 00:00 to 2026-12-24 00:00 UTC" \
+HOME_CONTINENT=EU REFRESH=600 check three-days "EA3RC <DX> cluster" "2026-12-22 00:00 to 2026-12-25 00:00 UTC" --cty "$work/cty.dat" --until 2026-12-25 --days 3
+HOME_CONTINENT=EU check people-legacy "Spots of the node" "2026-12-23 00:00 to 2026-12-24 00:00 UTC" \
   --until 2026-12-24 --days 1 --who people --plan legacy
+# The node's continent given: the paths from AF, from the one spot there.
+HOME_CONTINENT=AF check home-given "Spots of the node" "2026-12-22 00:00 to 2026-12-25 00:00 UTC" \
+  --cty "$work/cty.dat" --until 2026-12-25 --days 3 --home AF

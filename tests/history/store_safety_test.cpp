@@ -227,7 +227,12 @@ TEST(StoreSafety, AFullDiskEndsTheImportThereNamingTheStore) {
   const testing::CommandResult result =
       testing::RunProgram(dir.root, DXTALLY_BINARY, {"import", "--store", path, dir.Path("a.dat"), dir.Path("b.dat")});
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.output, "dxtally: " + path + ": the disk is full; the import in hand was rolled back\n");
+  // The store's failure ends the import: the second source is never read
+  // (nor named), whatever the import said before of its country file.
+  const std::string full = "dxtally: " + path + ": the disk is full; the import in hand was rolled back\n";
+  ASSERT_GE(result.output.size(), full.size()) << result.output;
+  EXPECT_EQ(result.output.substr(result.output.size() - full.size()), full);
+  EXPECT_EQ(result.output.find("b.dat"), std::string::npos) << result.output;
 }
 
 }  // namespace

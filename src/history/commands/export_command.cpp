@@ -16,6 +16,7 @@ std::string ExportMetrics(int argc, char** argv, const CommandEnvironment& envir
   if (auto option = ShowOnlyOption(options)) throw base::CommandLineError{"export", *option + " is for dxtally show"};
   if (options.refresh) throw base::CommandLineError{"export", "--refresh is for dxtally report"};
   if (options.tz) throw base::CommandLineError{"export", "--tz is for dxtally show and report"};
+  if (options.home) throw base::CommandLineError{"export", "--home is for dxtally report"};
   const store::Database db = OpenViewStore(options.store);
   const std::string text = render::PrometheusText(views::ComputeMetrics(db, options.request.plan, environment.now));
   // node_exporter may run as another user.

@@ -8,6 +8,7 @@
 
 #include "history/commands/command_error.h"
 #include "history/commands/import_source.h"
+#include "history/commands/report.h"
 #include "history/commands/source_options.h"
 #include "history/commands/spot_lines.h"
 #include "history/commands/store_path.h"
@@ -32,6 +33,7 @@ struct Options {
   SourceOptions sources;
   std::optional<std::string> store;
   std::int64_t keepDays = store::kDefaultRetentionDays;
+  std::optional<std::string> cty;  // the country file of the path counts
 };
 
 std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
@@ -39,6 +41,11 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
       {"store", true,
        [&options](const char* value) {
          options.store = value;
+         return std::optional<std::string>();
+       }},
+      {"cty", true,
+       [&options](const char* value) {
+         options.cty = value;
          return std::optional<std::string>();
        }},
       {"keep", true,
@@ -76,6 +83,36 @@ std::string Summary(const store::ImportTotals& totals, std::int64_t files, std::
          std::to_string(totals.rejected) + " lines rejected, " + std::to_string(totals.skipped) + " skipped\n";
 }
 
+// Sets the import's path counts up with the country file at `path`; without
+// one the import goes on, and says in one line that it makes no path counts.
+// Kept spots classified again are counted again. Returns the kept spots
+// counted where the path counts begin with this import.
+std::int64_t BeginPaths(const store::Database& db, store::Import& import, const std::string& path, cty::CtyTable& table,
+                        bool reclassified) {
+  store::PlaceCall place;
+  if (const auto problem = LoadCty(path, table)) {
+    host::WriteConsoleLines(2, FailureLine({path, *problem + "; the path counts were not made"}),
+                            host::JournalPriority::kRefusal);
+  } else {
+    place = [&table](std::string_view call) {
+      const auto match = cty::Lookup(table, call);
+      return match ? match->continent : std::string_view();
+    };
+  }
+  const std::int64_t counted = store::BeginPathCounts(db, import.paths, std::move(place));
+  // Counted just now: by the plan's new classes already.
+  if (counted > 0 || !reclassified || !import.paths.place) return counted;
+  store::Execute(db, "BEGIN IMMEDIATE");
+  try {
+    store::RecountKeptPaths(db, import.paths);
+    store::Execute(db, "COMMIT");
+  } catch (...) {
+    sqlite3_exec(db.handle.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+    throw;
+  }
+  return 0;
+}
+
 int Import(const Options& options) {
   const std::int64_t now =
       std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
@@ -100,6 +137,11 @@ int Import(const Options& options) {
              " of the 2026 plan\n";
   }
   store::Import import = store::BeginImport(db, version, now);
+  cty::CtyTable ctyTable;
+  const std::int64_t pathsBegun =
+      BeginPaths(db, import, options.cty.value_or(kDefaultCtyPath), ctyTable, reclassified > 0);
+  if (pathsBegun > 0)
+    notes += std::to_string(pathsBegun) + " kept spots counted by path; the path counts begin with them\n";
   const ClassifySpot classify = [&current, &legacy](const Spot& spot) { return StoredSpotOf(spot, current, legacy); };
   std::int64_t files = 0;
   std::int64_t unchanged = 0;

@@ -5,6 +5,7 @@
 #include "history/commands/view_options.h"
 #include "history/input/source_read.h"
 #include "history/render/html_page.h"
+#include "history/views/paths.h"
 #include "history/views/views.h"
 #include "history/views/zoned.h"
 
@@ -13,7 +14,7 @@ namespace dxtally::history::commands {
 render::PageFigures ComputePageFigures(const store::Database& db, const views::Request& request,
                                        const cty::CtyTable* cty, const std::string& ctyPath,
                                        const std::optional<std::string>& ctyError, std::int64_t now,
-                                       const utc::Zone* zone) {
+                                       const utc::Zone* zone, const std::optional<std::string>& home) {
   render::PageFigures figures;
   figures.madeAt = now;
   figures.bands = views::ComputeBands(db, request);
@@ -25,6 +26,26 @@ render::PageFigures ComputePageFigures(const store::Database& db, const views::R
   figures.spotters = views::ComputeSpotters(db, everyBand);
   figures.dx = views::ComputeDx(db, everyBand);
   figures.continents = views::ComputeContinents(db, everyBand, cty, ctyPath, ctyError);
+  // Every path, then those from home: without --home, home is the continent
+  // whose spotters made most of the spots (a node's users, and the skimmers
+  // it hears first, are mostly near it; a node that takes in a skimmer
+  // network's spots from the whole world names its own with --home).
+  figures.paths = views::ComputePaths(db, everyBand, {}, cty, ctyPath, ctyError);
+  figures.homeChosen = !home;
+  if (home) {
+    figures.home = *home;
+  } else {
+    std::uint64_t most = 0;
+    const auto& continents = views::PathContinents();
+    for (std::size_t row = 0; row + 1 < figures.paths.pairs.rows.size(); ++row) {
+      if (figures.paths.pairs.rows[row].total > most) {
+        most = figures.paths.pairs.rows[row].total;
+        figures.home = continents[row];
+      }
+    }
+  }
+  std::erase_if(figures.paths.paths, [&](const views::PathGrid& path) { return path.from != figures.home; });
+  figures.paths.query.from = figures.home;
   return figures;
 }
 
@@ -54,7 +75,7 @@ void RunReport(const ReportOptions& options, std::int64_t now) {
       throw base::Failure{options.store.path, *problem};
   }
   render::PageFigures figures = ComputePageFigures(db, options.request, ctyError ? nullptr : &table, ctyPath, ctyError,
-                                                   now, options.zone ? &*options.zone : nullptr);
+                                                   now, options.zone ? &*options.zone : nullptr, options.home);
   // The page is UTF-8; a title in another encoding is taken as Latin-1.
   base::AppendUtf8(figures.title, options.title);
   figures.refresh = options.refresh;

@@ -31,6 +31,9 @@ struct ReportOptions {
   std::optional<std::int64_t> refresh;
   // --tz: the zone of the hours and days; empty for UTC.
   std::optional<utc::Zone> zone;
+  // --home: the node's own continent, whose paths the page draws; else the
+  // continent whose spotters made most of the period's spots.
+  std::optional<std::string> home;
 };
 
 // Every view of the page over the store, made at now (UTC seconds); cty is
@@ -38,7 +41,8 @@ struct ReportOptions {
 render::PageFigures ComputePageFigures(const store::Database& db, const views::Request& request,
                                        const cty::CtyTable* cty, const std::string& ctyPath,
                                        const std::optional<std::string>& ctyError, std::int64_t now,
-                                       const utc::Zone* zone = nullptr);
+                                       const utc::Zone* zone = nullptr,
+                                       const std::optional<std::string>& home = std::nullopt);
 
 // Reads the country file at path into table; returns why where it cannot.
 std::optional<std::string> LoadCty(const std::string& path, cty::CtyTable& table);

@@ -70,6 +70,7 @@ std::string WritePage(int argc, char** argv, const CommandEnvironment& environme
   report.title = title.value_or("");
   report.refresh = options.refresh;
   report.zone = ZoneOf("report", options);
+  report.home = options.home;
   RunReport(report, environment.now);
   return {};
 }

@@ -11,17 +11,19 @@
 #include "history/render/csv_views.h"
 #include "history/render/json_views.h"
 #include "history/render/month_views.h"
+#include "history/render/path_views.h"
 #include "history/render/text_views.h"
 #include "history/utc/utc_time.h"
 #include "history/views/call_history.h"
 #include "history/views/months.h"
+#include "history/views/paths.h"
 #include "history/views/views.h"
 #include "history/views/zoned.h"
 
 namespace dxtally::history::commands {
 namespace {
 
-constexpr std::string_view kViewList = "bands, hours, days, months, spotters, dx, continents or call";
+constexpr std::string_view kViewList = "bands, hours, days, months, spotters, dx, continents, paths or call";
 
 // The months view counts the last 12 months unless the period's start is
 // given.
@@ -88,31 +90,49 @@ std::string Call(const store::Database& db, const ViewOptions& options, const vi
                 options.format, render::CallText, render::CallJson, render::CallCsv);
 }
 
+// The country file places the kept spots of the part hours at the period's
+// ends; a period of whole hours reads none.
+std::string Paths(const store::Database& db, const ViewOptions& options) {
+  const std::string path = options.ctyPath.value_or(kDefaultCtyPath);
+  cty::CtyTable table;
+  const views::Period period = options.request.period;
+  const bool parted = period.since % utc::kSecondsPerHour != 0 || period.until % utc::kSecondsPerHour != 0;
+  std::optional<std::string> ctyError = parted ? LoadCty(path, table) : std::nullopt;
+  if (ctyError && options.ctyPath) throw base::Failure{path, *ctyError};
+  if (ctyError) ctyError = path + ": " + *ctyError + " (install hamradio-files, or give --cty FILE)";
+  return Render(views::ComputePaths(db, options.request, {options.from, options.to},
+                                    ctyError || !parted ? nullptr : &table, path, ctyError),
+                options.format, render::PathsText, render::PathsJson, render::PathsCsv);
+}
+
 std::string ShowView(int argc, char** argv, const CommandEnvironment& environment) {
   ViewOptions options = ParseViewOptions(argc, argv, environment);
   if (options.operands.empty()) throw base::CommandLineError{"show", "name one view: " + std::string(kViewList)};
   const std::string name = options.operands[0];
-  constexpr std::array<std::string_view, 8> kViews = {"bands",    "hours", "days",       "months",
-                                                      "spotters", "dx",    "continents", "call"};
+  constexpr std::array<std::string_view, 9> kViews = {"bands", "hours",      "days",  "months", "spotters",
+                                                      "dx",    "continents", "paths", "call"};
   if (std::find(kViews.begin(), kViews.end(), name) == kViews.end())
     throw base::CommandLineError{"show", "unknown view " + Quoted(name) + " (" + std::string(kViewList) + ")"};
   if (name != "call" && options.operands.size() != 1)
     throw base::CommandLineError{"show", "name one view: " + std::string(kViewList)};
-  if (options.request.band && name != "spotters")
-    throw base::CommandLineError{"show", "--band is for the spotters view"};
+  if (options.request.band && name != "spotters" && name != "paths")
+    throw base::CommandLineError{"show", "--band is for the spotters and paths views"};
+  if ((options.from || options.to) && name != "paths")
+    throw base::CommandLineError{"show", std::string(options.from ? "--from" : "--to") + " is for the paths view"};
   if (options.months && name != "months") throw base::CommandLineError{"show", "--months is for the months view"};
   if ((options.spotter || options.last) && name != "call")
     throw base::CommandLineError{"show",
                                  std::string(options.spotter ? "--spotter" : "--last") + " is for the call view"};
   if (options.refresh) throw base::CommandLineError{"show", "--refresh is for dxtally report"};
+  if (options.home) throw base::CommandLineError{"show", "--home is for dxtally report (show paths takes --from)"};
   if (options.prometheusDir) throw base::CommandLineError{"show", "--prometheus is for dxtally export"};
   if (name == "months" && !options.startGiven)
     options.request.period.since = utc::AddMonths(options.request.period.until - 1, 1 - kDefaultMonths);
 
   std::optional<views::CallQuery> callQuery;
   if (name == "call") callQuery = CallQueryOf(options);
-  if (options.tz && (name == "months" || name == "call"))
-    throw base::CommandLineError{"show", "--tz is for the hours and days views (months and call count UTC days)"};
+  if (options.tz && (name == "months" || name == "call" || name == "paths"))
+    throw base::CommandLineError{"show", "--tz is for the hours and days views (months, call and paths count UTC)"};
   const std::optional<utc::Zone> zone = ZoneOf("show", options);
 
   const store::Database db = OpenViewStore(options.store);
@@ -146,6 +166,7 @@ std::string ShowView(int argc, char** argv, const CommandEnvironment& environmen
     return Render(views::ComputeMonths(db, request), format, render::MonthsText, render::MonthsJson, render::MonthsCsv);
   }
   if (name == "call") return Call(db, options, *callQuery);
+  if (name == "paths") return Paths(db, options);
   if (name == "dx") return Render(views::ComputeDx(db, request), format, render::DxText, render::DxJson, render::DxCsv);
   return Continents(db, options);
 }

@@ -183,9 +183,13 @@ TEST_F(ShowTest, BadRequestsSayWhatIsWrongInOneLine) {
   };
   auto usage = [](const std::string& problem) { return "dxtally show: " + problem + "\nTry 'dxtally show --help'.\n"; };
   const Case cases[] = {
-      {{}, 2, usage("name one view: bands, hours, days, months, spotters, dx, continents or call")},
-      {{"bands", "hours"}, 2, usage("name one view: bands, hours, days, months, spotters, dx, continents or call")},
-      {{"bnads"}, 2, usage("unknown view 'bnads' (bands, hours, days, months, spotters, dx, continents or call)")},
+      {{}, 2, usage("name one view: bands, hours, days, months, spotters, dx, continents, paths or call")},
+      {{"bands", "hours"},
+       2,
+       usage("name one view: bands, hours, days, months, spotters, dx, continents, paths or call")},
+      {{"bnads"},
+       2,
+       usage("unknown view 'bnads' (bands, hours, days, months, spotters, dx, continents, paths or call)")},
       {{"bands", "--frobnicate"}, 2, usage("unknown option '--frobnicate'")},
       {{"bands", "-x"}, 2, usage("unknown option '-x'")},
       {{"bands", "--since"}, 2, usage("option '--since' needs an argument")},
@@ -216,7 +220,9 @@ TEST_F(ShowTest, BadRequestsSayWhatIsWrongInOneLine) {
        2,
        usage("unknown band '11m' in plan 2026 (2200m, 630m, 160m, 80m, 60m, 40m, 30m, 20m, 17m, 15m, "
              "12m, 10m, 6m, 4m, 2m, 70cm, 23cm, QO-100, out)")},
-      {{"bands", "--band", "20m"}, 2, usage("--band is for the spotters view")},
+      {{"bands", "--band", "20m"}, 2, usage("--band is for the spotters and paths views")},
+      {{"hours", "--from", "EU"}, 2, usage("--from is for the paths view")},
+      {{"paths", "--to", "Europe"}, 2, usage("--to is a continent (AF, AN, AS, EU, NA, OC or SA), not 'Europe'")},
       {{"bands", "--months", "2"}, 2, usage("--months is for the months view")},
       {{"months", "--months", "0"}, 2, usage("--months is a whole number from 1 on, not '0'")},
       {{"months", "--months", "3001"}, 2, usage("--months: at most 3000")},
@@ -242,7 +248,7 @@ TEST_F(ShowTest, BadRequestsSayWhatIsWrongInOneLine) {
        usage("unknown time zone '../../etc/passwd' (a name of the system's tzdata, such as Europe/Madrid, or local)")},
       {{"months", "--tz", "Europe/Madrid"},
        2,
-       usage("--tz is for the hours and days views (months and call count UTC days)")},
+       usage("--tz is for the hours and days views (months, call and paths count UTC)")},
       {{"bands", "--cty\x1b"}, 2, usage("unknown option '--cty\\x1b'")},
       {{"continents", "--cty", "/nonexistent/cty.dat"},
        1,

@@ -35,6 +35,9 @@ enum Option : int {
   kLast,
   kRefresh,
   kTz,
+  kFrom,
+  kTo,
+  kHome,
 };
 
 constexpr option kOptions[] = {
@@ -56,6 +59,9 @@ constexpr option kOptions[] = {
     {"last", required_argument, nullptr, kLast},
     {"refresh", required_argument, nullptr, kRefresh},
     {"tz", required_argument, nullptr, kTz},
+    {"from", required_argument, nullptr, kFrom},
+    {"to", required_argument, nullptr, kTo},
+    {"home", required_argument, nullptr, kHome},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -88,6 +94,17 @@ void CheckBand(const std::string& subcommand, const views::Request& request) {
   for (const auto& b : bands) known += (known.empty() ? "" : ", ") + b;
   throw base::CommandLineError{
       subcommand, "unknown band " + Quoted(*request.band) + " in plan " + request.plan + " (" + known + ", out)"};
+}
+
+// A continent as cty.dat names it, in capitals or not.
+std::string ContinentOf(const std::string& subcommand, const char* name, const std::string& value) {
+  std::string upper = value;
+  for (char& c : upper)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  for (const char* continent : {"AF", "AN", "AS", "EU", "NA", "OC", "SA"})
+    if (upper == continent) return upper;
+  throw base::CommandLineError{
+      subcommand, std::string(name) + " is a continent (AF, AN, AS, EU, NA, OC or SA), not " + Quoted(value)};
 }
 
 }  // namespace
@@ -142,6 +159,9 @@ ViewOptions ParseViewOptions(int argc, char** argv, const CommandEnvironment& en
         break;
       case kLast: options.last = Count(subcommand, "--last", value, kMostLast); break;
       case kTz: options.tz = value; break;
+      case kFrom: options.from = ContinentOf(subcommand, "--from", value); break;
+      case kTo: options.to = ContinentOf(subcommand, "--to", value); break;
+      case kHome: options.home = ContinentOf(subcommand, "--home", value); break;
       case kRefresh: options.refresh = Count(subcommand, "--refresh", value, kMostRefresh); break;
       case ':': throw wrong("option " + Quoted(argv[optind - 1]) + " needs an argument");
       default:
@@ -169,6 +189,8 @@ std::optional<std::string> ShowOnlyOption(const ViewOptions& options) {
   if (options.months) return "--months";
   if (options.spotter) return "--spotter";
   if (options.last) return "--last";
+  if (options.from) return "--from";
+  if (options.to) return "--to";
   return std::nullopt;
 }
 

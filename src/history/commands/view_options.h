@@ -38,6 +38,9 @@ struct ViewOptions {
   std::optional<std::int64_t> last;     // --last N (the call view)
   std::optional<std::int64_t> refresh;  // --refresh SECONDS (report)
   std::optional<std::string> tz;        // --tz ZONE (hours and days)
+  std::optional<std::string> from;      // --from CONTINENT (the paths view)
+  std::optional<std::string> to;        // --to CONTINENT (the paths view)
+  std::optional<std::string> home;      // --home CONTINENT (report)
   std::vector<std::string> operands;
 };
 

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "history/views/paths.h"
 #include "history/views/rows.h"
 
 namespace dxtally::history::render {
@@ -27,6 +28,12 @@ struct PageFigures {
   views::DxView dx;
   // Its ctyError says why there are no continents, where there are none.
   views::ContinentsView continents;
+  // The paths from the node's own continent (`home`) to each continent; home
+  // is empty where no path has spots. homeChosen: taken from the spots (the
+  // continent whose spotters made most of them) rather than --home.
+  std::string home;
+  bool homeChosen = false;
+  views::PathsView paths;
 };
 
 }  // namespace dxtally::history::render

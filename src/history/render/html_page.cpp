@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "history/render/chart_grid.h"
+#include "history/render/html_paths.h"
 #include "history/render/html_style.h"
 #include "history/render/html_tables.h"
 #include "history/render/html_text.h"
@@ -204,6 +205,7 @@ std::string RenderHtmlPage(const PageFigures& figures) {
   html += DaysSection(figures.days) + "\n";
   html += CallsSection(figures) + "\n";
   html += ContinentsSection(figures.continents) + "\n";
+  html += PathsSection(figures) + "\n";
   return html + "<footer>Made by dxtally from its history of spots.</footer></main></body></html>\n";
 }
 

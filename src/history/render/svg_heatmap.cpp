@@ -42,11 +42,11 @@ std::uint64_t HeatShadeFloor(std::uint64_t shade, std::uint64_t largest) {
 }
 
 std::string HeatmapSvg(const views::Grid& grid, std::string_view label, std::string_view columnAxis,
-                       std::string_view rowAxis) {
-  std::uint64_t largest = 0;
-  for (const auto& row : grid.rows) {
-    for (const std::uint64_t count : row.counts) largest = std::max(largest, count);
-  }
+                       std::string_view rowAxis, std::uint64_t largest) {
+  if (largest == 0)
+    for (const auto& row : grid.rows) {
+      for (const std::uint64_t count : row.counts) largest = std::max(largest, count);
+    }
   const std::size_t columns = grid.rows.size();
   const std::size_t rows = grid.columns.size();
   const double cellWidth = columns == 0 ? 0 : (kWidth - kLeft - kRight) / static_cast<double>(columns);

@@ -24,7 +24,9 @@ std::uint64_t HeatShadeFloor(std::uint64_t shade, std::uint64_t largest);
 // An inline SVG with one column per row of grid (e.g. the hours) and one row
 // per column of it (e.g. the bands), each cell carrying its count as
 // data-value; columnAxis names the horizontal axis, rowAxis the vertical.
+// The darkest shade holds `largest` where it is given (small multiples on one
+// scale), else the grid's own largest count.
 std::string HeatmapSvg(const views::Grid& grid, std::string_view label, std::string_view columnAxis,
-                       std::string_view rowAxis);
+                       std::string_view rowAxis, std::uint64_t largest = 0);
 
 }  // namespace dxtally::history::render

@@ -92,9 +92,11 @@ TEST(OnceKey, AStoreOfTheThirdSchemaComesForwardKeepingItsCounts) {
                 MakeSpot(kDay0 + 120, 14030.0, "W1AW", "W3LPL-#"), MakeSpot(kDay0 + 180, 14035.0, "W1AW", "DL1AA")});
     Commit(db, import, batch);
     EXPECT_EQ(import.totals.duplicates, 0);
-    Execute(db,
-            "ALTER TABLE spot_row DROP COLUMN once_spotter; ALTER TABLE source DROP COLUMN tail; "
-            "ALTER TABLE source DROP COLUMN device; ALTER TABLE source DROP COLUMN inode; PRAGMA user_version = 3;");
+    Execute(
+        db,
+        "ALTER TABLE spot_row DROP COLUMN once_spotter; ALTER TABLE source DROP COLUMN tail; "
+        "ALTER TABLE source DROP COLUMN device; ALTER TABLE source DROP COLUMN inode; DROP TABLE path_class_counts; "
+        "DROP TABLE path_missed_counts; PRAGMA user_version = 3;");
   }
   const Database db = OpenStore(path, Access::kWrite);
   EXPECT_EQ(QueryInteger(db, "PRAGMA user_version"), SchemaVersion());

@@ -352,7 +352,36 @@ ALTER TABLE source ADD COLUMN device INTEGER NOT NULL DEFAULT 0;
 ALTER TABLE source ADD COLUMN inode INTEGER NOT NULL DEFAULT 0;
 )sql";
 
-constexpr std::array<std::string_view, 5> kSteps = {kVersion1, kVersion2, kVersion3, kVersion4, kVersion5};
+// Version 6: spots by path, the spotter's continent to the DX's, by UTC hour
+// and class, as the country file given to the import placed the calls
+// (store/path_counts.h). Kept for ever, as hour_class_counts are. The first
+// import with a country file counts the kept spots into it, so the path
+// counts begin with the oldest kept day then: a view reads where they begin
+// from min(hour). The key leads with the path, so that a view of one path
+// reads that path's rows only, and one of every path seeks each path's
+// hours of its period.
+//   spotter_continent, dx_continent: 0 AF, 1 AN, 2 AS, 3 EU, 4 NA, 5 OC,
+//     6 SA, 7 a call the country file does not place (a dx.dat record's
+//     missing DX call among them).
+// path_missed_counts: spots by UTC hour that an import without a country
+// file added after the path counts began, which the path counts lack.
+constexpr std::string_view kVersion6 = R"sql(
+CREATE TABLE path_class_counts (
+  hour INTEGER NOT NULL,
+  spotter_continent INTEGER NOT NULL,
+  dx_continent INTEGER NOT NULL,
+  class INTEGER NOT NULL REFERENCES class (id),
+  spots INTEGER NOT NULL,
+  PRIMARY KEY (spotter_continent, dx_continent, hour, class)
+) WITHOUT ROWID;
+
+CREATE TABLE path_missed_counts (
+  hour INTEGER PRIMARY KEY,
+  spots INTEGER NOT NULL
+) WITHOUT ROWID;
+)sql";
+
+constexpr std::array<std::string_view, 6> kSteps = {kVersion1, kVersion2, kVersion3, kVersion4, kVersion5, kVersion6};
 
 }  // namespace
 

@@ -155,6 +155,7 @@ void CountSpot(Pending& pending, const StoredSpot& spot, const SpotIds& ids, boo
     return;
   }
   ++pending.added;
+  CountPath(*pending.paths, pending.added == 1, spot.time, ids.spotter, spot.spotter, ids.dx, spot.dx, ids.cls);
   const std::int64_t day = Floor(spot.time, kDay);
   Add(pending.hours, CountKey{Floor(spot.time, kHour), 0, ids.cls});
   Add(pending.spotters, CountKey{day, ids.spotter, ids.cls});
@@ -212,6 +213,7 @@ void InsertSpot(const Database& db, Import& import, StoredSpot spot) {
 void Rollback(const Database& db) { sqlite3_exec(db.handle.get(), "ROLLBACK", nullptr, nullptr, nullptr); }
 
 void Open(const Database& db, Import& import, const Batch& batch) {
+  import.pending.paths = &import.paths;
   if (import.pending.open) return;
   Execute(db, "BEGIN IMMEDIATE");
   import.pending.open = true;
@@ -281,6 +283,7 @@ void Commit(const Database& db, Import& import, Batch& batch) {
     FlushCounts(db, pending.spotters, "day_spotter_class_counts", true);
     FlushCounts(db, pending.dxCalls, "day_dx_class_counts", true);
     AddToRolledMonths(db, RolledMonths(db), pending.spotters, pending.dxCalls);
+    WritePathCounts(db, import.paths, pending.added > 0);
     delta.spotsAdded = pending.added;
     delta.duplicates = pending.duplicates;
     delta.files = batch.firstOfFile ? 1 : 0;

@@ -16,6 +16,7 @@
 #include "history/store/class_ids.h"
 #include "history/store/count_map.h"
 #include "history/store/database.h"
+#include "history/store/path_counts.h"
 #include "history/store/source_state.h"
 
 namespace dxtally::history::store {
@@ -83,6 +84,8 @@ struct Pending {
   CountMap hours;
   CountMap spotters;
   CountMap dxCalls;
+  // The import's path counting (Import::paths), while a transaction is open.
+  PathCounting* paths = nullptr;
 };
 
 struct Import {
@@ -94,6 +97,8 @@ struct Import {
   Statement insertSpot;
   Statement insertSpots;
   Statement findSpot;
+  // The path counts, made where the import has a country file (BeginPathCounts).
+  PathCounting paths;
 };
 
 // What the store noted of `path` at its last commit, if anything.
