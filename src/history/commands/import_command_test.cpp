@@ -50,6 +50,29 @@ TEST(ImportCommand, ASecondImportAddsNothingAndTheSummarySaysWhatEachDid) {
   EXPECT_EQ(Spots(store), 3);
 }
 
+// Retention goes with the import, source by source: a spot that it deleted
+// early and a later source repeats is a duplicate, as it was while kept, so
+// the counts are those of one retention at the end; and a new store gives
+// back the pages it freed.
+TEST(ImportCommand, RetentionOnTheWayCountsARepeatOfAPrunedSpotOnce) {
+  TempDir dir;
+  dir.Write("node/spots/2025/349.dat", Line(10, "K1A") + Line(20, "K2A"));
+  dir.Write("node/spots/2025/353.dat", Line(4 * 1440 + 5, "K5A"));
+  dir.Write("other/349.dat", Line(10, "K1A") + Line(30, "K3A"));
+  const std::string store = dir.Path("h.sqlite");
+  const CommandResult result =
+      Import(dir, {"--keep", "2", "--store", store, dir.Path("node/spots"), dir.Path("other/349.dat")});
+  EXPECT_EQ(result.status, 0) << result.output;
+  EXPECT_TRUE(Holds(result.output, "3 spots older than the 2 days kept were removed")) << result.output;
+  EXPECT_TRUE(Holds(result.output, "3 files read, 4 spots added, 1 duplicates")) << result.output;
+  const history::store::Database db = history::store::OpenStore(store, history::store::Access::kRead);
+  EXPECT_EQ(history::store::QueryInteger(db, "SELECT sum(spots) FROM hour_counts"), 4);
+  EXPECT_EQ(history::store::QueryInteger(db, "SELECT sum(spots) FROM day_dx_counts WHERE dx = 'K1A'"), 1);
+  EXPECT_EQ(history::store::QueryInteger(db, "SELECT count(*) FROM spot"), 1);
+  EXPECT_EQ(history::store::QueryInteger(db, "PRAGMA auto_vacuum"), 2);
+  EXPECT_EQ(history::store::QueryInteger(db, "PRAGMA freelist_count"), 0);
+}
+
 TEST(ImportCommand, FindsTheStoreByOptionThenEnvironment) {
   struct Case {
     const char* name;

@@ -101,7 +101,7 @@ TEST(Commit, AFailedBatchLeavesWhatWasCommittedBefore) {
   // A trigger that fails on a spot stands for a write that fails midway.
   Execute(
       store.db,
-      "CREATE TRIGGER fail BEFORE INSERT ON spot_row WHEN NEW.frequency = 1234.5 BEGIN SELECT RAISE(FAIL, 'no room'); "
+      "CREATE TRIGGER fail BEFORE INSERT ON kept_spot WHEN NEW.frequency = 12345 BEGIN SELECT RAISE(FAIL, 'no room'); "
       "END");
   testing::SpotBatch second = MakeBatch(
       "/a", {MakeSpot(kDay0 + 60, 14025.0, "K2ABC", "DL1XYZ"), MakeSpot(kDay0 + 120, 1234.5, "K3ABC", "DL1XYZ")}, 200);
@@ -160,9 +160,9 @@ TEST(UsePlanVersion, ClassifiesKeptSpotsAgainAndLeavesOlderCountsWithTheirVersio
   EXPECT_EQ(UsePlanVersion(store.db, 2, version2), 0);
 }
 
-// Spots go in several rows a statement: a duplicate among them, of a spot
-// committed before or of one in the same statement, is still told apart from
-// the new ones, and only the new ones are counted.
+// Among many spots, a duplicate of a spot committed before or of one just
+// before it in the same transaction is told apart from the new ones, and
+// only the new ones are counted.
 TEST(Commit, TellsDuplicatesFromNewSpotsAmongManyAddedAtOnce) {
   StoreFixture store;
   Import import = BeginImport(store.db, 1, kDay0);
@@ -194,7 +194,7 @@ TEST(Commit, TellsDuplicatesFromNewSpotsAmongManyAddedAtOnce) {
   // repeat the one before (i = 7, 14, 21, ..., 98 less 35 and 70: 12).
   EXPECT_EQ(import.totals.duplicates, 32);
   EXPECT_EQ(import.totals.spotsAdded, 10 + 68);
-  EXPECT_EQ(Count(store.db, "SELECT count(*) FROM spot_row"), 78);
+  EXPECT_EQ(Count(store.db, "SELECT count(*) FROM spot"), 78);
   EXPECT_EQ(Count(store.db, "SELECT sum(spots) FROM day_dx_counts WHERE dx = 'JA1AA'"), 68);
   EXPECT_EQ(Count(store.db, "SELECT sum(spots) FROM day_spotter_counts WHERE spotter = 'DL1XYZ'"), 10);
   EXPECT_EQ(Count(store.db, "SELECT sum(spots) FROM hour_counts"), 78);

@@ -48,11 +48,11 @@ void ReadRange(const store::Database& db, CallSide side, const CountRange& range
                     : "SELECT dx, counts FROM month_dx_counts WHERE month >= ?1 AND month < ?2";
       break;
     case CountRows::kSpots:
-      // Minutes for the index on time / 60, then seconds for the exact edges.
-      sql = spotter ? "SELECT spotter, class, 1 FROM spot_row WHERE format <> 3"
-                      " AND time / 60 >= ?3 AND time / 60 < ?4 AND time >= ?1 AND time < ?2"
-                    : "SELECT dx, class, 1 FROM spot_row WHERE format <> 3"
-                      " AND time / 60 >= ?3 AND time / 60 < ?4 AND time >= ?1 AND time < ?2";
+      // Minutes for the key's first column, then seconds for the exact edges.
+      sql = spotter ? "SELECT coalesce(spotter, once_spotter), class, 1 FROM kept_spot WHERE minute >= ?3"
+                      " AND minute < ?4 AND minute * 60 + second >= ?1 AND minute * 60 + second < ?2"
+                    : "SELECT dx, class, 1 FROM kept_spot WHERE minute >= ?3"
+                      " AND minute < ?4 AND minute * 60 + second >= ?1 AND minute * 60 + second < ?2";
       break;
   }
   auto statement = store::Prepare(db, sql);
@@ -79,16 +79,26 @@ void ReadRange(const store::Database& db, CallSide side, const CountRange& range
   }
 }
 
-// What a reading connection must see as `db` does: the newest kept spot,
-// the oldest kept minute and the rolled-up months (an import's commit adds
-// spots, retention deletes the oldest, a roll-up or its undoing changes the
-// months). Counts of whole days change only with the spots that an import
-// adds.
+// What a reading connection must see as `db` does. Every committed import
+// transaction moves at least one of these: it advances some source's
+// position (the sum of `position`, which only grows while a source is
+// read on, and a source read again from the start is a new row or a new
+// position past its old one), adds kept spots (their count and newest
+// minute) or dx.dat records (node_spot's last key), and retention deletes
+// the oldest kept spots (their count, the oldest minute); a roll-up or its
+// undoing changes the months. kept_spot has no rowid that only grows, so no
+// one figure of it would do.
 std::string Fingerprint(const store::Database& db) {
-  return std::to_string(store::QueryInteger(db, "SELECT coalesce(max(id), 0) FROM spot_row")) + " " +
-         std::to_string(store::QueryInteger(db, "SELECT coalesce(min(time / 60), 0) FROM spot_row WHERE format <> 3")) +
-         " " + std::to_string(store::QueryInteger(db, "SELECT count(*) FROM rolled_month")) + " " +
-         std::to_string(store::QueryInteger(db, "SELECT coalesce(sum(month), 0) FROM rolled_month"));
+  std::string print;
+  for (const char* sql :
+       {"SELECT coalesce(sum(position), 0) FROM source", "SELECT count(*) FROM source",
+        "SELECT count(*) FROM kept_spot", "SELECT coalesce(min(minute), 0) FROM kept_spot",
+        "SELECT coalesce(max(minute), 0) FROM kept_spot",
+        "SELECT coalesce(max(source * 4294967296 + offset), 0) FROM node_spot", "SELECT count(*) FROM node_spot",
+        "SELECT count(*) FROM rolled_month", "SELECT coalesce(sum(month), 0) FROM rolled_month"}) {
+    print += std::to_string(store::QueryInteger(db, sql)) + " ";
+  }
+  return print;
 }
 
 struct Shared {
