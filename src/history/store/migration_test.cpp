@@ -64,12 +64,12 @@ std::vector<std::string> KeptSpots(const Database& db) {
   return rows;
 }
 
-// From the third schema (before the skimmer suffix's once-key) and the fifth
+// From the third schema (before the skimmer suffix's once-key), the fourth and the fifth
 // (the one before kept_spot): every kept spot keeps its fields, the second
 // form of the skimmer spot that the fourth schema found a repeat of is not
 // kept (its count stays), and from then on the once-key matches as before.
 TEST(Migration, AnOlderStoreComesForwardWithItsSpotsAndCounts) {
-  for (const std::int64_t version : {3, 5}) {
+  for (const std::int64_t version : {3, 4, 5}) {
     SCOPED_TRACE(version);
     const testing::TempDir dir;
     const std::string path = dir.Path("history.sqlite");

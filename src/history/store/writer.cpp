@@ -202,7 +202,9 @@ std::int64_t ApplyRetention(const Database& db, std::int64_t keepDays, Import* d
   Execute(db, "BEGIN IMMEDIATE");
   std::int64_t deleted = 0;
   try {
-    if (during != nullptr && cutoff / 60 > QueryInteger(db, "SELECT coalesce(min(minute), 0) FROM kept_spot")) {
+    // The table is made even where nothing is deleted yet: the spots of a
+    // later source before the cutoff are looked for in it from now on.
+    if (during != nullptr) {
       Execute(db,
               "CREATE TEMP TABLE IF NOT EXISTS pruned_once (minute INTEGER, once_spotter INTEGER, dx INTEGER, "
               "frequency INTEGER, PRIMARY KEY (minute, once_spotter, dx, frequency)) WITHOUT ROWID");
