@@ -79,27 +79,30 @@ void ReadRange(const store::Database& db, CallSide side, const CountRange& range
   }
 }
 
-// What a reading connection must see as `db` does. Every committed import
-// transaction moves at least one of these: it advances some source's
-// position (the sum of `position`, which only grows while a source is
-// read on, and a source read again from the start is a new row or a new
-// position past its old one), adds kept spots (their count and newest
-// minute) or dx.dat records (node_spot's last key), and retention deletes
-// the oldest kept spots (their count, the oldest minute); a roll-up or its
-// undoing changes the months. kept_spot has no rowid that only grows, so no
-// one figure of it would do.
-std::string Fingerprint(const store::Database& db) {
+}  // namespace
+
+// Every change a view can see moves one of these, and each is read from a
+// key's end or a small table, not by counting the kept spots (a month of
+// them would take longer than the read it guards):
+//   a commit that adds spots or dx.dat records (and so changes the counts)
+//   adds to its import's spots_added, which never goes down;
+//   retention deletes the oldest kept minutes, which moves the first key;
+//   a roll-up or its undoing changes the rolled months;
+//   a plan's new version classifies the kept spots again.
+// A commit of repeats alone changes no count and no spot that a view reads.
+std::string StoreFingerprint(const store::Database& db) {
   std::string print;
   for (const char* sql :
-       {"SELECT coalesce(sum(position), 0) FROM source", "SELECT count(*) FROM source",
-        "SELECT count(*) FROM kept_spot", "SELECT coalesce(min(minute), 0) FROM kept_spot",
-        "SELECT coalesce(max(minute), 0) FROM kept_spot",
-        "SELECT coalesce(max(source * 4294967296 + offset), 0) FROM node_spot", "SELECT count(*) FROM node_spot",
-        "SELECT count(*) FROM rolled_month", "SELECT coalesce(sum(month), 0) FROM rolled_month"}) {
+       {"SELECT coalesce(sum(spots_added), 0) FROM import", "SELECT coalesce(min(minute), 0) FROM kept_spot",
+        "SELECT coalesce(max(minute), 0) FROM kept_spot", "SELECT count(*) FROM rolled_month",
+        "SELECT coalesce(sum(month), 0) FROM rolled_month", "SELECT coalesce(sum(version), 0) FROM plan",
+        "SELECT count(*) FROM plan"}) {
     print += std::to_string(store::QueryInteger(db, sql)) + " ";
   }
   return print;
 }
+
+namespace {
 
 struct Shared {
   std::mutex mutex;
@@ -123,7 +126,7 @@ void Reader(const store::Database& db, CallSide side, const std::vector<CountRan
     store::Check(own, opened);
     sqlite3_busy_timeout(handle, 2000);
     store::Execute(own, "BEGIN");
-    const std::string print = Fingerprint(own);
+    const std::string print = StoreFingerprint(own);
     {
       std::unique_lock lock(shared.mutex);
       shared.prints[index] = print;
@@ -184,7 +187,7 @@ void ReadCountRanges(const store::Database& db, CallSide side, const std::vector
     ReadSerially(db, side, ranges, classes, cell);
     return;
   }
-  const std::string print = Fingerprint(db);
+  const std::string print = StoreFingerprint(db);
   Shared shared;
   shared.prints.resize(readers);
   std::vector<std::thread> threads;
