@@ -200,6 +200,29 @@ TEST(Commit, TellsDuplicatesFromNewSpotsAmongManyAddedAtOnce) {
   EXPECT_EQ(Count(store.db, "SELECT sum(spots) FROM hour_counts"), 78);
 }
 
+// Of two forms of one spot in a transaction the one read first is kept,
+// whichever form it is, and spots read out of time order are all kept.
+TEST(Commit, KeepsTheFormOfASpotReadFirst) {
+  struct Case {
+    const char* first;
+    const char* second;
+  };
+  for (const Case c : {Case{"OK1FCJ-#", "OK1FCJ"}, Case{"OK1FCJ", "OK1FCJ-#"}}) {
+    SCOPED_TRACE(c.first);
+    StoreFixture store;
+    Import import = BeginImport(store.db, 1, kDay0);
+    testing::SpotBatch batch = MakeBatch(
+        "/a", {MakeSpot(kDay0 + 600, 7010.0, "W1AW", "DL1AA"), MakeSpot(kDay0 + 61, 14025.0, "W1AW", c.first),
+               MakeSpot(kDay0 + 62, 14025.0, "W1AW", c.second), MakeSpot(kDay0 + 30, 14030.0, "W1AW", "DL1AA")});
+    Commit(store.db, import, batch);
+    EXPECT_EQ(import.totals.duplicates, 1);
+    EXPECT_EQ(Count(store.db, "SELECT count(*) FROM spot"), 3);
+    EXPECT_EQ(Count(store.db, "SELECT count(*) FROM spot WHERE spotter = '" + std::string(c.first) +
+                                  "' AND time = " + std::to_string(kDay0 + 61)),
+              1);
+  }
+}
+
 // Count rows go in several a statement too; rows already there add up.
 TEST(Commit, AddsToCountRowsAlreadyThereWhenManyGoInAtOnce) {
   StoreFixture store;
