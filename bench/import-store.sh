@@ -14,7 +14,8 @@
 # tables over the kept spots) on the generated days and on the real DXSpider
 # day, counts a day, and a backlog of BACKLOG days (10 by default) kept
 # KEEP days (3) imported in one go against the same days imported one at a
-# time, with the most disk the one-go import took on its way. Ratios last.
+# time, with the most disk the one-go import took on its way (the store, its WAL
+# and SQLite's temporary files). Ratios last.
 #
 #   bench/import-store.sh [DAYS]      (after cmake --workflow --preset release)
 set -euo pipefail
@@ -137,19 +138,38 @@ fi
 echo "== a backlog of $backlog days kept $keep days: in one go, then one day at a time"
 "$build/make_sample_history" --days "$backlog" --dir "$scratch/backlog" > /dev/null
 mapfile -t dayfiles < <(find "$scratch/backlog/spots" -type f | sort)
+# The disk the import holds: the store, its WAL and the temporary files
+# SQLite made for it (unlinked, so counted through the process's open files).
+held() {
+  local pid=$1 fd target total=0
+  for fd in /proc/"$pid"/fd/*; do
+    target=$(readlink "$fd" 2>/dev/null) || continue
+    case $target in "$scratch"/backlog/*) continue ;; /*) ;; *) continue ;; esac
+    total=$((total + $(stat -L -c %s "$fd" 2>/dev/null || echo 0)))
+  done
+  echo "$total"
+}
 watch_disk() {
-  local most=0 now
+  local timer=$1 most=0 now pid
   while [ ! -e "$scratch/stop" ]; do
-    now=$( (stat -c %s "$scratch"/go.sqlite* 2>/dev/null || echo 0) | paste -sd+ | bc)
+    pid=$(pgrep -P "$timer" | head -1) || pid=
+    if [ -n "$pid" ]; then
+      now=$(held "$pid")
+    else
+      now=$( (stat -c %s "$scratch"/go.sqlite* 2>/dev/null || echo 0) | paste -sd+ | bc)
+    fi
     [ "$now" -gt "$most" ] && most=$now && echo "$most" > "$scratch/most"
     sleep 0.05
   done
 }
 rm -f "$scratch/stop" && echo 0 > "$scratch/most"
-watch_disk &
 /usr/bin/time -o "$scratch/time" -f "%M" "$build/dxtally" import --keep "$keep" --store "$scratch/go.sqlite" \
-  "$scratch/backlog/spots" > /dev/null
-touch "$scratch/stop" && wait
+  "$scratch/backlog/spots" > /dev/null &
+timer=$!
+watch_disk "$timer" &
+watcher=$!
+wait "$timer"
+touch "$scratch/stop" && wait "$watcher"
 backlog_memory=$(cat "$scratch/time")
 for file in "${dayfiles[@]}"; do
   "$build/dxtally" import --keep "$keep" --store "$scratch/each.sqlite" "$file" > /dev/null
