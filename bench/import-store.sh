@@ -6,8 +6,9 @@
 #     plans, each spot once, counted;
 #   - the same spots as CSV loaded by `sqlite3 .import` into the spot table of
 #     dxtally 1.2.0 (frozen below, with its indexes), and into today's
-#     kept_spot table of an empty store;
-#   - DuckDB on one thread, `CREATE TABLE AS read_csv` of that CSV, no key
+#     kept_spot table (and its comments) of an empty store;
+#   - DuckDB on one thread, `CREATE TABLE AS read_csv` of the spots' CSV
+#     (with their comments' bytes), no key
 #     (@duckdb/node-api from npm, installed into the scratch directory; or
 #     DUCKDB_MODULES=DIR/node_modules of an earlier install).
 # Then the room: bytes a kept spot takes (dbstat's pgsize of the kept-spot
@@ -73,9 +74,11 @@ du -sh "$scratch/history/spots"
 echo "== the spots as CSV, from a first import"
 "$build/dxtally" import --store "$scratch/ref.sqlite" "$scratch/history/spots"
 sqlite3 -csv "$scratch/ref.sqlite" "SELECT * FROM kept_spot" > "$scratch/kept.csv"
+sqlite3 -csv "$scratch/ref.sqlite" "SELECT * FROM comment" > "$scratch/comment.csv"
 sqlite3 -csv "$scratch/ref.sqlite" \
-  "SELECT row_number() OVER (), minute * 60 + second, frequency / 10.0, dx, coalesce(spotter, once_spotter), comment,
-          source_mode, format, source, line, class FROM kept_spot" > "$scratch/spot_row.csv"
+  "SELECT row_number() OVER (), minute * 60 + second, kept_spot.frequency / 10.0, dx, coalesce(spotter, once_spotter),
+          comment.bytes, source_mode, format, source, line, class FROM kept_spot
+   JOIN comment ON comment.id = kept_spot.comment" > "$scratch/spot_row.csv"
 spots=$(sqlite3 "$scratch/ref.sqlite" "SELECT count(*) FROM kept_spot")
 : > "$scratch/empty.dat"
 
@@ -96,10 +99,11 @@ for run in 1 2 3; do
 
   "$build/dxtally" import --store "$scratch/run.new.sqlite" "$scratch/empty.dat" > /dev/null
   start=$(seconds)
-  "${pin[@]}" sqlite3 "$scratch/run.new.sqlite" "$like_store" ".import --csv $scratch/kept.csv kept_spot" > /dev/null
+  "${pin[@]}" sqlite3 "$scratch/run.new.sqlite" "$like_store" ".import --csv $scratch/comment.csv comment" \
+    ".import --csv $scratch/kept.csv kept_spot" > /dev/null
   new+=("$(echo "$(seconds) - $start" | bc)")
 
-  read -r rows took < <(NODE_PATH="$modules" "${pin[@]}" node bench/duckdb_import.cjs "$scratch/kept.csv" \
+  read -r rows took < <(NODE_PATH="$modules" "${pin[@]}" node bench/duckdb_import.cjs "$scratch/spot_row.csv" \
     "$scratch/run.duckdb")
   [ "$rows" = "$spots" ] || { echo "DuckDB loaded $rows rows, not $spots" >&2; exit 1; }
   duck+=("$took")
@@ -115,9 +119,11 @@ start=$(seconds)
 "${pin[@]}" "$build/dxtally" import --store "$scratch/run.sqlite" "$scratch/history/spots" > /dev/null
 again=$(echo "$(seconds) - $start" | bc)
 
-# Bytes a kept spot takes: its tables' pages over the kept spots.
+# Bytes a kept spot takes: its tables' pages (and their comments') over the
+# kept spots.
 per_spot() {
-  sqlite3 "$1" "SELECT (SELECT sum(pgsize) FROM dbstat WHERE name IN ('kept_spot', 'node_spot')) * 1.0 /
+  sqlite3 "$1" "SELECT (SELECT sum(pgsize) FROM dbstat WHERE name IN ('kept_spot', 'node_spot', 'comment',
+                                                                     'sqlite_autoindex_comment_1')) * 1.0 /
                        ((SELECT count(*) FROM kept_spot) + (SELECT count(*) FROM node_spot))"
 }
 counts_bytes=$(sqlite3 "$scratch/run.sqlite" "SELECT sum(pgsize) FROM dbstat WHERE name IN

@@ -33,11 +33,16 @@ void MakeHandStore(const std::string& path, const std::vector<HandSpot>& spots, 
       db,
       "INSERT INTO kept_spot (minute, second, frequency, dx, once_spotter, comment, source_mode, format, source, line,"
       " class) VALUES (?1 / 60, ?1 % 60, CAST(round(?2 * 10) AS INTEGER), (SELECT id FROM call WHERE call = ?3),"
-      " (SELECT id FROM call WHERE call = ?4), x'', '', 0, 1, ?5, (SELECT id FROM class WHERE band = ?7 AND mode = ?8"
+      " (SELECT id FROM call WHERE call = ?4), (SELECT id FROM comment WHERE day = ?1 / 86400), '', 0, 1, ?5, (SELECT "
+      "id FROM class WHERE band = ?7 AND mode = ?8"
       " AND legacy_band = 'L' || ?7 AND legacy_mode = ?8 AND skimmer = ?6 AND plan_version = 1))");
+  // Every hand spot has no comment: the one comment of its day.
+  auto addComment = history::store::Prepare(db, "INSERT OR IGNORE INTO comment (day, bytes) VALUES (?1 / 86400, x'')");
   std::int64_t position = 0;
   for (const HandSpot& spot : spots) {
     ++position;
+    Bind(db, addComment.get(), 1, Utc(spot.time));
+    history::store::Step(db, addComment.get());
     for (auto call : {spot.dx, spot.spotter}) {
       BindText(db, addCall.get(), 1, call);
       history::store::Step(db, addCall.get());

@@ -6,6 +6,9 @@ namespace {
 
 // About a day of calls: more would cost memory for few lookups saved.
 constexpr std::size_t kCallsRemembered = 50000;
+// A day of a skimmer's comments are a few thousand; one a spot (FT8's
+// offsets) would be too many to keep.
+constexpr std::size_t kCommentsRemembered = 50000;
 
 }  // namespace
 
@@ -62,9 +65,41 @@ std::int64_t CallId(const Database& db, IdCache& cache, const std::string& call)
   return id;
 }
 
+std::int64_t CommentId(const Database& db, IdCache& cache, std::int64_t day, const std::string& comment) {
+  if (day != cache.commentDay || cache.comments.size() >= kCommentsRemembered) {
+    cache.comments.clear();
+    cache.commentDay = day;
+  }
+  if (const auto found = cache.comments.find(comment); found != cache.comments.end()) return found->second;
+  if (!cache.findComment) cache.findComment = Prepare(db, "SELECT id FROM comment WHERE day = ?1 AND bytes = ?2");
+  sqlite3_stmt* find = cache.findComment.get();
+  Bind(db, find, 1, day);
+  BindBlobInPlace(db, find, 2, comment);
+  std::int64_t id = 0;
+  if (Step(db, find)) {
+    id = sqlite3_column_int64(find, 0);
+    sqlite3_reset(find);
+  } else {
+    if (!cache.insertComment) cache.insertComment = Prepare(db, "INSERT INTO comment (day, bytes) VALUES (?1, ?2)");
+    sqlite3_stmt* insert = cache.insertComment.get();
+    Bind(db, insert, 1, day);
+    BindBlobInPlace(db, insert, 2, comment);
+    Step(db, insert);
+    id = sqlite3_last_insert_rowid(db.handle.get());
+  }
+  cache.comments.emplace(comment, id);
+  return id;
+}
+
+void ForgetComments(IdCache& cache) {
+  cache.comments.clear();
+  cache.commentDay = -1;
+}
+
 void Forget(IdCache& cache) {
   cache.classes.clear();
   cache.calls.clear();
+  ForgetComments(cache);
 }
 
 }  // namespace dxtally::history::store

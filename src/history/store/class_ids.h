@@ -1,7 +1,8 @@
 #pragma once
 
-// The ids of classes and calls (version 2 of the schema keeps counts by id),
-// looked up once and then remembered for the import.
+// The ids of classes and calls (version 2 of the schema keeps counts by id)
+// and of a day's comments (version 6 keeps each once a day), looked up once
+// and then remembered for the import.
 
 #include <cstdint>
 #include <string>
@@ -31,7 +32,12 @@ struct ClassKeyHash {
 struct IdCache {
   std::unordered_map<ClassKey, std::int64_t, ClassKeyHash> classes;
   std::unordered_map<std::string, std::int64_t> calls;
+  // The comments of one UTC day, `commentDay`.
+  std::unordered_map<std::string, std::int64_t> comments;
+  std::int64_t commentDay = -1;
   Statement insertClass;
+  Statement findComment;
+  Statement insertComment;
   Statement findCall;
   Statement insertCall;
 };
@@ -39,8 +45,13 @@ struct IdCache {
 // Forgets every id (after a rollback).
 void Forget(IdCache& cache);
 
+// Forgets the comments' ids (after retention deleted those of some days).
+void ForgetComments(IdCache& cache);
+
 // The id of a class or call, made where it is new; within a transaction.
 std::int64_t ClassId(const Database& db, IdCache& cache, const ClassKey& key);
 std::int64_t CallId(const Database& db, IdCache& cache, const std::string& call);
+// The id of `comment` among those of UTC day number `day` (time / 86400).
+std::int64_t CommentId(const Database& db, IdCache& cache, std::int64_t day, const std::string& comment);
 
 }  // namespace dxtally::history::store

@@ -20,10 +20,12 @@ void NoteVersion(const Database& db, std::int32_t version) {
 // Each kept spot's class again, by its key: the timed spots' once-key or
 // the dx.dat records' source and offset.
 constexpr std::string_view kReadKept =
-    "SELECT minute * 60 + second, kept_spot.frequency, dx_call.call, spotter_call.call, comment, source_mode, format, "
+    "SELECT minute * 60 + second, kept_spot.frequency, dx_call.call, spotter_call.call, comment.bytes, source_mode, "
+    "format, "
     "line, skimmer, legacy_band, legacy_mode, minute, once_spotter, dx, kept_spot.frequency FROM kept_spot "
     "JOIN class ON class.id = kept_spot.class JOIN call AS dx_call ON dx_call.id = kept_spot.dx "
-    "JOIN call AS spotter_call ON spotter_call.id = coalesce(kept_spot.spotter, kept_spot.once_spotter)";
+    "JOIN call AS spotter_call ON spotter_call.id = coalesce(kept_spot.spotter, kept_spot.once_spotter) "
+    "JOIN comment ON comment.id = kept_spot.comment";
 constexpr std::string_view kUpdateKept =
     "UPDATE kept_spot SET class = ?5 WHERE minute = ?1 AND once_spotter = ?2 AND dx = ?3 AND frequency = ?4";
 constexpr std::string_view kReadNode =

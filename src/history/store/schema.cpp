@@ -363,9 +363,20 @@ ALTER TABLE source ADD COLUMN inode INTEGER NOT NULL DEFAULT 0;
 //   spotter: the id in `call` of the spotter as the source gave it, NULL
 //     where that is once_spotter (all but the spotters with "-#").
 //   line: the spot's line number in its source.
+//   comment: the id in `comment` of its comment, which is kept once a UTC
+//     day however many spots of that day give it (spotters and skimmers
+//     say the same few things: "CW 12 dB 25 WPM CQ", "up 5", none at all),
+//     and goes with the day's spots when retention deletes them.
 // A spot that version 4 left without once_spotter (a second of two spots
 // that became one) is not carried over: its first is, and its counts stay.
 constexpr std::string_view kVersion6 = R"sql(
+CREATE TABLE comment (
+  id INTEGER PRIMARY KEY,
+  day INTEGER NOT NULL,
+  bytes BLOB NOT NULL,
+  UNIQUE (day, bytes)
+);
+
 CREATE TABLE kept_spot (
   minute INTEGER NOT NULL,
   once_spotter INTEGER NOT NULL REFERENCES call (id),
@@ -378,7 +389,7 @@ CREATE TABLE kept_spot (
   line INTEGER NOT NULL,
   format INTEGER NOT NULL,
   source_mode TEXT NOT NULL,
-  comment BLOB NOT NULL,
+  comment INTEGER NOT NULL REFERENCES comment (id),
   PRIMARY KEY (minute, once_spotter, dx, frequency)
 ) WITHOUT ROWID;
 
@@ -393,9 +404,12 @@ CREATE TABLE node_spot (
   PRIMARY KEY (source, offset)
 ) WITHOUT ROWID;
 
+INSERT INTO comment (day, bytes)
+  SELECT DISTINCT time / 86400, comment FROM spot_row WHERE format <> 3 AND once_spotter IS NOT NULL;
 INSERT OR IGNORE INTO kept_spot
   SELECT time / 60, once_spotter, dx, CAST(round(frequency * 10) AS INTEGER), time % 60, NULLIF(spotter, once_spotter),
-         class, source, position, format, source_mode, comment
+         class, source, position, format, source_mode,
+         (SELECT id FROM comment WHERE day = time / 86400 AND bytes = spot_row.comment)
   FROM spot_row WHERE format <> 3 AND once_spotter IS NOT NULL
   ORDER BY time / 60, once_spotter, dx, CAST(round(frequency * 10) AS INTEGER), id;
 INSERT INTO node_spot
@@ -406,10 +420,11 @@ DROP TABLE spot_row;
 
 CREATE VIEW spot AS
   SELECT minute * 60 + second AS time, kept_spot.frequency / 10.0 AS frequency, dx_call.call AS dx,
-         spotter_call.call AS spotter, comment, source_mode, format, source, line AS position, skimmer, band, mode,
-         legacy_band, legacy_mode, plan_version
+         spotter_call.call AS spotter, comment.bytes AS comment, source_mode, format, source, line AS position, skimmer,
+         band, mode, legacy_band, legacy_mode, plan_version
   FROM kept_spot JOIN class ON class.id = kept_spot.class JOIN call AS dx_call ON dx_call.id = kept_spot.dx
   JOIN call AS spotter_call ON spotter_call.id = coalesce(kept_spot.spotter, kept_spot.once_spotter)
+  JOIN comment ON comment.id = kept_spot.comment
   UNION ALL
   SELECT time, node_spot.frequency / 10.0, '', call.call, comment, '', 3, source, offset, skimmer, band, mode,
          legacy_band, legacy_mode, plan_version

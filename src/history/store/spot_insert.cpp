@@ -75,9 +75,9 @@ bool InsertNodeRecord(const Database& db, Import& import, const StoredSpot& spot
   return sqlite3_changes(db.handle.get()) > 0;
 }
 
-// Binds a timed spot's columns; its texts stay where they are until the
-// statement is stepped.
-void BindKept(const Database& db, sqlite3_stmt* s, std::int64_t source, const StoredSpot& spot, const SpotIds& ids) {
+// Binds a timed spot's columns, its comment by the day's id for it; its
+// source mode stays where it is until the statement is stepped.
+void BindKept(const Database& db, sqlite3_stmt* s, Import& import, const StoredSpot& spot, const SpotIds& ids) {
   const std::int64_t minute = Floor(spot.time, 60);
   Bind(db, s, 1, minute / 60);
   Bind(db, s, 2, ids.onceSpotter);
@@ -90,11 +90,11 @@ void BindKept(const Database& db, sqlite3_stmt* s, std::int64_t source, const St
     Bind(db, s, 6, ids.spotter);
   }
   Bind(db, s, 7, ids.cls);
-  Bind(db, s, 8, source);
+  Bind(db, s, 8, import.pending.source);
   Bind(db, s, 9, static_cast<std::int64_t>(spot.position));
   Bind(db, s, 10, std::int64_t{static_cast<int>(spot.format)});
   BindTextInPlace(db, s, 11, spot.sourceMode);
-  BindBlobInPlace(db, s, 12, spot.comment);
+  Bind(db, s, 12, CommentId(db, import.ids, minute / kDay, spot.comment));
 }
 
 // Whether retention deleted a spot of `spot`'s once-key earlier in the import.
@@ -130,7 +130,7 @@ void InsertSpot(const Database& db, Import& import, const StoredSpot& spot) {
   }
   if (!import.insertKept) import.insertKept = Prepare(db, kInsertKept);
   sqlite3_stmt* s = import.insertKept.get();
-  BindKept(db, s, import.pending.source, spot, ids);
+  BindKept(db, s, import, spot, ids);
   Step(db, s);
   CountSpot(import.pending, spot, ids, sqlite3_changes(db.handle.get()) > 0);
 }

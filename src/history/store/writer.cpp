@@ -91,6 +91,9 @@ void Rollback(const Database& db) { sqlite3_exec(db.handle.get(), "ROLLBACK", nu
 void Open(const Database& db, Import& import, const Batch& batch) {
   if (import.pending.open) return;
   Execute(db, "BEGIN IMMEDIATE");
+  // Retention, here or in another import, may have deleted the comments of
+  // a day since the last transaction: their ids are looked up again.
+  ForgetComments(import.ids);
   import.pending.open = true;
   import.pending.source = NoteSource(db, import, batch);
 }
@@ -218,6 +221,10 @@ std::int64_t ApplyRetention(const Database& db, std::int64_t keepDays, Import* d
     Bind(db, timed.get(), 1, cutoff / 60);
     Step(db, timed.get());
     deleted += sqlite3_changes(db.handle.get());
+    // The comments of the days deleted, by the index on (day, bytes).
+    const Statement comments = Prepare(db, "DELETE FROM comment WHERE day < ?1");
+    Bind(db, comments.get(), 1, cutoff / kDay);
+    Step(db, comments.get());
     const Statement node = Prepare(db, "DELETE FROM node_spot WHERE time < ?1");
     Bind(db, node.get(), 1, cutoff);
     Step(db, node.get());

@@ -223,6 +223,32 @@ TEST(Commit, KeepsTheFormOfASpotReadFirst) {
   }
 }
 
+// A comment is kept once a day however many spots of the day give it, and
+// goes with the day's spots; a spot of a day whose comments retention
+// deleted gets its comment again.
+TEST(Commit, KeepsACommentOnceADayAndRetentionDeletesItWithItsDay) {
+  StoreFixture store;
+  Import import = BeginImport(store.db, 1, kDay0);
+  const auto spot = [](std::int64_t time, const char* dx, const char* comment) {
+    StoredSpot made = MakeSpot(time, 14025.0, dx, "DL1XYZ");
+    made.comment = comment;
+    return made;
+  };
+  testing::SpotBatch first =
+      MakeBatch("/a", {spot(kDay0 + 2 * 86400, "K1A", "up 5"), spot(kDay0 + 2 * 86400 + 60, "K2A", "up 5"),
+                       spot(kDay0 + 60, "K3A", "up 5"), spot(kDay0 + 120, "K4A", "CQ"), spot(kDay0 + 180, "K5A", "")});
+  Commit(store.db, import, first);
+  EXPECT_EQ(Count(store.db, "SELECT count(*) FROM comment"), 4);
+  EXPECT_EQ(Count(store.db, "SELECT count(*) FROM spot WHERE comment = CAST('up 5' AS BLOB)"), 3);
+  EXPECT_EQ(ApplyRetention(store.db, 1, &import), 3);
+  EXPECT_EQ(Count(store.db, "SELECT count(*) FROM comment"), 1);
+  testing::SpotBatch second = MakeBatch("/b", {spot(kDay0 + 240, "K6A", "up 5")});
+  Commit(store.db, import, second);
+  EXPECT_EQ(Count(store.db, "SELECT count(*) FROM comment"), 2);
+  EXPECT_EQ(Count(store.db, "SELECT count(*) FROM spot WHERE comment = CAST('up 5' AS BLOB)"), 3);
+  EXPECT_EQ(Count(store.db, "SELECT count(*) FROM kept_spot"), Count(store.db, "SELECT count(*) FROM spot"));
+}
+
 // Count rows go in several a statement too; rows already there add up.
 TEST(Commit, AddsToCountRowsAlreadyThereWhenManyGoInAtOnce) {
   StoreFixture store;

@@ -261,6 +261,7 @@ CallHistoryView ComputeCallHistory(const store::Database& db, const Request& req
     BindText(db, spots.get(), 9, idList);
     std::unordered_map<std::int64_t, std::uint64_t> partners;
     std::vector<std::pair<CallSpot, std::pair<std::int64_t, std::int64_t>>> last;
+    std::vector<std::int64_t> commentIds;
     while (Step(db, spots.get())) {
       const auto cls = sqlite3_column_int64(spots.get(), 4);
       if (!selected(cls)) continue;
@@ -271,8 +272,17 @@ CallHistoryView ComputeCallHistory(const store::Database& db, const Request& req
       spot.frequency = sqlite3_column_double(spots.get(), 1);
       spot.band = classes[static_cast<std::size_t>(cls)].band;
       spot.mode = classes[static_cast<std::size_t>(cls)].mode;
-      spot.comment = base::AsUtf8(ColumnText(spots.get(), 5));
+      commentIds.push_back(sqlite3_column_int64(spots.get(), 5));
       last.push_back({spot, {sqlite3_column_int64(spots.get(), 2), sqlite3_column_int64(spots.get(), 3)}});
+    }
+    // The comments of the spots shown only: a comment is kept once a day by id.
+    auto comment = Prepare(db, "SELECT bytes FROM comment WHERE id = ?1");
+    for (std::size_t i = 0; i < last.size(); ++i) {
+      Bind(db, comment.get(), 1, commentIds[i]);
+      if (Step(db, comment.get())) {
+        last[i].first.comment = base::AsUtf8(ColumnText(comment.get(), 0));
+        sqlite3_reset(comment.get());
+      }
     }
     std::vector<std::int64_t> wanted;
     wanted.reserve(partners.size() + 2 * last.size());
