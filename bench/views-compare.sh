@@ -35,8 +35,11 @@ differ=0
 # Each program is given its own store after the arguments.
 same() {
   local a b
+  # A message that names the store names it as STORE, whichever file it is.
   a=$("$before" "$@" --store="$store" 2>&1; echo "exit $?")
   b=$("$after" "$@" --store="$after_store" 2>&1; echo "exit $?")
+  a=${a//"$store"/STORE}
+  b=${b//"$after_store"/STORE}
   compared=$((compared + 1))
   if [ "$a" != "$b" ]; then
     differ=$((differ + 1))
