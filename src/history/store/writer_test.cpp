@@ -235,8 +235,9 @@ TEST(Commit, KeepsACommentOnceADayAndRetentionDeletesItWithItsDay) {
     return made;
   };
   testing::SpotBatch first =
-      MakeBatch("/a", {spot(kDay0 + 2 * 86400, "K1A", "up 5"), spot(kDay0 + 2 * 86400 + 60, "K2A", "up 5"),
-                       spot(kDay0 + 60, "K3A", "up 5"), spot(kDay0 + 120, "K4A", "CQ"), spot(kDay0 + 180, "K5A", "")});
+      MakeBatch("/a", {spot(kDay0 + 2 * std::int64_t{86400}, "K1A", "up 5"),
+                       spot(kDay0 + 2 * std::int64_t{86400} + 60, "K2A", "up 5"), spot(kDay0 + 60, "K3A", "up 5"),
+                       spot(kDay0 + 120, "K4A", "CQ"), spot(kDay0 + 180, "K5A", "")});
   Commit(store.db, import, first);
   EXPECT_EQ(Count(store.db, "SELECT count(*) FROM comment"), 4);
   EXPECT_EQ(Count(store.db, "SELECT count(*) FROM spot WHERE comment = CAST('up 5' AS BLOB)"), 3);

@@ -58,9 +58,10 @@ TEST(StoreFingerprint, EveryChangeAViewSeesMovesIt) {
     SCOPED_TRACE(c.name);
     testing::StoreFixture store;
     store::Import import = store::BeginImport(store.db, 1, kDay0);
-    testing::SpotBatch first = MakeBatch(
-        "/a", {MakeSpot(kDay0 + 60, 14025.0, "K1A", "DL1XYZ"), MakeSpot(kDay0 + 2 * 86400, 7010.0, "K1A", "DL1XYZ")},
-        100);
+    testing::SpotBatch first = MakeBatch("/a",
+                                         {MakeSpot(kDay0 + 60, 14025.0, "K1A", "DL1XYZ"),
+                                          MakeSpot(kDay0 + 2 * std::int64_t{86400}, 7010.0, "K1A", "DL1XYZ")},
+                                         100);
     testing::Commit(store.db, import, first);
     const std::string before = StoreFingerprint(store.db);
     c.change(store.db, import);
