@@ -109,9 +109,9 @@ for run in 1 2 3; do
   duck+=("$took")
 done
 for table in "run.old.sqlite spot_row" "run.new.sqlite kept_spot"; do
-  set -- $table
-  loaded=$(sqlite3 "$scratch/$1" "SELECT count(*) FROM $2")
-  [ "$loaded" = "$spots" ] || { echo "sqlite3 .import loaded $loaded rows into $2, not $spots" >&2; exit 1; }
+  read -r file name <<< "$table"
+  loaded=$(sqlite3 "$scratch/$file" "SELECT count(*) FROM $name")
+  [ "$loaded" = "$spots" ] || { echo "sqlite3 .import loaded $loaded rows into $name, not $spots" >&2; exit 1; }
 done
 
 echo "== dxtally import again: every file unchanged"
