@@ -12,14 +12,23 @@ constexpr std::size_t kCommentsRemembered = 50000;
 
 }  // namespace
 
-std::size_t ClassKeyHash::operator()(const ClassKey& key) const {
-  const std::hash<std::string> text;
+std::size_t ClassKeyHash::operator()(const ClassKeyView& key) const {
+  const std::hash<std::string_view> text;
   std::size_t hash = text(key.band);
-  for (const std::string* part : {&key.mode, &key.legacyBand, &key.legacyMode}) hash = hash * 31 + text(*part);
+  for (const std::string_view part : {key.mode, key.legacyBand, key.legacyMode}) hash = hash * 31 + text(part);
   return hash * 31 + static_cast<std::size_t>(key.planVersion) * 2 + (key.skimmer ? 1 : 0);
 }
 
-std::int64_t ClassId(const Database& db, IdCache& cache, const ClassKey& key) {
+std::size_t ClassKeyHash::operator()(const ClassKey& key) const {
+  return (*this)(ClassKeyView{key.band, key.mode, key.legacyBand, key.legacyMode, key.skimmer, key.planVersion});
+}
+
+bool ClassKeyEqual::operator()(const ClassKeyView& a, const ClassKey& b) const {
+  return a.band == b.band && a.mode == b.mode && a.legacyBand == b.legacyBand && a.legacyMode == b.legacyMode &&
+         a.skimmer == b.skimmer && a.planVersion == b.planVersion;
+}
+
+std::int64_t ClassId(const Database& db, IdCache& cache, const ClassKeyView& key) {
   if (const auto found = cache.classes.find(key); found != cache.classes.end()) return found->second;
   if (!cache.insertClass) {
     cache.insertClass = Prepare(db,
@@ -38,7 +47,9 @@ std::int64_t ClassId(const Database& db, IdCache& cache, const ClassKey& key) {
   if (Step(db, insert)) id = sqlite3_column_int64(insert, 0);
   while (Step(db, insert)) {
   }
-  cache.classes.emplace(key, id);
+  cache.classes.emplace(ClassKey{std::string(key.band), std::string(key.mode), std::string(key.legacyBand),
+                                 std::string(key.legacyMode), key.skimmer, key.planVersion},
+                        id);
   return id;
 }
 
@@ -99,6 +110,7 @@ void ForgetComments(IdCache& cache) {
 void Forget(IdCache& cache) {
   cache.classes.clear();
   cache.calls.clear();
+  cache.onceSpotters.clear();
   ForgetComments(cache);
 }
 

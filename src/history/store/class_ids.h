@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <unordered_map>
 
@@ -23,15 +24,37 @@ struct ClassKey {
   bool operator==(const ClassKey&) const = default;
 };
 
+// A class as a spot names it, looked up without copying its names.
+struct ClassKeyView {
+  std::string_view band;
+  std::string_view mode;
+  std::string_view legacyBand;
+  std::string_view legacyMode;
+  bool skimmer = false;
+  std::int32_t planVersion = 0;
+};
+
 struct ClassKeyHash {
+  using is_transparent = void;
   std::size_t operator()(const ClassKey& key) const;
+  std::size_t operator()(const ClassKeyView& key) const;
+};
+
+struct ClassKeyEqual {
+  using is_transparent = void;
+  bool operator()(const ClassKey& a, const ClassKey& b) const { return a == b; }
+  bool operator()(const ClassKeyView& a, const ClassKey& b) const;
+  bool operator()(const ClassKey& a, const ClassKeyView& b) const { return (*this)(b, a); }
 };
 
 // Ids met in committed transactions. A rolled-back transaction may have made
 // ids that no longer exist, so a failure forgets them all.
 struct IdCache {
-  std::unordered_map<ClassKey, std::int64_t, ClassKeyHash> classes;
+  std::unordered_map<ClassKey, std::int64_t, ClassKeyHash, ClassKeyEqual> classes;
   std::unordered_map<std::string, std::int64_t> calls;
+  // A relayed skimmer's id (its call ends in "-#") to that of its call
+  // without the suffix, which its spots' once-key compares.
+  std::unordered_map<std::int64_t, std::int64_t> onceSpotters;
   // The comments of one UTC day, `commentDay`.
   std::unordered_map<std::string, std::int64_t> comments;
   std::int64_t commentDay = -1;
@@ -49,7 +72,7 @@ void Forget(IdCache& cache);
 void ForgetComments(IdCache& cache);
 
 // The id of a class or call, made where it is new; within a transaction.
-std::int64_t ClassId(const Database& db, IdCache& cache, const ClassKey& key);
+std::int64_t ClassId(const Database& db, IdCache& cache, const ClassKeyView& key);
 std::int64_t CallId(const Database& db, IdCache& cache, const std::string& call);
 // The id of `comment` among those of UTC day number `day` (time / 86400).
 std::int64_t CommentId(const Database& db, IdCache& cache, std::int64_t day, const std::string& comment);

@@ -57,7 +57,7 @@ std::int64_t ClassifyTable(const Database& db, std::int32_t version, const Class
       Bind(db, update.get(), key + 1, std::int64_t{sqlite3_column_int64(r, 11 + key)});
     }
     Bind(db, update.get(), keyColumns + 1,
-         ClassId(db, ids, ClassKey{now.band, now.mode, spot.legacyBand, spot.legacyMode, now.skimmer, version}));
+         ClassId(db, ids, ClassKeyView{now.band, now.mode, spot.legacyBand, spot.legacyMode, now.skimmer, version}));
     Step(db, update.get());
     ++classified;
   }

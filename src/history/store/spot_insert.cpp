@@ -42,10 +42,20 @@ SpotIds IdsOf(const Database& db, Import& import, const StoredSpot& spot) {
   SpotIds ids;
   ids.dx = CallId(db, import.ids, spot.dx);
   ids.spotter = CallId(db, import.ids, spot.spotter);
+  ids.onceSpotter = ids.spotter;
   const std::string_view once = OnceKeySpotter(spot.spotter);
-  ids.onceSpotter = once.size() == spot.spotter.size() ? ids.spotter : CallId(db, import.ids, std::string(once));
-  ids.cls = ClassId(db, import.ids,
-                    ClassKey{spot.band, spot.mode, spot.legacyBand, spot.legacyMode, spot.skimmer, import.planVersion});
+  if (spot.format != SourceFormat::kNodeDatabase && once.size() != spot.spotter.size()) {
+    const auto known = import.ids.onceSpotters.find(ids.spotter);
+    if (known != import.ids.onceSpotters.end()) {
+      ids.onceSpotter = known->second;
+    } else {
+      ids.onceSpotter = CallId(db, import.ids, std::string(once));
+      import.ids.onceSpotters.emplace(ids.spotter, ids.onceSpotter);
+    }
+  }
+  ids.cls =
+      ClassId(db, import.ids,
+              ClassKeyView{spot.band, spot.mode, spot.legacyBand, spot.legacyMode, spot.skimmer, import.planVersion});
   return ids;
 }
 
