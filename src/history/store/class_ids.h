@@ -35,13 +35,13 @@ struct ClassKeyView {
 };
 
 struct ClassKeyHash {
-  using is_transparent = void;
+  using is_transparent = void;  // NOLINT(readability-identifier-naming): the name the standard looks for
   std::size_t operator()(const ClassKey& key) const;
   std::size_t operator()(const ClassKeyView& key) const;
 };
 
 struct ClassKeyEqual {
-  using is_transparent = void;
+  using is_transparent = void;  // NOLINT(readability-identifier-naming): the name the standard looks for
   bool operator()(const ClassKey& a, const ClassKey& b) const { return a == b; }
   bool operator()(const ClassKeyView& a, const ClassKey& b) const;
   bool operator()(const ClassKey& a, const ClassKeyView& b) const { return (*this)(b, a); }
