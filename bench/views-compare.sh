@@ -5,16 +5,22 @@
 # or within one day, for all spotters, skimmers, people, the legacy plan and
 # one band. Prints each output that differs and the count; exits 1 on any.
 #
-#   bench/views-compare.sh BEFORE AFTER STORE CTY
+#   bench/views-compare.sh BEFORE AFTER STORE CTY [AFTER_STORE]
 # BEFORE and AFTER are the dxtally programs (each with its dxtally-history
 # beside it), STORE a store both can read (bench/views.sh makes one), CTY a
-# cty.dat.
+# cty.dat. With AFTER_STORE, AFTER reads that store instead: a copy of STORE
+# that AFTER has brought to its own schema, or the same sources imported by
+# AFTER.
 set -u
-before=$1 after=$2 store=$3 cty=$4
+before=$1 after=$2 store=$3 cty=$4 after_store=${5:-$3}
 q() { sqlite3 "file:$store?mode=ro" "$1"; }
 first=$(q "SELECT min(hour) FROM hour_class_counts")
 end=$(q "SELECT max(hour) + 3600 FROM hour_class_counts")
-kept=$(q "SELECT min(time) FROM spot_row")
+kept=$(q "SELECT min(time) FROM spot WHERE format <> 3")
+# The most spotted DX call and the busiest spotter, by the counts kept for ever.
+dx_call=$(q "SELECT call FROM call JOIN day_dx_class_counts ON id = dx GROUP BY dx ORDER BY sum(spots) DESC, call LIMIT 1")
+spotter_call=$(q "SELECT call FROM call JOIN day_spotter_class_counts ON id = spotter GROUP BY spotter
+  ORDER BY sum(spots) DESC, call LIMIT 1")
 at() { date -u -d "@$1" +%Y-%m-%dT%H:%MZ; }
 periods=(
   "--since=$(at "$first") --until=$(at "$end")"
@@ -26,10 +32,14 @@ periods=(
 )
 compared=0
 differ=0
+# Each program is given its own store after the arguments.
 same() {
   local a b
-  a=$("$before" "$@" 2>&1; echo "exit $?")
-  b=$("$after" "$@" 2>&1; echo "exit $?")
+  # A message that names the store names it as STORE, whichever file it is.
+  a=$("$before" "$@" --store="$store" 2>&1; echo "exit $?")
+  b=$("$after" "$@" --store="$after_store" 2>&1; echo "exit $?")
+  a=${a//"$store"/STORE}
+  b=${b//"$after_store"/STORE}
   compared=$((compared + 1))
   if [ "$a" != "$b" ]; then
     differ=$((differ + 1))
@@ -42,13 +52,29 @@ for period in "${periods[@]}"; do
       for format in --json --csv ""; do
         [ -n "$format" ] || [ "$view" = bands ] || [ "$view" = continents ] || continue
         # shellcheck disable=SC2086 # the period and selection are several words
-        same show "$view" --store="$store" $period $selection $format --cty="$cty"
+        same show "$view" $period $selection $format --cty="$cty"
+      done
+    done
+    for format in --json --csv ""; do
+      # shellcheck disable=SC2086
+      same show months $period $selection $format
+      # shellcheck disable=SC2086
+      same show call "$dx_call" $period $selection $format --cty="$cty"
+      # shellcheck disable=SC2086
+      same show call --spotter "$spotter_call" $period $selection $format --cty="$cty" --last=50
+      # shellcheck disable=SC2086
+      same show call "${dx_call:0:2}*" $period $selection $format --cty="$cty"
+      for zone in Europe/Madrid Asia/Kolkata; do
+        for view in days hours; do
+          # shellcheck disable=SC2086
+          same show "$view" --tz="$zone" $period $selection $format
+        done
       done
     done
   done
   for band in 20m 40m out; do
     # shellcheck disable=SC2086
-    same show spotters --band="$band" --store="$store" $period --json
+    same show spotters --band="$band" $period --json
   done
 done
 echo "compared $compared outputs, $differ differ"

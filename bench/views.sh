@@ -93,8 +93,9 @@ if [ ! -e "$peer" ] || [ "$store" -nt "$peer" ]; then
   q() { sqlite3 -csv "file:$store?mode=ro" "$1"; }
   q "SELECT id, band, mode, skimmer FROM class" >"$csv/class.csv"
   q "SELECT hour, class, spots FROM hour_class_counts" >"$csv/hour_class_counts.csv"
-  q "SELECT time, frequency, s.call, d.call, class FROM spot_row JOIN call AS s ON s.id = spot_row.spotter
-     JOIN call AS d ON d.id = spot_row.dx WHERE format <> 3" >"$csv/spots.csv"
+  q "SELECT minute * 60 + second, frequency / 10.0, s.call, d.call, class FROM kept_spot
+     JOIN call AS s ON s.id = coalesce(kept_spot.spotter, kept_spot.once_spotter)
+     JOIN call AS d ON d.id = kept_spot.dx" >"$csv/spots.csv"
   : >"$csv/day_counts.csv"
   if [ "${CALLS:-}" = daily ]; then
     q "SELECT day, 0, c.call, class, spots FROM day_spotter_class_counts JOIN call AS c ON c.id = spotter" \

@@ -54,7 +54,7 @@ Copy ReadCopy(const std::string& path) {
     const store::Database db{std::unique_ptr<sqlite3, store::ConnectionClose>(handle), path};
     const store::Statement check = store::Prepare(db, "PRAGMA integrity_check");
     while (store::Step(db, check.get())) copy.integrity += store::ColumnText(check.get(), 0);
-    copy.spots = store::QueryInteger(db, "SELECT count(*) FROM spot_row");
+    copy.spots = store::QueryInteger(db, "SELECT count(*) FROM spot");
     copy.counted = store::QueryInteger(db, "SELECT sum(spots) FROM hour_class_counts");
     return copy;
   }
@@ -78,7 +78,7 @@ commands::CommandResult RunBackup(std::vector<std::string> args, const std::stri
 
 std::int64_t CommittedSpots(const std::string& path) {
   const store::Database db = store::OpenStore(path, store::Access::kRead);
-  return store::QueryInteger(db, "SELECT count(*) FROM spot_row");
+  return store::QueryInteger(db, "SELECT count(*) FROM spot");
 }
 
 TEST(Backup, ACopyTakenWhileAnImportCommitsIsWholeAndHoldsTheCommittedSpots) {

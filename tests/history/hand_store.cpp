@@ -31,13 +31,18 @@ void MakeHandStore(const std::string& path, const std::vector<HandSpot>& spots, 
       " VALUES (?1, ?2, 'L' || ?1, ?2, ?3, 1)");
   auto insert = history::store::Prepare(
       db,
-      "INSERT INTO spot_row (time, frequency, dx, spotter, comment, source_mode, format, source, position, class)"
-      " VALUES (?1, ?2, (SELECT id FROM call WHERE call = ?3), (SELECT id FROM call WHERE call = ?4), x'', '', 0, 1,"
-      " ?5, (SELECT id FROM class WHERE band = ?7 AND mode = ?8 AND legacy_band = 'L' || ?7 AND legacy_mode = ?8"
-      " AND skimmer = ?6 AND plan_version = 1))");
+      "INSERT INTO kept_spot (minute, second, frequency, dx, once_spotter, comment, source_mode, format, source, line,"
+      " class) VALUES (?1 / 60, ?1 % 60, CAST(round(?2 * 10) AS INTEGER), (SELECT id FROM call WHERE call = ?3),"
+      " (SELECT id FROM call WHERE call = ?4), (SELECT id FROM comment WHERE day = ?1 / 86400), '', 0, 1, ?5, (SELECT "
+      "id FROM class WHERE band = ?7 AND mode = ?8"
+      " AND legacy_band = 'L' || ?7 AND legacy_mode = ?8 AND skimmer = ?6 AND plan_version = 1))");
+  // Every hand spot has no comment: the one comment of its day.
+  auto addComment = history::store::Prepare(db, "INSERT OR IGNORE INTO comment (day, bytes) VALUES (?1 / 86400, x'')");
   std::int64_t position = 0;
   for (const HandSpot& spot : spots) {
     ++position;
+    Bind(db, addComment.get(), 1, Utc(spot.time));
+    history::store::Step(db, addComment.get());
     for (auto call : {spot.dx, spot.spotter}) {
       BindText(db, addCall.get(), 1, call);
       history::store::Step(db, addCall.get());
@@ -56,15 +61,19 @@ void MakeHandStore(const std::string& path, const std::vector<HandSpot>& spots, 
     BindText(db, insert.get(), 8, spot.mode);
     history::store::Step(db, insert.get());
   }
-  Execute(db, "INSERT INTO hour_class_counts SELECT (time / 3600) * 3600, class, count(*) FROM spot_row GROUP BY 1, 2");
   Execute(db,
-          "INSERT INTO day_spotter_class_counts SELECT (time / 86400) * 86400, spotter, class, count(*) FROM spot_row"
-          " GROUP BY 1, 2, 3");
+          "INSERT INTO hour_class_counts SELECT (time / 3600) * 3600, class.id, count(*) FROM spot"
+          " JOIN class USING (band, mode, legacy_band, legacy_mode, skimmer, plan_version) GROUP BY 1, 2");
   Execute(db,
-          "INSERT INTO day_dx_class_counts SELECT (time / 86400) * 86400, dx, class, count(*) FROM spot_row"
-          " GROUP BY 1, 2, 3");
+          "INSERT INTO day_spotter_class_counts SELECT (time / 86400) * 86400, call.id, class.id, count(*) FROM spot"
+          " JOIN call ON call.call = spot.spotter JOIN class USING (band, mode, legacy_band, legacy_mode, skimmer,"
+          " plan_version) GROUP BY 1, 2, 3");
+  Execute(db,
+          "INSERT INTO day_dx_class_counts SELECT (time / 86400) * 86400, call.id, class.id, count(*) FROM spot"
+          " JOIN call ON call.call = spot.dx JOIN class USING (band, mode, legacy_band, legacy_mode, skimmer,"
+          " plan_version) GROUP BY 1, 2, 3");
   Execute(db, "INSERT OR REPLACE INTO plan VALUES ('2026', 1)");
-  if (!keepFrom.empty()) Execute(db, "DELETE FROM spot_row WHERE time < " + std::to_string(Utc(keepFrom)));
+  if (!keepFrom.empty()) Execute(db, "DELETE FROM kept_spot WHERE minute < " + std::to_string(Utc(keepFrom) / 60));
   Execute(db,
           "INSERT INTO import (started, finished, files, lines_read, spots_added, rejected)"
           " VALUES (1797984000, 1797984060, 1, 14, 12, 2)");

@@ -146,12 +146,16 @@ int Import(const Options& options) {
   std::int64_t files = 0;
   std::int64_t unchanged = 0;
   std::vector<base::Failure> failures;
+  std::int64_t pruned = 0;
   for (const input::GivenSource& source : given) {
     try {
       const SourceReport report = ImportSource(
           db, import, {source.path, source.format, now, sources.date, kFileBatchSpots, options.keepDays}, classify);
       ++files;
       if (report.start == store::Start::kUnchanged) ++unchanged;
+      // As the import goes, so that a backlog of many days never holds more
+      // than the window and a day on the way.
+      pruned += store::ApplyRetention(db, options.keepDays, &import);
       NoteStart(report, notes);
       for (const std::string& reject : report.firstRejects)
         host::WriteConsoleLines(2, reject + "\n", host::JournalPriority::kRefusal);
@@ -164,8 +168,9 @@ int Import(const Options& options) {
       failures.push_back(error);
     }
   }
-  const std::int64_t pruned = store::ApplyRetention(db, options.keepDays);
+  pruned += store::ApplyRetention(db, options.keepDays, &import);
   store::RollUpMonths(db);
+  store::GiveBackFreePages(db);
   if (pruned > 0) {
     notes += std::to_string(pruned) + " spots older than the " + std::to_string(options.keepDays) +
              " days kept were removed (their counts stay)\n";

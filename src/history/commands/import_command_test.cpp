@@ -50,6 +50,43 @@ TEST(ImportCommand, ASecondImportAddsNothingAndTheSummarySaysWhatEachDid) {
   EXPECT_EQ(Spots(store), 3);
 }
 
+// Retention goes with the import, source by source: a spot that it deleted
+// early and a later source repeats is a duplicate, as it was while kept, so
+// the counts are those of one retention at the end; and a new store gives
+// back the pages it freed.
+TEST(ImportCommand, RetentionOnTheWayCountsARepeatOfAPrunedSpotOnce) {
+  // In either order: the newest day first, or the oldest day, the newest,
+  // then the repeat; the window is the newest day and the one before.
+  struct Case {
+    const char* name;
+    std::vector<std::string> sources;
+  };
+  const std::vector<Case> cases = {
+      {"oldest first", {"node/spots", "other/349.dat"}},
+      {"newest first", {"node/spots/2025/353.dat", "node/spots/2025/349.dat", "other/349.dat"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    dir.Write("node/spots/2025/349.dat", Line(10, "K1A") + Line(20, "K2A"));
+    dir.Write("node/spots/2025/353.dat", Line(4 * 1440 + 5, "K5A"));
+    dir.Write("other/349.dat", Line(10, "K1A") + Line(30, "K3A"));
+    const std::string store = dir.Path("h.sqlite");
+    std::vector<std::string> arguments = {"--keep", "2", "--store", store};
+    for (const std::string& source : c.sources) arguments.push_back(dir.Path(source));
+    const CommandResult result = Import(dir, arguments);
+    EXPECT_EQ(result.status, 0) << result.output;
+    EXPECT_TRUE(Holds(result.output, "3 spots older than the 2 days kept were removed")) << result.output;
+    EXPECT_TRUE(Holds(result.output, "3 files read, 4 spots added, 1 duplicates")) << result.output;
+    const history::store::Database db = history::store::OpenStore(store, history::store::Access::kRead);
+    EXPECT_EQ(history::store::QueryInteger(db, "SELECT sum(spots) FROM hour_counts"), 4);
+    EXPECT_EQ(history::store::QueryInteger(db, "SELECT sum(spots) FROM day_dx_counts WHERE dx = 'K1A'"), 1);
+    EXPECT_EQ(history::store::QueryInteger(db, "SELECT count(*) FROM spot"), 1);
+    EXPECT_EQ(history::store::QueryInteger(db, "PRAGMA auto_vacuum"), 2);
+    EXPECT_EQ(history::store::QueryInteger(db, "PRAGMA freelist_count"), 0);
+  }
+}
+
 TEST(ImportCommand, FindsTheStoreByOptionThenEnvironment) {
   struct Case {
     const char* name;

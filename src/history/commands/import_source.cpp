@@ -106,7 +106,7 @@ struct Commits {
     report.skipped += import.totals.skipped - before.skipped;
     lastCommit = Clock::now();
     if (read.stream && input.keepDays > 0 && lastCommit - lastPrune >= kStreamPruneEvery) {
-      store::ApplyRetention(db, input.keepDays);
+      store::ApplyRetention(db, input.keepDays, &import);
       store::RollUpMonths(db);
       lastPrune = lastCommit;
     }

@@ -6,17 +6,29 @@ namespace {
 
 // About a day of calls: more would cost memory for few lookups saved.
 constexpr std::size_t kCallsRemembered = 50000;
+// A day of a skimmer's comments are a few thousand; one a spot (FT8's
+// offsets) would be too many to keep.
+constexpr std::size_t kCommentsRemembered = 50000;
 
 }  // namespace
 
-std::size_t ClassKeyHash::operator()(const ClassKey& key) const {
-  const std::hash<std::string> text;
+std::size_t ClassKeyHash::operator()(const ClassKeyView& key) const {
+  const std::hash<std::string_view> text;
   std::size_t hash = text(key.band);
-  for (const std::string* part : {&key.mode, &key.legacyBand, &key.legacyMode}) hash = hash * 31 + text(*part);
+  for (const std::string_view part : {key.mode, key.legacyBand, key.legacyMode}) hash = hash * 31 + text(part);
   return hash * 31 + static_cast<std::size_t>(key.planVersion) * 2 + (key.skimmer ? 1 : 0);
 }
 
-std::int64_t ClassId(const Database& db, IdCache& cache, const ClassKey& key) {
+std::size_t ClassKeyHash::operator()(const ClassKey& key) const {
+  return (*this)(ClassKeyView{key.band, key.mode, key.legacyBand, key.legacyMode, key.skimmer, key.planVersion});
+}
+
+bool ClassKeyEqual::operator()(const ClassKeyView& a, const ClassKey& b) const {
+  return a.band == b.band && a.mode == b.mode && a.legacyBand == b.legacyBand && a.legacyMode == b.legacyMode &&
+         a.skimmer == b.skimmer && a.planVersion == b.planVersion;
+}
+
+std::int64_t ClassId(const Database& db, IdCache& cache, const ClassKeyView& key) {
   if (const auto found = cache.classes.find(key); found != cache.classes.end()) return found->second;
   if (!cache.insertClass) {
     cache.insertClass = Prepare(db,
@@ -35,7 +47,9 @@ std::int64_t ClassId(const Database& db, IdCache& cache, const ClassKey& key) {
   if (Step(db, insert)) id = sqlite3_column_int64(insert, 0);
   while (Step(db, insert)) {
   }
-  cache.classes.emplace(key, id);
+  cache.classes.emplace(ClassKey{std::string(key.band), std::string(key.mode), std::string(key.legacyBand),
+                                 std::string(key.legacyMode), key.skimmer, key.planVersion},
+                        id);
   return id;
 }
 
@@ -62,9 +76,42 @@ std::int64_t CallId(const Database& db, IdCache& cache, const std::string& call)
   return id;
 }
 
+std::int64_t CommentId(const Database& db, IdCache& cache, std::int64_t day, const std::string& comment) {
+  if (day != cache.commentDay || cache.comments.size() >= kCommentsRemembered) {
+    cache.comments.clear();
+    cache.commentDay = day;
+  }
+  if (const auto found = cache.comments.find(comment); found != cache.comments.end()) return found->second;
+  if (!cache.findComment) cache.findComment = Prepare(db, "SELECT id FROM comment WHERE day = ?1 AND bytes = ?2");
+  sqlite3_stmt* find = cache.findComment.get();
+  Bind(db, find, 1, day);
+  BindBlobInPlace(db, find, 2, comment);
+  std::int64_t id = 0;
+  if (Step(db, find)) {
+    id = sqlite3_column_int64(find, 0);
+    sqlite3_reset(find);
+  } else {
+    if (!cache.insertComment) cache.insertComment = Prepare(db, "INSERT INTO comment (day, bytes) VALUES (?1, ?2)");
+    sqlite3_stmt* insert = cache.insertComment.get();
+    Bind(db, insert, 1, day);
+    BindBlobInPlace(db, insert, 2, comment);
+    Step(db, insert);
+    id = sqlite3_last_insert_rowid(db.handle.get());
+  }
+  cache.comments.emplace(comment, id);
+  return id;
+}
+
+void ForgetComments(IdCache& cache) {
+  cache.comments.clear();
+  cache.commentDay = -1;
+}
+
 void Forget(IdCache& cache) {
   cache.classes.clear();
   cache.calls.clear();
+  cache.onceSpotters.clear();
+  ForgetComments(cache);
 }
 
 }  // namespace dxtally::history::store

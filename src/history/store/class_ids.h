@@ -1,10 +1,12 @@
 #pragma once
 
-// The ids of classes and calls (version 2 of the schema keeps counts by id),
-// looked up once and then remembered for the import.
+// The ids of classes and calls (version 2 of the schema keeps counts by id)
+// and of a day's comments (version 6 keeps each once a day), looked up once
+// and then remembered for the import.
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <unordered_map>
 
@@ -22,16 +24,43 @@ struct ClassKey {
   bool operator==(const ClassKey&) const = default;
 };
 
+// A class as a spot names it, looked up without copying its names.
+struct ClassKeyView {
+  std::string_view band;
+  std::string_view mode;
+  std::string_view legacyBand;
+  std::string_view legacyMode;
+  bool skimmer = false;
+  std::int32_t planVersion = 0;
+};
+
 struct ClassKeyHash {
+  using is_transparent = void;  // NOLINT(readability-identifier-naming): the name the standard looks for
   std::size_t operator()(const ClassKey& key) const;
+  std::size_t operator()(const ClassKeyView& key) const;
+};
+
+struct ClassKeyEqual {
+  using is_transparent = void;  // NOLINT(readability-identifier-naming): the name the standard looks for
+  bool operator()(const ClassKey& a, const ClassKey& b) const { return a == b; }
+  bool operator()(const ClassKeyView& a, const ClassKey& b) const;
+  bool operator()(const ClassKey& a, const ClassKeyView& b) const { return (*this)(b, a); }
 };
 
 // Ids met in committed transactions. A rolled-back transaction may have made
 // ids that no longer exist, so a failure forgets them all.
 struct IdCache {
-  std::unordered_map<ClassKey, std::int64_t, ClassKeyHash> classes;
+  std::unordered_map<ClassKey, std::int64_t, ClassKeyHash, ClassKeyEqual> classes;
   std::unordered_map<std::string, std::int64_t> calls;
+  // A relayed skimmer's id (its call ends in "-#") to that of its call
+  // without the suffix, which its spots' once-key compares.
+  std::unordered_map<std::int64_t, std::int64_t> onceSpotters;
+  // The comments of one UTC day, `commentDay`.
+  std::unordered_map<std::string, std::int64_t> comments;
+  std::int64_t commentDay = -1;
   Statement insertClass;
+  Statement findComment;
+  Statement insertComment;
   Statement findCall;
   Statement insertCall;
 };
@@ -39,8 +68,13 @@ struct IdCache {
 // Forgets every id (after a rollback).
 void Forget(IdCache& cache);
 
+// Forgets the comments' ids (after retention deleted those of some days).
+void ForgetComments(IdCache& cache);
+
 // The id of a class or call, made where it is new; within a transaction.
-std::int64_t ClassId(const Database& db, IdCache& cache, const ClassKey& key);
+std::int64_t ClassId(const Database& db, IdCache& cache, const ClassKeyView& key);
 std::int64_t CallId(const Database& db, IdCache& cache, const std::string& call);
+// The id of `comment` among those of UTC day number `day` (time / 86400).
+std::int64_t CommentId(const Database& db, IdCache& cache, std::int64_t day, const std::string& comment);
 
 }  // namespace dxtally::history::store

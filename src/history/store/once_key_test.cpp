@@ -75,43 +75,5 @@ TEST(OnceKey, ASkimmersSpotFromTwoSourcesCountsOnce) {
   }
 }
 
-// A store of the third schema that counted one spot twice (the archive's
-// and the relay's): both stay counted, and from then on the key matches.
-TEST(OnceKey, AStoreOfTheThirdSchemaComesForwardKeepingItsCounts) {
-  const testing::TempDir dir;
-  const std::string path = dir.Path("history.sqlite");
-  {
-    Database db = OpenStore(path, Access::kWrite);
-    // Taken back to the third schema's once-key, as such a store holds it.
-    Execute(db,
-            "DROP INDEX spot_once; CREATE UNIQUE INDEX spot_once ON spot_row (time / 60, spotter, dx, "
-            "CAST(round(frequency * 10) AS INTEGER)) WHERE format <> 3;");
-    Import import = BeginImport(db, 1, kDay0);
-    testing::SpotBatch batch = MakeBatch(
-        "old", {MakeSpot(kDay0 + 60, 14025.0, "W1AW", "OK1FCJ"), MakeSpot(kDay0 + 60, 14025.0, "W1AW", "OK1FCJ-#"),
-                MakeSpot(kDay0 + 120, 14030.0, "W1AW", "W3LPL-#"), MakeSpot(kDay0 + 180, 14035.0, "W1AW", "DL1AA")});
-    Commit(db, import, batch);
-    EXPECT_EQ(import.totals.duplicates, 0);
-    Execute(
-        db,
-        "ALTER TABLE spot_row DROP COLUMN once_spotter; ALTER TABLE source DROP COLUMN tail; "
-        "ALTER TABLE source DROP COLUMN device; ALTER TABLE source DROP COLUMN inode; DROP TABLE path_class_counts; "
-        "DROP TABLE path_missed_counts; PRAGMA user_version = 3;");
-  }
-  const Database db = OpenStore(path, Access::kWrite);
-  EXPECT_EQ(QueryInteger(db, "PRAGMA user_version"), SchemaVersion());
-  EXPECT_EQ(QueryInteger(db, "SELECT count(*) FROM spot"), 4);
-  EXPECT_EQ(QueryInteger(db, "SELECT sum(spots) FROM hour_counts"), 4);
-  EXPECT_EQ(QueryInteger(db, "SELECT count(*) FROM spot_row WHERE once_spotter IS NULL"), 1);
-  Import import = BeginImport(db, 1, kDay0);
-  testing::SpotBatch batch = MakeBatch(
-      "new", {MakeSpot(kDay0 + 60, 14025.0, "W1AW", "OK1FCJ-#"), MakeSpot(kDay0 + 60, 14025.0, "W1AW", "OK1FCJ"),
-              MakeSpot(kDay0 + 120, 14030.0, "W1AW", "W3LPL"), MakeSpot(kDay0 + 180, 14035.0, "W1AW", "DL1AA-#"),
-              MakeSpot(kDay0 + 240, 14035.0, "W1AW", "DL1AA")});
-  Commit(db, import, batch);
-  EXPECT_EQ(import.totals.duplicates, 4);
-  EXPECT_EQ(QueryInteger(db, "SELECT sum(spots) FROM hour_counts"), 5);
-}
-
 }  // namespace
 }  // namespace dxtally::history::store

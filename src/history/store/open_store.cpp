@@ -176,8 +176,16 @@ Database OpenStore(const std::string& path, Access access, std::string_view olde
   Database db = Connect(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
   // WAL lets readers go on while an import writes; NORMAL loses nothing
   // committed when a process is killed, only when the machine stops.
+  // A new store gives back the pages that retention frees (GiveBackFreePages);
+  // SQLite takes this only before the file's first page is written, which
+  // switching to WAL does. An older store keeps its free pages for the spots
+  // to come.
+  if (QueryInteger(db, "SELECT count(*) FROM sqlite_schema") == 0) Execute(db, "PRAGMA auto_vacuum = INCREMENTAL");
   UseWal(db);
   Execute(db, "PRAGMA synchronous = NORMAL");
+  // The WAL grows to a source's transaction (a day of spots, some 30 MiB);
+  // after a checkpoint it is cut back to this rather than kept at its most.
+  Execute(db, "PRAGMA journal_size_limit = 16777216");
   // The pages an import's index inserts go back to, within its memory.
   Execute(db, "PRAGMA cache_size = -16384");
   Migrate(db);

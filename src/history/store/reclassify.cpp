@@ -17,58 +17,87 @@ void NoteVersion(const Database& db, std::int32_t version) {
   Step(db, note.get());
 }
 
-std::int64_t ClassifyKeptSpots(const Database& db, std::int32_t version, const Classify& classify) {
-  const Statement read =
-      Prepare(db,
-              "SELECT id, time, frequency, dx, spotter, comment, source_mode, format, position, skimmer, band, "
-              "mode, legacy_band, legacy_mode FROM spot");
-  const Statement update = Prepare(db, "UPDATE spot_row SET class = ?2 WHERE id = ?1");
-  IdCache ids;
+// Each kept spot's class again, by its key: the timed spots' once-key or
+// the dx.dat records' source and offset.
+constexpr std::string_view kReadKept =
+    "SELECT minute * 60 + second, kept_spot.frequency, dx_call.call, spotter_call.call, comment.bytes, source_mode, "
+    "format, "
+    "line, skimmer, legacy_band, legacy_mode, minute, once_spotter, dx, kept_spot.frequency FROM kept_spot "
+    "JOIN class ON class.id = kept_spot.class JOIN call AS dx_call ON dx_call.id = kept_spot.dx "
+    "JOIN call AS spotter_call ON spotter_call.id = coalesce(kept_spot.spotter, kept_spot.once_spotter) "
+    "JOIN comment ON comment.id = kept_spot.comment";
+constexpr std::string_view kUpdateKept =
+    "UPDATE kept_spot SET class = ?5 WHERE minute = ?1 AND once_spotter = ?2 AND dx = ?3 AND frequency = ?4";
+constexpr std::string_view kReadNode =
+    "SELECT time, node_spot.frequency, '', call.call, comment, '', 3, offset, skimmer, legacy_band, legacy_mode, "
+    "source, offset FROM node_spot JOIN class ON class.id = node_spot.class JOIN call ON call.id = node_spot.spotter";
+constexpr std::string_view kUpdateNode = "UPDATE node_spot SET class = ?3 WHERE source = ?1 AND offset = ?2";
+
+std::int64_t ClassifyTable(const Database& db, std::int32_t version, const Classify& classify, IdCache& ids,
+                           std::string_view readSql, std::string_view updateSql, int keyColumns) {
+  const Statement read = Prepare(db, readSql);
+  const Statement update = Prepare(db, updateSql);
   sqlite3_stmt* r = read.get();
   std::int64_t classified = 0;
   StoredSpot spot;
   while (Step(db, r)) {
-    spot.time = sqlite3_column_int64(r, 1);
-    spot.frequency = sqlite3_column_double(r, 2);
-    spot.dx = ColumnText(r, 3);
-    spot.spotter = ColumnText(r, 4);
-    spot.comment = ColumnBlob(r, 5);
-    spot.sourceMode = ColumnText(r, 6);
-    spot.format = static_cast<SourceFormat>(sqlite3_column_int(r, 7));
-    spot.position = static_cast<std::uint64_t>(sqlite3_column_int64(r, 8));
-    spot.skimmer = sqlite3_column_int(r, 9) != 0;
-    spot.band = ColumnText(r, 10);
-    spot.mode = ColumnText(r, 11);
-    spot.legacyBand = ColumnText(r, 12);
-    spot.legacyMode = ColumnText(r, 13);
+    spot.time = sqlite3_column_int64(r, 0);
+    spot.frequency = static_cast<double>(sqlite3_column_int64(r, 1)) / 10.0;
+    spot.dx = ColumnText(r, 2);
+    spot.spotter = ColumnText(r, 3);
+    spot.comment = ColumnBlob(r, 4);
+    spot.sourceMode = ColumnText(r, 5);
+    spot.format = static_cast<SourceFormat>(sqlite3_column_int(r, 6));
+    spot.position = static_cast<std::uint64_t>(sqlite3_column_int64(r, 7));
+    spot.skimmer = sqlite3_column_int(r, 8) != 0;
+    spot.legacyBand = ColumnText(r, 9);
+    spot.legacyMode = ColumnText(r, 10);
     const PlanClass now = classify(spot);
-    Bind(db, update.get(), 1, std::int64_t{sqlite3_column_int64(r, 0)});
-    Bind(db, update.get(), 2,
-         ClassId(db, ids, ClassKey{now.band, now.mode, spot.legacyBand, spot.legacyMode, now.skimmer, version}));
+    for (int key = 0; key < keyColumns; ++key) {
+      Bind(db, update.get(), key + 1, std::int64_t{sqlite3_column_int64(r, 11 + key)});
+    }
+    Bind(db, update.get(), keyColumns + 1,
+         ClassId(db, ids, ClassKeyView{now.band, now.mode, spot.legacyBand, spot.legacyMode, now.skimmer, version}));
     Step(db, update.get());
     ++classified;
   }
   return classified;
 }
 
+std::int64_t ClassifyKeptSpots(const Database& db, std::int32_t version, const Classify& classify) {
+  IdCache ids;
+  return ClassifyTable(db, version, classify, ids, kReadKept, kUpdateKept, 4) +
+         ClassifyTable(db, version, classify, ids, kReadNode, kUpdateNode, 2);
+}
+
+// The kept spots as the count tables count them (a dx.dat record's DX call
+// is the call '').
+constexpr std::string_view kCounted =
+    "(SELECT minute * 60 + second AS time, coalesce(spotter, once_spotter) AS spotter, dx, class FROM kept_spot "
+    "UNION ALL SELECT time, spotter, (SELECT id FROM call WHERE call = ''), class FROM node_spot)";
+
+std::int64_t KeptCount(const Database& db) {
+  return QueryInteger(db, "SELECT (SELECT count(*) FROM kept_spot) + (SELECT count(*) FROM node_spot)");
+}
+
 // Every spot of a day on or after the first kept spot's day is kept (spots go
 // by whole days), so the counts of those days are exactly the kept spots'.
 void RebuildCounts(const Database& db) {
-  const std::int64_t first = QueryInteger(db, "SELECT min(time) FROM spot_row");
+  const std::int64_t first = QueryInteger(db, "SELECT min(time) FROM " + std::string(kCounted));
   const std::int64_t day = first - ((first % kDay) + kDay) % kDay;
   const std::string since = std::to_string(day);
+  const std::string from = " FROM " + std::string(kCounted) + " GROUP BY ";
   ForgetRollUpsFrom(db, day);
   Execute(db, "DELETE FROM hour_class_counts WHERE hour >= " + since);
   Execute(db, "DELETE FROM day_spotter_class_counts WHERE day >= " + since);
   Execute(db, "DELETE FROM day_dx_class_counts WHERE day >= " + since);
   const std::string hour = "(time - ((time % 3600) + 3600) % 3600)";
   const std::string dayOf = "(time - ((time % 86400) + 86400) % 86400)";
-  Execute(db, "INSERT INTO hour_class_counts SELECT " + hour + ", class, count(*) FROM spot_row GROUP BY " + hour +
-                  ", class");
-  Execute(db, "INSERT INTO day_spotter_class_counts SELECT " + dayOf +
-                  ", spotter, class, count(*) FROM spot_row GROUP BY " + dayOf + ", spotter, class");
-  Execute(db, "INSERT INTO day_dx_class_counts SELECT " + dayOf + ", dx, class, count(*) FROM spot_row GROUP BY " +
-                  dayOf + ", dx, class");
+  Execute(db, "INSERT INTO hour_class_counts SELECT " + hour + ", class, count(*)" + from + hour + ", class");
+  Execute(db, "INSERT INTO day_spotter_class_counts SELECT " + dayOf + ", spotter, class, count(*)" + from + dayOf +
+                  ", spotter, class");
+  Execute(db,
+          "INSERT INTO day_dx_class_counts SELECT " + dayOf + ", dx, class, count(*)" + from + dayOf + ", dx, class");
 }
 
 }  // namespace
@@ -87,7 +116,7 @@ std::int64_t UsePlanVersion(const Database& db, std::int32_t version, const Clas
   try {
     const auto kept = KeptPlanVersion(db);
     if (kept != version) {
-      if (kept && QueryInteger(db, "SELECT count(*) FROM spot_row") > 0) {
+      if (kept && KeptCount(db) > 0) {
         classified = ClassifyKeptSpots(db, version, classify);
         RebuildCounts(db);
       }

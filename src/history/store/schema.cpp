@@ -352,7 +352,86 @@ ALTER TABLE source ADD COLUMN device INTEGER NOT NULL DEFAULT 0;
 ALTER TABLE source ADD COLUMN inode INTEGER NOT NULL DEFAULT 0;
 )sql";
 
-// Version 6: spots by path, the spotter's continent to the DX's, by UTC hour
+// Version 6: the kept spots in less room and one b-tree. A spot of a timed
+// source is a row of kept_spot whose key is its once-key itself, so the
+// table is its own index (no rowid, no second tree to keep in step), and
+// holds its numbers as small integers; dx.dat records, which have no
+// once-key, are rows of node_spot by source and offset. `spot` keeps the
+// columns of version 1 (without id) for a query that wants the texts.
+//   minute, second: the spot's time, time / 60 and time % 60.
+//   frequency: in units of 0.1 kHz, the once-key's own precision.
+//   spotter: the id in `call` of the spotter as the source gave it, NULL
+//     where that is once_spotter (all but the spotters with "-#").
+//   line: the spot's line number in its source.
+//   comment: the id in `comment` of its comment, which is kept once a UTC
+//     day however many spots of that day give it (spotters and skimmers
+//     say the same few things: "CW 12 dB 25 WPM CQ", "up 5", none at all),
+//     and goes with the day's spots when retention deletes them.
+// A spot that version 4 left without once_spotter (a second of two spots
+// that became one) is not carried over: its first is, and its counts stay.
+constexpr std::string_view kVersion6 = R"sql(
+CREATE TABLE comment (
+  id INTEGER PRIMARY KEY,
+  day INTEGER NOT NULL,
+  bytes BLOB NOT NULL,
+  UNIQUE (day, bytes)
+);
+
+CREATE TABLE kept_spot (
+  minute INTEGER NOT NULL,
+  once_spotter INTEGER NOT NULL REFERENCES call (id),
+  dx INTEGER NOT NULL REFERENCES call (id),
+  frequency INTEGER NOT NULL,
+  second INTEGER NOT NULL,
+  spotter INTEGER REFERENCES call (id),
+  class INTEGER NOT NULL REFERENCES class (id),
+  source INTEGER NOT NULL REFERENCES source (id),
+  line INTEGER NOT NULL,
+  format INTEGER NOT NULL,
+  source_mode TEXT NOT NULL,
+  comment INTEGER NOT NULL REFERENCES comment (id),
+  PRIMARY KEY (minute, once_spotter, dx, frequency)
+) WITHOUT ROWID;
+
+CREATE TABLE node_spot (
+  source INTEGER NOT NULL REFERENCES source (id),
+  offset INTEGER NOT NULL,
+  time INTEGER NOT NULL,
+  frequency INTEGER NOT NULL,
+  spotter INTEGER NOT NULL REFERENCES call (id),
+  class INTEGER NOT NULL REFERENCES class (id),
+  comment BLOB NOT NULL,
+  PRIMARY KEY (source, offset)
+) WITHOUT ROWID;
+
+INSERT INTO comment (day, bytes)
+  SELECT DISTINCT time / 86400, comment FROM spot_row WHERE format <> 3 AND once_spotter IS NOT NULL;
+INSERT OR IGNORE INTO kept_spot
+  SELECT time / 60, once_spotter, dx, CAST(round(frequency * 10) AS INTEGER), time % 60, NULLIF(spotter, once_spotter),
+         class, source, position, format, source_mode,
+         (SELECT id FROM comment WHERE day = time / 86400 AND bytes = spot_row.comment)
+  FROM spot_row WHERE format <> 3 AND once_spotter IS NOT NULL
+  ORDER BY time / 60, once_spotter, dx, CAST(round(frequency * 10) AS INTEGER), id;
+INSERT INTO node_spot
+  SELECT source, position, time, CAST(round(frequency * 10) AS INTEGER), spotter, class, comment
+  FROM spot_row WHERE format = 3 ORDER BY source, position;
+DROP VIEW spot;
+DROP TABLE spot_row;
+
+CREATE VIEW spot AS
+  SELECT minute * 60 + second AS time, kept_spot.frequency / 10.0 AS frequency, dx_call.call AS dx,
+         spotter_call.call AS spotter, comment.bytes AS comment, source_mode, format, source, line AS position, skimmer,
+         band, mode, legacy_band, legacy_mode, plan_version
+  FROM kept_spot JOIN class ON class.id = kept_spot.class JOIN call AS dx_call ON dx_call.id = kept_spot.dx
+  JOIN call AS spotter_call ON spotter_call.id = coalesce(kept_spot.spotter, kept_spot.once_spotter)
+  JOIN comment ON comment.id = kept_spot.comment
+  UNION ALL
+  SELECT time, node_spot.frequency / 10.0, '', call.call, comment, '', 3, source, offset, skimmer, band, mode,
+         legacy_band, legacy_mode, plan_version
+  FROM node_spot JOIN class ON class.id = node_spot.class JOIN call ON call.id = node_spot.spotter;
+)sql";
+
+// Version 7: spots by path, the spotter's continent to the DX's, by UTC hour
 // and class, as the country file given to the import placed the calls
 // (store/path_counts.h). Kept for ever, as hour_class_counts are. The first
 // import with a country file counts the kept spots into it, so the path
@@ -365,7 +444,7 @@ ALTER TABLE source ADD COLUMN inode INTEGER NOT NULL DEFAULT 0;
 //     missing DX call among them).
 // path_missed_counts: spots by UTC hour that an import without a country
 // file added after the path counts began, which the path counts lack.
-constexpr std::string_view kVersion6 = R"sql(
+constexpr std::string_view kVersion7 = R"sql(
 CREATE TABLE path_class_counts (
   hour INTEGER NOT NULL,
   spotter_continent INTEGER NOT NULL,
@@ -381,7 +460,8 @@ CREATE TABLE path_missed_counts (
 ) WITHOUT ROWID;
 )sql";
 
-constexpr std::array<std::string_view, 6> kSteps = {kVersion1, kVersion2, kVersion3, kVersion4, kVersion5, kVersion6};
+constexpr std::array<std::string_view, 7> kSteps = {kVersion1, kVersion2, kVersion3, kVersion4,
+                                                    kVersion5, kVersion6, kVersion7};
 
 }  // namespace
 

@@ -1,18 +1,16 @@
 #include "history/store/writer.h"
 
 #include <algorithm>
-#include <array>
 #include <string>
 #include <vector>
 
-#include "history/store/once_key.h"
 #include "history/store/rollup.h"
+#include "history/store/spot_insert.h"
 
 namespace dxtally::history::store {
 
 namespace {
 
-constexpr std::int64_t kHour = 3600;
 constexpr std::int64_t kDay = 86400;
 
 std::int64_t Floor(std::int64_t time, std::int64_t unit) {
@@ -60,22 +58,6 @@ void FlushCounts(const Database& db, const CountMap& counts, std::string_view ta
   }
 }
 
-constexpr std::size_t kSpotsPerInsert = 32;
-constexpr int kSpotColumns = 12;
-
-// An insert of `rows` spots, each row's columns bound from 1 + row * kSpotColumns on.
-std::string InsertSpotsSql(std::size_t rows) {
-  std::string sql =
-      "INSERT OR IGNORE INTO spot_row (time, frequency, dx, spotter, comment, source_mode, format, source, position, "
-      "class, id, once_spotter) VALUES ";
-  for (std::size_t row = 0; row < rows; ++row) {
-    sql += row == 0 ? "(?" : ", (?";
-    for (int column = 1; column < kSpotColumns; ++column) sql += ", ?";
-    sql += ")";
-  }
-  return sql;
-}
-
 constexpr std::string_view kUpsertSource =
     "INSERT INTO source (path, format, fingerprint, size, position, line, state, imported, tail, device, inode) "
     "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11) ON CONFLICT (path) DO UPDATE SET format = excluded.format, "
@@ -104,121 +86,17 @@ std::int64_t NoteSource(const Database& db, const Import& import, const Batch& b
   return id;
 }
 
-// A spot's ids in the store.
-struct SpotIds {
-  std::int64_t id = 0;
-  std::int64_t dx = 0;
-  std::int64_t spotter = 0;
-  std::int64_t cls = 0;
-  std::int64_t onceSpotter = 0;  // NULL for a dx.dat record
-};
-
-SpotIds IdsOf(const Database& db, Import& import, const StoredSpot& spot) {
-  SpotIds ids;
-  ids.id = import.pending.nextSpot++;
-  ids.dx = CallId(db, import.ids, spot.dx);
-  ids.spotter = CallId(db, import.ids, spot.spotter);
-  if (spot.format != SourceFormat::kNodeDatabase) {
-    const std::string_view once = OnceKeySpotter(spot.spotter);
-    ids.onceSpotter = once.size() == spot.spotter.size() ? ids.spotter : CallId(db, import.ids, std::string(once));
-  }
-  ids.cls = ClassId(db, import.ids,
-                    ClassKey{spot.band, spot.mode, spot.legacyBand, spot.legacyMode, spot.skimmer, import.planVersion});
-  return ids;
-}
-
-// Binds a spot's columns from `first` on; its texts stay where they are
-// until the statement is stepped.
-void BindSpot(const Database& db, sqlite3_stmt* s, int first, const Import& import, const StoredSpot& spot,
-              const SpotIds& ids) {
-  Bind(db, s, first, spot.time);
-  Bind(db, s, first + 1, spot.frequency);
-  Bind(db, s, first + 2, ids.dx);
-  Bind(db, s, first + 3, ids.spotter);
-  BindBlobInPlace(db, s, first + 4, spot.comment);
-  BindTextInPlace(db, s, first + 5, spot.sourceMode);
-  Bind(db, s, first + 6, std::int64_t{static_cast<int>(spot.format)});
-  Bind(db, s, first + 7, import.pending.source);
-  Bind(db, s, first + 8, static_cast<std::int64_t>(spot.position));
-  Bind(db, s, first + 9, ids.cls);
-  Bind(db, s, first + 10, ids.id);
-  if (ids.onceSpotter == 0) {
-    Check(db, sqlite3_bind_null(s, first + 11));
-  } else {
-    Bind(db, s, first + 11, ids.onceSpotter);
-  }
-}
-
-void CountSpot(Pending& pending, const StoredSpot& spot, const SpotIds& ids, bool added) {
-  if (!added) {
-    ++pending.duplicates;
-    return;
-  }
-  ++pending.added;
-  CountPath(*pending.paths, pending.added == 1, spot.time, ids.spotter, spot.spotter, ids.dx, spot.dx, ids.cls);
-  const std::int64_t day = Floor(spot.time, kDay);
-  Add(pending.hours, CountKey{Floor(spot.time, kHour), 0, ids.cls});
-  Add(pending.spotters, CountKey{day, ids.spotter, ids.cls});
-  Add(pending.dxCalls, CountKey{day, ids.dx, ids.cls});
-}
-
-// Inserts the waiting spots in the open transaction and counts those that
-// are new: a full set in one statement, fewer one by one.
-void InsertWaiting(const Database& db, Import& import) {
-  std::vector<StoredSpot>& waiting = import.pending.waiting;
-  std::array<SpotIds, kSpotsPerInsert> ids;
-  if (waiting.size() < kSpotsPerInsert) {
-    if (!import.insertSpot) import.insertSpot = Prepare(db, InsertSpotsSql(1));
-    sqlite3_stmt* s = import.insertSpot.get();
-    for (const StoredSpot& spot : waiting) {
-      ids[0] = IdsOf(db, import, spot);
-      BindSpot(db, s, 1, import, spot, ids[0]);
-      Step(db, s);
-      CountSpot(import.pending, spot, ids[0], sqlite3_changes(db.handle.get()) > 0);
-    }
-    waiting.clear();
-    return;
-  }
-  if (!import.insertSpots) import.insertSpots = Prepare(db, InsertSpotsSql(kSpotsPerInsert));
-  sqlite3_stmt* s = import.insertSpots.get();
-  for (std::size_t row = 0; row < kSpotsPerInsert; ++row) {
-    ids[row] = IdsOf(db, import, waiting[row]);
-    BindSpot(db, s, 1 + static_cast<int>(row) * kSpotColumns, import, waiting[row], ids[row]);
-  }
-  Step(db, s);
-  if (static_cast<std::size_t>(sqlite3_changes(db.handle.get())) == kSpotsPerInsert) {
-    for (std::size_t row = 0; row < kSpotsPerInsert; ++row) CountSpot(import.pending, waiting[row], ids[row], true);
-  } else {
-    // Some were already there: the rows that went in are those with their ids.
-    if (!import.findSpot) import.findSpot = Prepare(db, "SELECT 1 FROM spot_row WHERE id = ?1");
-    sqlite3_stmt* find = import.findSpot.get();
-    for (std::size_t row = 0; row < kSpotsPerInsert; ++row) {
-      Bind(db, find, 1, ids[row].id);
-      const bool added = Step(db, find);
-      if (added) sqlite3_reset(find);
-      CountSpot(import.pending, waiting[row], ids[row], added);
-    }
-  }
-  waiting.clear();
-}
-
-// Adds a spot to the open transaction.
-void InsertSpot(const Database& db, Import& import, StoredSpot spot) {
-  std::vector<StoredSpot>& waiting = import.pending.waiting;
-  if (waiting.capacity() < kSpotsPerInsert) waiting.reserve(kSpotsPerInsert);
-  waiting.push_back(std::move(spot));
-  if (waiting.size() == kSpotsPerInsert) InsertWaiting(db, import);
-}
-
 void Rollback(const Database& db) { sqlite3_exec(db.handle.get(), "ROLLBACK", nullptr, nullptr, nullptr); }
 
 void Open(const Database& db, Import& import, const Batch& batch) {
   import.pending.paths = &import.paths;
   if (import.pending.open) return;
   Execute(db, "BEGIN IMMEDIATE");
+  // Retention, here or in another import, may have deleted the comments of
+  // a day since the last transaction: their ids are looked up again.
+  ForgetComments(import.ids);
   import.pending.open = true;
   import.pending.source = NoteSource(db, import, batch);
-  import.pending.nextSpot = QueryInteger(db, "SELECT coalesce(max(id), 0) + 1 FROM spot_row");
 }
 
 }  // namespace
@@ -262,10 +140,10 @@ void Abandon(const Database& db, Import& import) {
   import.pending = Pending{};
 }
 
-void AddSpot(const Database& db, Import& import, const Batch& batch, StoredSpot spot) {
+void AddSpot(const Database& db, Import& import, const Batch& batch, const StoredSpot& spot) {
   try {
     Open(db, import, batch);
-    InsertSpot(db, import, std::move(spot));
+    InsertSpot(db, import, spot);
   } catch (...) {
     Abandon(db, import);
     throw;
@@ -276,7 +154,6 @@ void Commit(const Database& db, Import& import, Batch& batch) {
   ImportTotals delta;
   try {
     Open(db, import, batch);
-    InsertWaiting(db, import);
     NoteSource(db, import, batch);
     const Pending& pending = import.pending;
     FlushCounts(db, pending.hours, "hour_class_counts", false);
@@ -320,21 +197,37 @@ void Commit(const Database& db, Import& import, Batch& batch) {
   batch.firstOfFile = false;
 }
 
-std::int64_t ApplyRetention(const Database& db, std::int64_t keepDays) {
-  // Both forms of the newest minute and the deletion use the partial indexes.
-  const std::int64_t newestTimed = QueryInteger(db, "SELECT max(time / 60) FROM spot_row WHERE format <> 3") * 60;
-  const std::int64_t newestNode = QueryInteger(db, "SELECT max(time) FROM spot_row WHERE format = 3");
+std::int64_t ApplyRetention(const Database& db, std::int64_t keepDays, Import* during) {
+  // The timed spots' newest minute is the last key of kept_spot.
+  const std::int64_t newestTimed = QueryInteger(db, "SELECT coalesce(max(minute), 0) FROM kept_spot") * 60;
+  const std::int64_t newestNode = QueryInteger(db, "SELECT coalesce(max(time), 0) FROM node_spot");
   const std::int64_t newest = std::max(newestTimed, newestNode);
   if (newest == 0) return 0;
   const std::int64_t cutoff = Floor(newest, kDay) - keepDays * kDay;
   Execute(db, "BEGIN IMMEDIATE");
   std::int64_t deleted = 0;
   try {
-    const Statement timed = Prepare(db, "DELETE FROM spot_row WHERE format <> 3 AND time / 60 < ?1");
+    // The table is made even where nothing is deleted yet: the spots of a
+    // later source before the cutoff are looked for in it from now on.
+    if (during != nullptr) {
+      Execute(db,
+              "CREATE TEMP TABLE IF NOT EXISTS pruned_once (minute INTEGER, once_spotter INTEGER, dx INTEGER, "
+              "frequency INTEGER, PRIMARY KEY (minute, once_spotter, dx, frequency)) WITHOUT ROWID");
+      const Statement keep = Prepare(db,
+                                     "INSERT OR IGNORE INTO temp.pruned_once "
+                                     "SELECT minute, once_spotter, dx, frequency FROM kept_spot WHERE minute < ?1");
+      Bind(db, keep.get(), 1, cutoff / 60);
+      Step(db, keep.get());
+    }
+    const Statement timed = Prepare(db, "DELETE FROM kept_spot WHERE minute < ?1");
     Bind(db, timed.get(), 1, cutoff / 60);
     Step(db, timed.get());
     deleted += sqlite3_changes(db.handle.get());
-    const Statement node = Prepare(db, "DELETE FROM spot_row WHERE format = 3 AND time < ?1");
+    // The comments of the days deleted, by the index on (day, bytes).
+    const Statement comments = Prepare(db, "DELETE FROM comment WHERE day < ?1");
+    Bind(db, comments.get(), 1, cutoff / kDay);
+    Step(db, comments.get());
+    const Statement node = Prepare(db, "DELETE FROM node_spot WHERE time < ?1");
     Bind(db, node.get(), 1, cutoff);
     Step(db, node.get());
     deleted += sqlite3_changes(db.handle.get());
@@ -343,7 +236,12 @@ std::int64_t ApplyRetention(const Database& db, std::int64_t keepDays) {
     Rollback(db);
     throw;
   }
+  if (during != nullptr) during->prunedBefore = std::max(during->prunedBefore, cutoff / 60);
   return deleted;
+}
+
+void GiveBackFreePages(const Database& db) {
+  if (QueryInteger(db, "PRAGMA freelist_count") > 0) Execute(db, "PRAGMA incremental_vacuum");
 }
 
 void FinishImport(const Database& db, const Import& import, std::int64_t now) {

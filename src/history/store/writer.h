@@ -8,6 +8,7 @@
 // counted as a duplicate and changes nothing.
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -75,12 +76,6 @@ struct Pending {
   std::int64_t source = 0;
   std::int64_t added = 0;
   std::int64_t duplicates = 0;
-  // Spots of the transaction not inserted yet: they go in a statement of
-  // several rows at a time, which costs less than a statement each.
-  std::vector<StoredSpot> waiting;
-  // The id the next spot takes, fresh in the table, so that the ids of the
-  // rows a statement did not insert (duplicates) tell which they were.
-  std::int64_t nextSpot = 1;
   CountMap hours;
   CountMap spotters;
   CountMap dxCalls;
@@ -90,13 +85,20 @@ struct Pending {
 
 struct Import {
   std::int64_t id = 0;
+  // Retention as the import goes deletes the kept spots of the days before
+  // the window; their once-keys stay known to the import (pruned_once, a
+  // table of the connection's own that goes with it), so that another source
+  // that repeats one of them adds nothing and counts it as a duplicate, as
+  // when the spot was still kept. Spots of minutes before this are looked
+  // for there.
+  std::int64_t prunedBefore = std::numeric_limits<std::int64_t>::min();
+  Statement findPruned;
   std::int32_t planVersion = 0;
   ImportTotals totals;
   IdCache ids;
   Pending pending;
-  Statement insertSpot;
-  Statement insertSpots;
-  Statement findSpot;
+  Statement insertKept;
+  Statement insertNode;
   // The path counts, made where the import has a country file (BeginPathCounts).
   PathCounting paths;
 };
@@ -111,7 +113,7 @@ Import BeginImport(const Database& db, std::int32_t planVersion, std::int64_t no
 // Adds one spot of `batch`'s source to the transaction in hand, beginning one
 // (waiting for another import's to end) where none is. A failure rolls the
 // transaction back and throws base::Failure; what was committed before stays.
-void AddSpot(const Database& db, Import& import, const Batch& batch, StoredSpot spot);
+void AddSpot(const Database& db, Import& import, const Batch& batch, const StoredSpot& spot);
 
 // Rolls back the transaction in hand, if any (a source that failed midway).
 void Abandon(const Database& db, Import& import);
@@ -125,8 +127,14 @@ inline constexpr std::int64_t kDefaultRetentionDays = 31;
 
 // Retention: deletes the spots of the UTC days before the `keepDays` days
 // that end with the newest spot's day; the counts stay. Returns the spots
-// deleted.
-std::int64_t ApplyRetention(const Database& db, std::int64_t keepDays);
+// deleted. With `during`, the import in hand keeps the once-keys of the
+// spots deleted for the rest of its run (Import::prunedBefore).
+std::int64_t ApplyRetention(const Database& db, std::int64_t keepDays, Import* during = nullptr);
+
+// Gives the pages that retention freed back to the file system, in a store
+// made with room to do so (auto_vacuum incremental); others keep them for
+// the spots to come.
+void GiveBackFreePages(const Database& db);
 
 // Marks the import finished at `now`.
 void FinishImport(const Database& db, const Import& import, std::int64_t now);

@@ -101,7 +101,7 @@ TEST(Commit, AFailedBatchLeavesWhatWasCommittedBefore) {
   // A trigger that fails on a spot stands for a write that fails midway.
   Execute(
       store.db,
-      "CREATE TRIGGER fail BEFORE INSERT ON spot_row WHEN NEW.frequency = 1234.5 BEGIN SELECT RAISE(FAIL, 'no room'); "
+      "CREATE TRIGGER fail BEFORE INSERT ON kept_spot WHEN NEW.frequency = 12345 BEGIN SELECT RAISE(FAIL, 'no room'); "
       "END");
   testing::SpotBatch second = MakeBatch(
       "/a", {MakeSpot(kDay0 + 60, 14025.0, "K2ABC", "DL1XYZ"), MakeSpot(kDay0 + 120, 1234.5, "K3ABC", "DL1XYZ")}, 200);
@@ -160,9 +160,9 @@ TEST(UsePlanVersion, ClassifiesKeptSpotsAgainAndLeavesOlderCountsWithTheirVersio
   EXPECT_EQ(UsePlanVersion(store.db, 2, version2), 0);
 }
 
-// Spots go in several rows a statement: a duplicate among them, of a spot
-// committed before or of one in the same statement, is still told apart from
-// the new ones, and only the new ones are counted.
+// Among many spots, a duplicate of a spot committed before or of one just
+// before it in the same transaction is told apart from the new ones, and
+// only the new ones are counted.
 TEST(Commit, TellsDuplicatesFromNewSpotsAmongManyAddedAtOnce) {
   StoreFixture store;
   Import import = BeginImport(store.db, 1, kDay0);
@@ -194,10 +194,60 @@ TEST(Commit, TellsDuplicatesFromNewSpotsAmongManyAddedAtOnce) {
   // repeat the one before (i = 7, 14, 21, ..., 98 less 35 and 70: 12).
   EXPECT_EQ(import.totals.duplicates, 32);
   EXPECT_EQ(import.totals.spotsAdded, 10 + 68);
-  EXPECT_EQ(Count(store.db, "SELECT count(*) FROM spot_row"), 78);
+  EXPECT_EQ(Count(store.db, "SELECT count(*) FROM spot"), 78);
   EXPECT_EQ(Count(store.db, "SELECT sum(spots) FROM day_dx_counts WHERE dx = 'JA1AA'"), 68);
   EXPECT_EQ(Count(store.db, "SELECT sum(spots) FROM day_spotter_counts WHERE spotter = 'DL1XYZ'"), 10);
   EXPECT_EQ(Count(store.db, "SELECT sum(spots) FROM hour_counts"), 78);
+}
+
+// Of two forms of one spot in a transaction the one read first is kept,
+// whichever form it is, and spots read out of time order are all kept.
+TEST(Commit, KeepsTheFormOfASpotReadFirst) {
+  struct Case {
+    const char* first;
+    const char* second;
+  };
+  for (const Case c : {Case{"OK1FCJ-#", "OK1FCJ"}, Case{"OK1FCJ", "OK1FCJ-#"}}) {
+    SCOPED_TRACE(c.first);
+    StoreFixture store;
+    Import import = BeginImport(store.db, 1, kDay0);
+    testing::SpotBatch batch = MakeBatch(
+        "/a", {MakeSpot(kDay0 + 600, 7010.0, "W1AW", "DL1AA"), MakeSpot(kDay0 + 61, 14025.0, "W1AW", c.first),
+               MakeSpot(kDay0 + 62, 14025.0, "W1AW", c.second), MakeSpot(kDay0 + 30, 14030.0, "W1AW", "DL1AA")});
+    Commit(store.db, import, batch);
+    EXPECT_EQ(import.totals.duplicates, 1);
+    EXPECT_EQ(Count(store.db, "SELECT count(*) FROM spot"), 3);
+    EXPECT_EQ(Count(store.db, "SELECT count(*) FROM spot WHERE spotter = '" + std::string(c.first) +
+                                  "' AND time = " + std::to_string(kDay0 + 61)),
+              1);
+  }
+}
+
+// A comment is kept once a day however many spots of the day give it, and
+// goes with the day's spots; a spot of a day whose comments retention
+// deleted gets its comment again.
+TEST(Commit, KeepsACommentOnceADayAndRetentionDeletesItWithItsDay) {
+  StoreFixture store;
+  Import import = BeginImport(store.db, 1, kDay0);
+  const auto spot = [](std::int64_t time, const char* dx, const char* comment) {
+    StoredSpot made = MakeSpot(time, 14025.0, dx, "DL1XYZ");
+    made.comment = comment;
+    return made;
+  };
+  testing::SpotBatch first =
+      MakeBatch("/a", {spot(kDay0 + 2 * std::int64_t{86400}, "K1A", "up 5"),
+                       spot(kDay0 + 2 * std::int64_t{86400} + 60, "K2A", "up 5"), spot(kDay0 + 60, "K3A", "up 5"),
+                       spot(kDay0 + 120, "K4A", "CQ"), spot(kDay0 + 180, "K5A", "")});
+  Commit(store.db, import, first);
+  EXPECT_EQ(Count(store.db, "SELECT count(*) FROM comment"), 4);
+  EXPECT_EQ(Count(store.db, "SELECT count(*) FROM spot WHERE comment = CAST('up 5' AS BLOB)"), 3);
+  EXPECT_EQ(ApplyRetention(store.db, 1, &import), 3);
+  EXPECT_EQ(Count(store.db, "SELECT count(*) FROM comment"), 1);
+  testing::SpotBatch second = MakeBatch("/b", {spot(kDay0 + 240, "K6A", "up 5")});
+  Commit(store.db, import, second);
+  EXPECT_EQ(Count(store.db, "SELECT count(*) FROM comment"), 2);
+  EXPECT_EQ(Count(store.db, "SELECT count(*) FROM spot WHERE comment = CAST('up 5' AS BLOB)"), 3);
+  EXPECT_EQ(Count(store.db, "SELECT count(*) FROM kept_spot"), Count(store.db, "SELECT count(*) FROM spot"));
 }
 
 // Count rows go in several a statement too; rows already there add up.

@@ -21,13 +21,16 @@ using store::Step;
 
 // The tables and columns of one side.
 struct Side {
-  std::string_view call;     // the call's column in spot_row and the count tables
-  std::string_view partner;  // the other call's column in spot_row
-  std::string_view days;     // its day counts
-  std::string_view months;   // its month counts
+  std::string_view call;      // the call's column in the count tables
+  std::string_view keptCall;  // the call in kept_spot
+  std::string_view partner;   // the other call in kept_spot
+  std::string_view days;      // its day counts
+  std::string_view months;    // its month counts
 };
-constexpr Side kDxSide{"dx", "spotter", "day_dx_class_counts", "month_dx_counts"};
-constexpr Side kSpotterSide{"spotter", "dx", "day_spotter_class_counts", "month_spotter_counts"};
+// kept_spot's spotter is NULL where it is the once-key's spotter.
+constexpr std::string_view kKeptSpotter = "coalesce(spotter, once_spotter)";
+constexpr Side kDxSide{"dx", "dx", kKeptSpotter, "day_dx_class_counts", "month_dx_counts"};
+constexpr Side kSpotterSide{"spotter", kKeptSpotter, "dx", "day_spotter_class_counts", "month_spotter_counts"};
 
 std::string Sql(std::initializer_list<std::string_view> parts) {
   std::string sql;
@@ -51,10 +54,11 @@ std::string UpperCase(std::string_view text) {
   return upper;
 }
 
-// The kept spots of a period: minutes for the index on time / 60, then
+// The kept spots of a period: minutes for the key's first column, then
 // seconds for the exact edges; a condition on the call follows.
 constexpr std::string_view kSpotPeriod =
-    " FROM spot_row WHERE format <> 3 AND time / 60 >= ?1 AND time / 60 < ?2 AND time >= ?3 AND time < ?4 AND ";
+    " FROM kept_spot WHERE minute >= ?1 AND minute < ?2 AND minute * 60 + second >= ?3 AND minute * 60 + second < ?4"
+    " AND ";
 
 constexpr std::string_view kInIds = " IN (SELECT value FROM json_each(?9))";
 
@@ -198,8 +202,8 @@ CallHistoryView ComputeCallHistory(const store::Database& db, const Request& req
     }
     // Part days, from the kept spots.
     for (const Period edge : parts.spots) {
-      auto spots = Prepare(db, Sql({"SELECT (time / 86400) * 86400, ", side.call, ", class, count(*)", kSpotPeriod,
-                                    side.call, kInIds, " GROUP BY 1, 2, 3"}));
+      auto spots = Prepare(db, Sql({"SELECT (minute / 1440) * 86400, ", side.keptCall, ", class, count(*)", kSpotPeriod,
+                                    side.keptCall, kInIds, " GROUP BY 1, 2, 3"}));
       Bind(db, spots.get(), 1, utc::FloorTo(edge.since, 60) / 60);
       Bind(db, spots.get(), 2, utc::CeilTo(edge.until, 60) / 60);
       Bind(db, spots.get(), 3, edge.since);
@@ -229,8 +233,10 @@ CallHistoryView ComputeCallHistory(const store::Database& db, const Request& req
   view.beforeKept = period.since < keptSince && period.since < period.until;
   view.keptPart = {std::max(period.since, std::min(keptSince, period.until)), period.until};
   if (!ids.empty() && view.keptPart.since < view.keptPart.until) {
-    auto spots = Prepare(db, Sql({"SELECT time, frequency, dx, spotter, class, comment, ", side.partner, kSpotPeriod,
-                                  side.call, kInIds, " ORDER BY time DESC, id DESC"}));
+    // Spots of one second in the order they were read: by source and line.
+    auto spots = Prepare(
+        db, Sql({"SELECT minute * 60 + second, frequency / 10.0, dx, ", kKeptSpotter, ", class, comment, ",
+                 side.partner, kSpotPeriod, side.keptCall, kInIds, " ORDER BY 1 DESC, source DESC, line DESC"}));
     Bind(db, spots.get(), 1, utc::FloorTo(view.keptPart.since, 60) / 60);
     Bind(db, spots.get(), 2, utc::CeilTo(view.keptPart.until, 60) / 60);
     Bind(db, spots.get(), 3, view.keptPart.since);
@@ -238,6 +244,7 @@ CallHistoryView ComputeCallHistory(const store::Database& db, const Request& req
     BindText(db, spots.get(), 9, idList);
     std::unordered_map<std::int64_t, std::uint64_t> partners;
     std::vector<std::pair<CallSpot, std::pair<std::int64_t, std::int64_t>>> last;
+    std::vector<std::int64_t> commentIds;
     while (Step(db, spots.get())) {
       const auto cls = sqlite3_column_int64(spots.get(), 4);
       if (!selected(cls)) continue;
@@ -248,8 +255,17 @@ CallHistoryView ComputeCallHistory(const store::Database& db, const Request& req
       spot.frequency = sqlite3_column_double(spots.get(), 1);
       spot.band = classes[static_cast<std::size_t>(cls)].band;
       spot.mode = classes[static_cast<std::size_t>(cls)].mode;
-      spot.comment = base::AsUtf8(ColumnText(spots.get(), 5));
+      commentIds.push_back(sqlite3_column_int64(spots.get(), 5));
       last.push_back({spot, {sqlite3_column_int64(spots.get(), 2), sqlite3_column_int64(spots.get(), 3)}});
+    }
+    // The comments of the spots shown only: a comment is kept once a day by id.
+    auto comment = Prepare(db, "SELECT bytes FROM comment WHERE id = ?1");
+    for (std::size_t i = 0; i < last.size(); ++i) {
+      Bind(db, comment.get(), 1, commentIds[i]);
+      if (Step(db, comment.get())) {
+        last[i].first.comment = base::AsUtf8(ColumnText(comment.get(), 0));
+        sqlite3_reset(comment.get());
+      }
     }
     std::vector<std::int64_t> wanted;
     wanted.reserve(partners.size() + 2 * last.size());

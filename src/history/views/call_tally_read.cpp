@@ -49,11 +49,11 @@ void ReadRange(const store::Database& db, CallSide side, const CountRange& range
                     : "SELECT dx, counts FROM month_dx_counts WHERE month >= ?1 AND month < ?2";
       break;
     case CountRows::kSpots:
-      // Minutes for the index on time / 60, then seconds for the exact edges.
-      sql = spotter ? "SELECT spotter, class, 1 FROM spot_row WHERE format <> 3"
-                      " AND time / 60 >= ?3 AND time / 60 < ?4 AND time >= ?1 AND time < ?2"
-                    : "SELECT dx, class, 1 FROM spot_row WHERE format <> 3"
-                      " AND time / 60 >= ?3 AND time / 60 < ?4 AND time >= ?1 AND time < ?2";
+      // Minutes for the key's first column, then seconds for the exact edges.
+      sql = spotter ? "SELECT coalesce(spotter, once_spotter), class, 1 FROM kept_spot WHERE minute >= ?3"
+                      " AND minute < ?4 AND minute * 60 + second >= ?1 AND minute * 60 + second < ?2"
+                    : "SELECT dx, class, 1 FROM kept_spot WHERE minute >= ?3"
+                      " AND minute < ?4 AND minute * 60 + second >= ?1 AND minute * 60 + second < ?2";
       break;
   }
   auto statement = store::Prepare(db, sql);
@@ -80,17 +80,30 @@ void ReadRange(const store::Database& db, CallSide side, const CountRange& range
   }
 }
 
-// What a reading connection must see as `db` does: the newest kept spot,
-// the oldest kept minute and the rolled-up months (an import's commit adds
-// spots, retention deletes the oldest, a roll-up or its undoing changes the
-// months). Counts of whole days change only with the spots that an import
-// adds.
-std::string Fingerprint(const store::Database& db) {
-  return std::to_string(store::QueryInteger(db, "SELECT coalesce(max(id), 0) FROM spot_row")) + " " +
-         std::to_string(store::QueryInteger(db, "SELECT coalesce(min(time / 60), 0) FROM spot_row WHERE format <> 3")) +
-         " " + std::to_string(store::QueryInteger(db, "SELECT count(*) FROM rolled_month")) + " " +
-         std::to_string(store::QueryInteger(db, "SELECT coalesce(sum(month), 0) FROM rolled_month"));
+}  // namespace
+
+// Every change a view can see moves one of these, and each is read from a
+// key's end or a small table, not by counting the kept spots (a month of
+// them would take longer than the read it guards):
+//   a commit that adds spots or dx.dat records (and so changes the counts)
+//   adds to its import's spots_added, which never goes down;
+//   retention deletes the oldest kept minutes, which moves the first key;
+//   a roll-up or its undoing changes the rolled months;
+//   a plan's new version classifies the kept spots again.
+// A commit of repeats alone changes no count and no spot that a view reads.
+std::string StoreFingerprint(const store::Database& db) {
+  std::string print;
+  for (const char* sql :
+       {"SELECT coalesce(sum(spots_added), 0) FROM import", "SELECT coalesce(min(minute), 0) FROM kept_spot",
+        "SELECT coalesce(max(minute), 0) FROM kept_spot", "SELECT count(*) FROM rolled_month",
+        "SELECT coalesce(sum(month), 0) FROM rolled_month", "SELECT coalesce(sum(version), 0) FROM plan",
+        "SELECT count(*) FROM plan"}) {
+    print += std::to_string(store::QueryInteger(db, sql)) + " ";
+  }
+  return print;
 }
+
+namespace {
 
 struct Shared {
   std::mutex mutex;
@@ -110,7 +123,7 @@ void Reader(const store::Database& db, CallSide side, const std::vector<CountRan
   try {
     const store::Database own = store::OpenReadingConnection(db.path);
     store::Execute(own, "BEGIN");
-    const std::string print = Fingerprint(own);
+    const std::string print = StoreFingerprint(own);
     {
       std::unique_lock lock(shared.mutex);
       shared.prints[index] = print;
@@ -171,7 +184,7 @@ void ReadCountRanges(const store::Database& db, CallSide side, const std::vector
     ReadSerially(db, side, ranges, classes, cell);
     return;
   }
-  const std::string print = Fingerprint(db);
+  const std::string print = StoreFingerprint(db);
   Shared shared;
   shared.prints.resize(readers);
   std::vector<std::thread> threads;

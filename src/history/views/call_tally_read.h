@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "history/store/database.h"
@@ -33,6 +34,10 @@ using CountCell = std::function<void(std::int64_t call, std::int64_t cls, std::u
 // `ReadThreads()` connections at once; else on `db` alone.
 void ReadCountRanges(const store::Database& db, CallSide side, const std::vector<CountRange>& ranges,
                      const std::vector<ClassInfo>& classes, const CountCell& cell);
+
+// A figure of the store as `db`'s transaction sees it: two connections that
+// give the same figure read the same counts and kept spots.
+std::string StoreFingerprint(const store::Database& db);
 
 // The cores this process may run on, at most 4.
 unsigned ReadThreads();

@@ -92,14 +92,16 @@ void ReadCounts(const store::Database& db, Period whole, const CountFilter& filt
   }
 }
 
-// A part hour from the kept spots, read through the `spot` view (as the hour
-// views count their part hours: the spots with a time of their own), placed
-// by the view's country file.
+// A part hour from the kept spots of timed sources (as the hour views count
+// their part hours), placed by the view's country file: minutes for the
+// key's first column, then seconds for the exact edges.
 void ReadSpots(const store::Database& db, Period part, const cty::CtyTable& table, Sums& sums) {
-  auto statement = Prepare(db,
-                           "SELECT spot.time, spot.spotter, spot.dx, class.id FROM spot JOIN class USING (band, mode, "
-                           "legacy_band, legacy_mode, skimmer, plan_version) WHERE spot.format <> 3 AND spot.time / 60 "
-                           ">= ?1 AND spot.time / 60 < ?2 AND spot.time >= ?3 AND spot.time < ?4");
+  auto statement =
+      Prepare(db,
+              "SELECT minute * 60 + second, spotter_call.call, dx_call.call, kept_spot.class FROM kept_spot"
+              " JOIN call AS spotter_call ON spotter_call.id = coalesce(kept_spot.spotter, once_spotter)"
+              " JOIN call AS dx_call ON dx_call.id = kept_spot.dx WHERE minute >= ?1 AND minute < ?2"
+              " AND minute * 60 + second >= ?3 AND minute * 60 + second < ?4");
   sqlite3_stmt* s = statement.get();
   Bind(db, s, 1, utc::FloorTo(part.since, 60) / 60);
   Bind(db, s, 2, utc::CeilTo(part.until, 60) / 60);

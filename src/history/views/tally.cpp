@@ -54,10 +54,10 @@ PeriodParts PartsOf(Period period, std::int64_t unit, std::int64_t keptSince) {
 }
 
 std::int64_t KeptSince(const store::Database& db) {
-  // The minute form uses the partial index on time / 60.
+  // The first key of kept_spot.
   constexpr std::int64_t kNone = std::numeric_limits<std::int64_t>::max();
-  const std::int64_t oldest = store::QueryInteger(
-      db, "SELECT coalesce(min(time / 60) * 60, 9223372036854775807) FROM spot_row WHERE format <> 3");
+  const std::int64_t oldest =
+      store::QueryInteger(db, "SELECT coalesce(min(minute) * 60, 9223372036854775807) FROM kept_spot");
   return oldest == kNone ? kNone : utc::FloorTo(oldest, utc::kSecondsPerDay);
 }
 
@@ -71,7 +71,7 @@ void NoteCounted(ViewContext& context, Period counted) {
 
 namespace {
 
-// Binds the kept spots' period: minutes for the index on time / 60, then
+// Binds the kept spots' period: minutes for the key's first column, then
 // seconds for the exact edges.
 void BindSpotPeriod(const store::Database& db, sqlite3_stmt* statement, Period period) {
   Bind(db, statement, 1, utc::FloorTo(period.since, 60) / 60);
@@ -81,7 +81,7 @@ void BindSpotPeriod(const store::Database& db, sqlite3_stmt* statement, Period p
 }
 
 constexpr std::string_view kSpotPeriod =
-    " FROM spot_row WHERE format <> 3 AND time / 60 >= ?1 AND time / 60 < ?2 AND time >= ?3 AND time < ?4";
+    " FROM kept_spot WHERE minute >= ?1 AND minute < ?2 AND minute * 60 + second >= ?3 AND minute * 60 + second < ?4";
 
 }  // namespace
 
@@ -168,7 +168,7 @@ Period ForEachHourCell(const store::Database& db, const Request& request, Period
     }
   }
   for (const Period edge : parts.spots) {
-    auto statement = Prepare(db, Sql({"SELECT time, class", kSpotPeriod}));
+    auto statement = Prepare(db, Sql({"SELECT minute * 60 + second, class", kSpotPeriod}));
     BindSpotPeriod(db, statement.get(), edge);
     while (Step(db, statement.get()))
       add(sqlite3_column_int64(statement.get(), 0), sqlite3_column_int64(statement.get(), 1), 1);

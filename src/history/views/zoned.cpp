@@ -28,9 +28,10 @@ Period ForEachZonedCell(const store::Database& db, const Request& request, const
   Request all = request;
   all.band.reset();
   const auto classes = LoadClasses(db, all);
-  auto statement = store::Prepare(db,
-                                  "SELECT (time / 60) * 60, class, count(*) FROM spot_row WHERE format <> 3"
-                                  " AND time / 60 >= ?1 AND time / 60 < ?2 AND time >= ?3 AND time < ?4 GROUP BY 1, 2");
+  auto statement =
+      store::Prepare(db,
+                     "SELECT minute * 60, class, count(*) FROM kept_spot WHERE minute >= ?1 AND minute < ?2"
+                     " AND minute * 60 + second >= ?3 AND minute * 60 + second < ?4 GROUP BY 1, 2");
   store::Bind(db, statement.get(), 1, utc::FloorTo(period.since, 60) / 60);
   store::Bind(db, statement.get(), 2, utc::CeilTo(period.until, 60) / 60);
   store::Bind(db, statement.get(), 3, period.since);

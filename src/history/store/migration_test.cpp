@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "history/store/open_store.h"
+#include "history/store/schema.h"
+#include "history/store/writer.h"
+#include "history/store_fixture.h"
+
+namespace dxtally::history::store {
+namespace {
+
+using testing::kDay0;
+using testing::MakeBatch;
+using testing::MakeSpot;
+
+// A store as an older dxtally left it: the schema's steps up to `version`,
+// and its spots written as that version kept them, each counted once.
+void MakeOlderStore(const std::string& path, std::int64_t version) {
+  sqlite3* handle = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &handle), SQLITE_OK);
+  const Database db{std::unique_ptr<sqlite3, ConnectionClose>(handle), path};
+  for (std::int64_t step = 0; step < version; ++step) Execute(db, Migrations()[static_cast<std::size_t>(step)]);
+  Execute(db, "PRAGMA user_version = " + std::to_string(version) +
+                  "; PRAGMA application_id = " + std::to_string(kApplicationId));
+  Execute(db,
+          "INSERT INTO source (id, path, format, fingerprint, size, position, line, imported) VALUES "
+          "(1, 'old', 0, x'', 0, 0, 0, 1), (2, 'dx.dat', 3, x'', 0, 0, 0, 1);"
+          "INSERT INTO call (id, call) VALUES (1, 'W1AW'), (2, 'OK1FCJ'), (3, 'OK1FCJ-#'), (4, 'W3LPL-#'), "
+          "(5, 'DL1AA'), (6, ''), (7, 'W3LPL');"
+          "INSERT INTO class (id, band, mode, legacy_band, legacy_mode, skimmer, plan_version) VALUES "
+          "(1, '20m', 'CW', '20m', 'CW', 1, 1), (2, '20m', 'SSB', '20m', 'SSB', 0, 1);");
+  // The archive's and the relay's forms of one skimmer spot (both counted
+  // before the fourth schema), a relay's spot, a person's spot with a
+  // frequency to 0.01 kHz and a dx.dat record.
+  const std::string once = version >= 4 ? ", once_spotter" : "";
+  const auto row = [&](std::int64_t id, std::int64_t time, const char* frequency, int dx, int spotter, int format,
+                       int source, int position, int cls, const char* onceSpotter) {
+    return "INSERT INTO spot_row (id, time, frequency, dx, spotter, comment, source_mode, format, source, position, "
+           "class" +
+           once + ") VALUES (" + std::to_string(id) + ", " + std::to_string(time) + ", " + frequency + ", " +
+           std::to_string(dx) + ", " + std::to_string(spotter) + ", x'4355', '" + (format == 0 ? "" : "CW") + "', " +
+           std::to_string(format) + ", " + std::to_string(source) + ", " + std::to_string(position) + ", " +
+           std::to_string(cls) + (version >= 4 ? std::string(", ") + onceSpotter : "") + ");";
+  };
+  Execute(db, row(1, kDay0 + 61, "14025.0", 1, 2, 0, 1, 1, 1, "2") +
+                  row(2, kDay0 + 62, "14025.0", 1, 3, 0, 1, 2, 1, "NULL") +
+                  row(3, kDay0 + 125, "14030.0", 1, 4, 0, 1, 3, 1, "7") +
+                  row(4, kDay0 + 185, "14195.25", 5, 1, 0, 1, 4, 2, "1") +
+                  row(5, kDay0 + 300, "7010.0", 6, 5, 3, 2, 86, 2, "NULL"));
+  Execute(db, "INSERT INTO hour_class_counts VALUES (" + std::to_string(kDay0) + ", 1, 3), (" + std::to_string(kDay0) +
+                  ", 2, 2)");
+}
+
+// Every kept spot as the `spot` view gives it, in time order.
+std::vector<std::string> KeptSpots(const Database& db) {
+  const Statement read = Prepare(db,
+                                 "SELECT time || ' ' || frequency || ' ' || dx || ' ' || spotter || ' ' || "
+                                 "hex(comment) || ' ' || source_mode || ' ' || format || ' ' || source || ' ' || "
+                                 "position || ' ' || band || ' ' || mode || ' ' || skimmer FROM spot ORDER BY time");
+  std::vector<std::string> rows;
+  while (Step(db, read.get())) rows.push_back(ColumnText(read.get(), 0));
+  return rows;
+}
+
+// From the third schema (before the skimmer suffix's once-key), the fourth and the fifth
+// (the one before kept_spot): every kept spot keeps its fields, the second
+// form of the skimmer spot that the fourth schema found a repeat of is not
+// kept (its count stays), and from then on the once-key matches as before.
+TEST(Migration, AnOlderStoreComesForwardWithItsSpotsAndCounts) {
+  for (const std::int64_t version : {3, 4, 5}) {
+    SCOPED_TRACE(version);
+    const testing::TempDir dir;
+    const std::string path = dir.Path("history.sqlite");
+    MakeOlderStore(path, version);
+    const Database db = OpenStore(path, Access::kWrite);
+    EXPECT_EQ(QueryInteger(db, "PRAGMA user_version"), SchemaVersion());
+    EXPECT_EQ(KeptSpots(db),
+              (std::vector<std::string>{std::to_string(kDay0 + 61) + " 14025.0 W1AW OK1FCJ 4355  0 1 1 20m CW 1",
+                                        std::to_string(kDay0 + 125) + " 14030.0 W1AW W3LPL-# 4355  0 1 3 20m CW 1",
+                                        std::to_string(kDay0 + 185) + " 14195.3 DL1AA W1AW 4355  0 1 4 20m SSB 0",
+                                        std::to_string(kDay0 + 300) + " 7010.0  DL1AA 4355  3 2 86 20m SSB 0"}));
+    EXPECT_EQ(QueryInteger(db, "SELECT sum(spots) FROM hour_counts"), 5);
+    Import import = BeginImport(db, 1, kDay0);
+    testing::SpotBatch batch = MakeBatch(
+        "new", {MakeSpot(kDay0 + 60, 14025.0, "W1AW", "OK1FCJ-#"), MakeSpot(kDay0 + 60, 14025.0, "W1AW", "OK1FCJ"),
+                MakeSpot(kDay0 + 120, 14030.0, "W1AW", "W3LPL"), MakeSpot(kDay0 + 180, 14195.3, "DL1AA", "W1AW"),
+                MakeSpot(kDay0 + 240, 14035.0, "W1AW", "DL1AA")});
+    testing::Commit(db, import, batch);
+    EXPECT_EQ(import.totals.duplicates, 4);
+    EXPECT_EQ(QueryInteger(db, "SELECT sum(spots) FROM hour_counts"), 6);
+    EXPECT_EQ(QueryInteger(db, "SELECT count(*) FROM spot"), 5);
+  }
+}
+
+}  // namespace
+}  // namespace dxtally::history::store

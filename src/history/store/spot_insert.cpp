@@ -1,0 +1,149 @@
+#include "history/store/spot_insert.h"
+
+#include <cmath>
+#include <string>
+
+#include "history/store/once_key.h"
+
+namespace dxtally::history::store {
+
+namespace {
+
+constexpr std::int64_t kHour = 3600;
+constexpr std::int64_t kDay = 86400;
+
+// A spot's ids in the store. onceSpotter is the call its once-key compares
+// (the spotter without "-#").
+struct SpotIds {
+  std::int64_t dx = 0;
+  std::int64_t spotter = 0;
+  std::int64_t cls = 0;
+  std::int64_t onceSpotter = 0;
+};
+
+std::int64_t Floor(std::int64_t time, std::int64_t unit) {
+  const std::int64_t remainder = time % unit;
+  return time - (remainder < 0 ? remainder + unit : remainder);
+}
+
+// One statement a spot: several rows a statement cost as many instructions
+// here, the b-tree's own work being most of a row's cost.
+constexpr std::string_view kInsertKept =
+    "INSERT OR IGNORE INTO kept_spot (minute, once_spotter, dx, frequency, second, spotter, class, source, line, "
+    "format, source_mode, comment) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)";
+
+constexpr std::string_view kInsertNode =
+    "INSERT OR IGNORE INTO node_spot (source, offset, time, frequency, spotter, class, comment) "
+    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)";
+
+std::int64_t Frequency(const StoredSpot& spot) { return std::llround(spot.frequency * 10.0); }
+
+SpotIds IdsOf(const Database& db, Import& import, const StoredSpot& spot) {
+  SpotIds ids;
+  ids.dx = CallId(db, import.ids, spot.dx);
+  ids.spotter = CallId(db, import.ids, spot.spotter);
+  ids.onceSpotter = ids.spotter;
+  const std::string_view once = OnceKeySpotter(spot.spotter);
+  if (spot.format != SourceFormat::kNodeDatabase && once.size() != spot.spotter.size()) {
+    const auto known = import.ids.onceSpotters.find(ids.spotter);
+    if (known != import.ids.onceSpotters.end()) {
+      ids.onceSpotter = known->second;
+    } else {
+      ids.onceSpotter = CallId(db, import.ids, std::string(once));
+      import.ids.onceSpotters.emplace(ids.spotter, ids.onceSpotter);
+    }
+  }
+  ids.cls =
+      ClassId(db, import.ids,
+              ClassKeyView{spot.band, spot.mode, spot.legacyBand, spot.legacyMode, spot.skimmer, import.planVersion});
+  return ids;
+}
+
+void CountSpot(Pending& pending, const StoredSpot& spot, const SpotIds& ids, bool added) {
+  if (!added) {
+    ++pending.duplicates;
+    return;
+  }
+  ++pending.added;
+  CountPath(*pending.paths, pending.added == 1, spot.time, ids.spotter, spot.spotter, ids.dx, spot.dx, ids.cls);
+  const std::int64_t day = Floor(spot.time, kDay);
+  Add(pending.hours, CountKey{Floor(spot.time, kHour), 0, ids.cls});
+  Add(pending.spotters, CountKey{day, ids.spotter, ids.cls});
+  Add(pending.dxCalls, CountKey{day, ids.dx, ids.cls});
+}
+
+bool InsertNodeRecord(const Database& db, Import& import, const StoredSpot& spot, const SpotIds& ids) {
+  if (!import.insertNode) import.insertNode = Prepare(db, kInsertNode);
+  sqlite3_stmt* s = import.insertNode.get();
+  Bind(db, s, 1, import.pending.source);
+  Bind(db, s, 2, static_cast<std::int64_t>(spot.position));
+  Bind(db, s, 3, spot.time);
+  Bind(db, s, 4, Frequency(spot));
+  Bind(db, s, 5, ids.spotter);
+  Bind(db, s, 6, ids.cls);
+  BindBlobInPlace(db, s, 7, spot.comment);
+  Step(db, s);
+  return sqlite3_changes(db.handle.get()) > 0;
+}
+
+// Binds a timed spot's columns, its comment by the day's id for it; its
+// source mode stays where it is until the statement is stepped.
+void BindKept(const Database& db, sqlite3_stmt* s, Import& import, const StoredSpot& spot, const SpotIds& ids) {
+  const std::int64_t minute = Floor(spot.time, 60);
+  Bind(db, s, 1, minute / 60);
+  Bind(db, s, 2, ids.onceSpotter);
+  Bind(db, s, 3, ids.dx);
+  Bind(db, s, 4, Frequency(spot));
+  Bind(db, s, 5, spot.time - minute);
+  if (ids.onceSpotter == ids.spotter) {
+    Check(db, sqlite3_bind_null(s, 6));
+  } else {
+    Bind(db, s, 6, ids.spotter);
+  }
+  Bind(db, s, 7, ids.cls);
+  Bind(db, s, 8, import.pending.source);
+  Bind(db, s, 9, static_cast<std::int64_t>(spot.position));
+  Bind(db, s, 10, std::int64_t{static_cast<int>(spot.format)});
+  BindTextInPlace(db, s, 11, spot.sourceMode);
+  Bind(db, s, 12, CommentId(db, import.ids, minute / kDay, spot.comment));
+}
+
+// Whether retention deleted a spot of `spot`'s once-key earlier in the import.
+bool WasPruned(const Database& db, Import& import, const StoredSpot& spot, const SpotIds& ids) {
+  const std::int64_t minute = Floor(spot.time, 60) / 60;
+  if (minute >= import.prunedBefore) return false;
+  if (!import.findPruned) {
+    import.findPruned = Prepare(db,
+                                "SELECT 1 FROM temp.pruned_once WHERE minute = ?1 AND once_spotter = ?2 AND dx = ?3 "
+                                "AND frequency = ?4");
+  }
+  sqlite3_stmt* s = import.findPruned.get();
+  Bind(db, s, 1, minute);
+  Bind(db, s, 2, ids.onceSpotter);
+  Bind(db, s, 3, ids.dx);
+  Bind(db, s, 4, Frequency(spot));
+  const bool found = Step(db, s);
+  if (found) sqlite3_reset(s);
+  return found;
+}
+
+}  // namespace
+
+void InsertSpot(const Database& db, Import& import, const StoredSpot& spot) {
+  const SpotIds ids = IdsOf(db, import, spot);
+  if (spot.format == SourceFormat::kNodeDatabase) {
+    CountSpot(import.pending, spot, ids, InsertNodeRecord(db, import, spot, ids));
+    return;
+  }
+  if (WasPruned(db, import, spot, ids)) {
+    CountSpot(import.pending, spot, ids, false);
+    return;
+  }
+  if (!import.insertKept) import.insertKept = Prepare(db, kInsertKept);
+  sqlite3_stmt* s = import.insertKept.get();
+  BindKept(db, s, import, spot, ids);
+  Step(db, s);
+  CountSpot(import.pending, spot, ids, sqlite3_changes(db.handle.get()) > 0);
+}
+
+}  // namespace dxtally::history::store
