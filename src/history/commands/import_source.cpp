@@ -13,6 +13,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr auto kStreamCommitEvery = std::chrono::seconds(1);
 constexpr auto kStreamPruneEvery = std::chrono::hours(1);
+constexpr std::int64_t kMinutesPerDay = 24 * 60;
 constexpr std::size_t kReportedRejects = 10;
 
 // What a reader carries from one import to the next, as the source row's
@@ -107,6 +108,9 @@ struct Commits {
     lastCommit = Clock::now();
     if (read.stream && input.keepDays > 0 && lastCommit - lastPrune >= kStreamPruneEvery) {
       store::ApplyRetention(db, input.keepDays, &import);
+      // A live feed repeats what it said minutes ago, not a day before the
+      // kept window: the once-keys older than that would only pile up.
+      store::ForgetPrunedBefore(db, import, import.prunedBefore - kMinutesPerDay);
       store::RollUpMonths(db);
       lastPrune = lastCommit;
     }

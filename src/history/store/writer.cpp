@@ -1,6 +1,7 @@
 #include "history/store/writer.h"
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -238,6 +239,13 @@ std::int64_t ApplyRetention(const Database& db, std::int64_t keepDays, Import* d
   }
   if (during != nullptr) during->prunedBefore = std::max(during->prunedBefore, cutoff / 60);
   return deleted;
+}
+
+void ForgetPrunedBefore(const Database& db, const Import& import, std::int64_t minute) {
+  if (import.prunedBefore == std::numeric_limits<std::int64_t>::min()) return;  // no table yet
+  const Statement forget = Prepare(db, "DELETE FROM temp.pruned_once WHERE minute < ?1");
+  Bind(db, forget.get(), 1, minute);
+  Step(db, forget.get());
 }
 
 void GiveBackFreePages(const Database& db) {

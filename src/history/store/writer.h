@@ -131,6 +131,11 @@ inline constexpr std::int64_t kDefaultRetentionDays = 31;
 // spots deleted for the rest of its run (Import::prunedBefore).
 std::int64_t ApplyRetention(const Database& db, std::int64_t keepDays, Import* during = nullptr);
 
+// Forgets the once-keys that retention deleted during `import` of minutes
+// before `minute`, so that an import that reads a live feed for months keeps
+// a bounded set of them: a repeat of a spot that old is counted again.
+void ForgetPrunedBefore(const Database& db, const Import& import, std::int64_t minute);
+
 // Gives the pages that retention freed back to the file system, in a store
 // made with room to do so (auto_vacuum incremental); others keep them for
 // the spots to come.

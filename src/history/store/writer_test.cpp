@@ -269,5 +269,27 @@ TEST(Commit, AddsToCountRowsAlreadyThereWhenManyGoInAtOnce) {
   EXPECT_EQ(Count(store.db, "SELECT spots FROM hour_counts"), 100);
 }
 
+// The once-keys retention deleted are looked for until they are forgotten;
+// then a repeat of their spot is a new spot again.
+TEST(Retention, PrunedOnceKeysAreLookedForUntilForgotten) {
+  StoreFixture store;
+  Import import = BeginImport(store.db, 1, kDay0);
+  constexpr std::int64_t kDay = 86400;
+  const std::vector<StoredSpot> spots = {MakeSpot(kDay0 + 60, 14025.0, "K1A", "DL1XYZ"),
+                                         MakeSpot(kDay0 + kDay + 60, 14025.0, "K2A", "DL1XYZ"),
+                                         MakeSpot(kDay0 + 3 * kDay, 14025.0, "K3A", "DL1XYZ")};
+  testing::SpotBatch first = MakeBatch("/a", spots);
+  Commit(store.db, import, first);
+  EXPECT_EQ(ApplyRetention(store.db, 1, &import), 2);
+  EXPECT_EQ(Count(store.db, "SELECT count(*) FROM temp.pruned_once"), 2);
+  // Forget the first day's key only: its spot counts again, the second's not.
+  ForgetPrunedBefore(store.db, import, (kDay0 + kDay) / 60);
+  EXPECT_EQ(Count(store.db, "SELECT count(*) FROM temp.pruned_once"), 1);
+  testing::SpotBatch again = MakeBatch("/b", {spots[0], spots[1]});
+  Commit(store.db, import, again);
+  EXPECT_EQ(import.totals.spotsAdded, 4);
+  EXPECT_EQ(import.totals.duplicates, 1);
+}
+
 }  // namespace
 }  // namespace dxtally::history::store
