@@ -30,8 +30,7 @@ SpotBatch MakeBatch(std::string path, std::vector<history::store::StoredSpot> sp
 }
 
 void Commit(const history::store::Database& db, history::store::Import& import, SpotBatch& batch) {
-  for (history::store::StoredSpot& spot : batch.spots)
-    history::store::AddSpot(db, import, batch.batch, std::move(spot));
+  for (const history::store::StoredSpot& spot : batch.spots) history::store::AddSpot(db, import, batch.batch, spot);
   batch.spots.clear();
   history::store::Commit(db, import, batch.batch);
 }
