@@ -53,9 +53,12 @@ SpotIds IdsOf(const Database& db, Import& import, const StoredSpot& spot) {
       import.ids.onceSpotters.emplace(ids.spotter, ids.onceSpotter);
     }
   }
-  ids.cls =
-      ClassId(db, import.ids,
-              ClassKeyView{spot.band, spot.mode, spot.legacyBand, spot.legacyMode, spot.skimmer, import.planVersion});
+  const plan::PlanIndex& current = spot.current;
+  const plan::PlanIndex& legacy = spot.legacy;
+  ids.cls = ClassId(db, import.ids,
+                    ClassKeyView{plan::BandName(*current.plan, current.band), plan::ModeName(current.mode),
+                                 plan::BandName(*legacy.plan, legacy.band), plan::ModeName(legacy.mode), spot.skimmer,
+                                 import.planVersion});
   return ids;
 }
 
