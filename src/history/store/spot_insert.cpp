@@ -53,12 +53,7 @@ SpotIds IdsOf(const Database& db, Import& import, const StoredSpot& spot) {
       import.ids.onceSpotters.emplace(ids.spotter, ids.onceSpotter);
     }
   }
-  const plan::PlanIndex& current = spot.current;
-  const plan::PlanIndex& legacy = spot.legacy;
-  ids.cls = ClassId(db, import.ids,
-                    ClassKeyView{plan::BandName(*current.plan, current.band), plan::ModeName(current.mode),
-                                 plan::BandName(*legacy.plan, legacy.band), plan::ModeName(legacy.mode), spot.skimmer,
-                                 import.planVersion});
+  ids.cls = ClassId(db, import.ids, spot.current, spot.legacy, spot.skimmer, import.planVersion);
   return ids;
 }
 
