@@ -17,7 +17,7 @@ history::plan::PlanIndex IndexOf(const history::plan::Plan& plan, std::string_vi
 }  // namespace
 
 history::store::StoredSpot MakeSpot(std::int64_t time, double frequency, std::string dx, std::string spotter,
-                                    std::string band, std::string mode) {
+                                    const std::string& band, const std::string& mode) {
   history::store::StoredSpot spot;
   spot.time = time;
   spot.frequency = frequency;
@@ -40,8 +40,7 @@ SpotBatch MakeBatch(std::string path, std::vector<history::store::StoredSpot> sp
 }
 
 void Commit(const history::store::Database& db, history::store::Import& import, SpotBatch& batch) {
-  for (history::store::StoredSpot& spot : batch.spots)
-    history::store::AddSpot(db, import, batch.batch, std::move(spot));
+  for (const history::store::StoredSpot& spot : batch.spots) history::store::AddSpot(db, import, batch.batch, spot);
   batch.spots.clear();
   history::store::Commit(db, import, batch.batch);
 }
