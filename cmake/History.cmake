@@ -38,7 +38,7 @@ dxtally_add_layer(dxtally_history_input FOLDER history/input INCLUDE_AS history/
   DEPENDS dxtally_history_sources dxtally_history_spot dxtally_host dxtally_base)
 target_link_libraries(dxtally_history_input PRIVATE LibArchive::LibArchive)
 dxtally_add_layer(dxtally_history_store FOLDER history/store INCLUDE_AS history/store
-  DEPENDS dxtally_history_spot dxtally_host dxtally_base SQLite::SQLite3)
+  DEPENDS dxtally_history_plan dxtally_history_spot dxtally_host dxtally_base SQLite::SQLite3)
 dxtally_add_layer(dxtally_history_cty FOLDER history/cty INCLUDE_AS history/cty)
 dxtally_add_layer(dxtally_history_views FOLDER history/views INCLUDE_AS history/views
   DEPENDS dxtally_history_store dxtally_history_plan dxtally_history_cty dxtally_history_utc dxtally_host)

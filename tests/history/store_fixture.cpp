@@ -3,18 +3,28 @@
 #include <utility>
 
 namespace dxtally::testing {
+namespace {
+
+// The plan's index of a band or mode name as the plans print them.
+history::plan::PlanIndex IndexOf(const history::plan::Plan& plan, std::string_view band, std::string_view mode) {
+  history::plan::PlanIndex index{&plan, history::kOutOfPlan, history::Mode::kNone};
+  for (std::size_t i = 0; i < plan.bands.size(); ++i)
+    if (plan.bands[i].name == band) index.band = static_cast<std::int16_t>(i);
+  history::plan::ModeOfName(mode, index.mode);
+  return index;
+}
+
+}  // namespace
 
 history::store::StoredSpot MakeSpot(std::int64_t time, double frequency, std::string dx, std::string spotter,
-                                    std::string band, std::string mode) {
+                                    const std::string& band, const std::string& mode) {
   history::store::StoredSpot spot;
   spot.time = time;
   spot.frequency = frequency;
   spot.dx = std::move(dx);
   spot.spotter = std::move(spotter);
-  spot.legacyBand = band == "out" ? "out" : band;
-  spot.legacyMode = mode;
-  spot.band = std::move(band);
-  spot.mode = std::move(mode);
+  spot.current = IndexOf(history::plan::DefaultPlan(), band, mode);
+  spot.legacy = IndexOf(history::plan::LegacyPlan(), band, mode);
   return spot;
 }
 

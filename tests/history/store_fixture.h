@@ -17,7 +17,7 @@ inline constexpr std::int64_t kDay0 = 1765756800;
 
 // A person's spot classified as the plans would: on 20 m CW unless told.
 history::store::StoredSpot MakeSpot(std::int64_t time, double frequency, std::string dx, std::string spotter,
-                                    std::string band = "20m", std::string mode = "CW");
+                                    const std::string& band = "20m", const std::string& mode = "CW");
 
 // A batch of `spots` from `path` that ends its read at `position`, to
 // commit at once.

@@ -8,12 +8,10 @@ store::StoredSpot StoredSpotOf(const Spot& spot, const plan::Plan& current, cons
   Spot classified = spot;
   store::StoredSpot stored;
   plan::Classify(current, classified);
-  stored.band = plan::BandName(current, classified.band);
-  stored.mode = plan::ModeName(classified.mode);
+  stored.current = {&current, classified.band, classified.mode};
   stored.skimmer = classified.skimmer;
   plan::Classify(legacy, classified);
-  stored.legacyBand = plan::BandName(legacy, classified.band);
-  stored.legacyMode = plan::ModeName(classified.mode);
+  stored.legacy = {&legacy, classified.band, classified.mode};
   stored.time = spot.time;
   stored.frequency = spot.frequency;
   stored.dx = std::move(classified.dx);

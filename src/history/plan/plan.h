@@ -57,6 +57,15 @@ struct Plan {
 // The plan the history classifies by unless told otherwise, built in.
 const Plan& DefaultPlan();
 
+// A spot's class under one plan: indices into it, named only where output
+// shows them (BandName, ModeName). band is kOutOfPlan for a spot in no band,
+// whose mode is Mode::kNone.
+struct PlanIndex {
+  const Plan* plan = nullptr;
+  std::int16_t band = kOutOfPlan;
+  Mode mode = Mode::kNone;
+};
+
 // The node run's band table as a plan.
 const Plan& LegacyPlan();
 

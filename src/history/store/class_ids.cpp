@@ -10,6 +10,14 @@ constexpr std::size_t kCallsRemembered = 50000;
 // offsets) would be too many to keep.
 constexpr std::size_t kCommentsRemembered = 50000;
 
+// Every band of a plan and "out" first (BandName names any index outside the
+// plan's bands "out").
+std::size_t BandSlot(const plan::Plan& plan, std::int16_t band) {
+  return band < 0 || static_cast<std::size_t>(band) >= plan.bands.size() ? 0 : static_cast<std::size_t>(band) + 1;
+}
+
+constexpr std::size_t kModes = static_cast<std::size_t>(Mode::kNone) + 1;
+
 }  // namespace
 
 std::size_t ClassKeyHash::operator()(const ClassKeyView& key) const {
@@ -50,6 +58,31 @@ std::int64_t ClassId(const Database& db, IdCache& cache, const ClassKeyView& key
   cache.classes.emplace(ClassKey{std::string(key.band), std::string(key.mode), std::string(key.legacyBand),
                                  std::string(key.legacyMode), key.skimmer, key.planVersion},
                         id);
+  return id;
+}
+
+std::int64_t ClassId(const Database& db, IdCache& cache, const plan::PlanIndex& current, const plan::PlanIndex& legacy,
+                     bool skimmer, std::int32_t planVersion) {
+  ClassTable& table = cache.byIndex;
+  if (table.current != current.plan || table.legacy != legacy.plan || table.planVersion != planVersion ||
+      table.ids.empty()) {
+    table.current = current.plan;
+    table.legacy = legacy.plan;
+    table.planVersion = planVersion;
+    table.ids.assign((current.plan->bands.size() + 1) * kModes * (legacy.plan->bands.size() + 1) * kModes * 2, -1);
+  }
+  std::size_t slot = BandSlot(*current.plan, current.band);
+  slot = slot * kModes + static_cast<std::size_t>(current.mode);
+  slot = slot * (legacy.plan->bands.size() + 1) + BandSlot(*legacy.plan, legacy.band);
+  slot = slot * kModes + static_cast<std::size_t>(legacy.mode);
+  slot = slot * 2 + (skimmer ? 1 : 0);
+  std::int64_t& id = table.ids[slot];
+  if (id < 0) {
+    id = ClassId(
+        db, cache,
+        ClassKeyView{plan::BandName(*current.plan, current.band), plan::ModeName(current.mode),
+                     plan::BandName(*legacy.plan, legacy.band), plan::ModeName(legacy.mode), skimmer, planVersion});
+  }
   return id;
 }
 
@@ -109,6 +142,7 @@ void ForgetComments(IdCache& cache) {
 
 void Forget(IdCache& cache) {
   cache.classes.clear();
+  cache.byIndex.ids.clear();
   cache.calls.clear();
   cache.onceSpotters.clear();
   ForgetComments(cache);

@@ -9,7 +9,9 @@
 #include <string_view>
 #include <tuple>
 #include <unordered_map>
+#include <vector>
 
+#include "history/plan/plan.h"
 #include "history/store/database.h"
 
 namespace dxtally::history::store {
@@ -47,10 +49,20 @@ struct ClassKeyEqual {
   bool operator()(const ClassKey& a, const ClassKeyView& b) const { return (*this)(b, a); }
 };
 
+// The class ids of one pair of plans by their indices: a spot's class costs
+// an index into `ids`, not a hash of its names. -1 where not looked up yet.
+struct ClassTable {
+  const plan::Plan* current = nullptr;
+  const plan::Plan* legacy = nullptr;
+  std::int32_t planVersion = 0;
+  std::vector<std::int64_t> ids;
+};
+
 // Ids met in committed transactions. A rolled-back transaction may have made
 // ids that no longer exist, so a failure forgets them all.
 struct IdCache {
   std::unordered_map<ClassKey, std::int64_t, ClassKeyHash, ClassKeyEqual> classes;
+  ClassTable byIndex;
   std::unordered_map<std::string, std::int64_t> calls;
   // A relayed skimmer's id (its call ends in "-#") to that of its call
   // without the suffix, which its spots' once-key compares.
@@ -73,6 +85,9 @@ void ForgetComments(IdCache& cache);
 
 // The id of a class or call, made where it is new; within a transaction.
 std::int64_t ClassId(const Database& db, IdCache& cache, const ClassKeyView& key);
+// The same by the plans' indices; the class's names are those the plans give.
+std::int64_t ClassId(const Database& db, IdCache& cache, const plan::PlanIndex& current, const plan::PlanIndex& legacy,
+                     bool skimmer, std::int32_t planVersion);
 std::int64_t CallId(const Database& db, IdCache& cache, const std::string& call);
 // The id of `comment` among those of UTC day number `day` (time / 86400).
 std::int64_t CommentId(const Database& db, IdCache& cache, std::int64_t day, const std::string& comment);

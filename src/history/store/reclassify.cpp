@@ -40,6 +40,8 @@ std::int64_t ClassifyTable(const Database& db, std::int32_t version, const Class
   sqlite3_stmt* r = read.get();
   std::int64_t classified = 0;
   StoredSpot spot;
+  std::string legacyBand;
+  std::string legacyMode;
   while (Step(db, r)) {
     spot.time = sqlite3_column_int64(r, 0);
     spot.frequency = static_cast<double>(sqlite3_column_int64(r, 1)) / 10.0;
@@ -50,14 +52,15 @@ std::int64_t ClassifyTable(const Database& db, std::int32_t version, const Class
     spot.format = static_cast<SourceFormat>(sqlite3_column_int(r, 6));
     spot.position = static_cast<std::uint64_t>(sqlite3_column_int64(r, 7));
     spot.skimmer = sqlite3_column_int(r, 8) != 0;
-    spot.legacyBand = ColumnText(r, 9);
-    spot.legacyMode = ColumnText(r, 10);
+    // The legacy plan never changes: its names are kept as the store has them.
+    legacyBand = ColumnText(r, 9);
+    legacyMode = ColumnText(r, 10);
     const PlanClass now = classify(spot);
     for (int key = 0; key < keyColumns; ++key) {
       Bind(db, update.get(), key + 1, std::int64_t{sqlite3_column_int64(r, 11 + key)});
     }
     Bind(db, update.get(), keyColumns + 1,
-         ClassId(db, ids, ClassKeyView{now.band, now.mode, spot.legacyBand, spot.legacyMode, now.skimmer, version}));
+         ClassId(db, ids, ClassKeyView{now.band, now.mode, legacyBand, legacyMode, now.skimmer, version}));
     Step(db, update.get());
     ++classified;
   }

@@ -53,9 +53,7 @@ SpotIds IdsOf(const Database& db, Import& import, const StoredSpot& spot) {
       import.ids.onceSpotters.emplace(ids.spotter, ids.onceSpotter);
     }
   }
-  ids.cls =
-      ClassId(db, import.ids,
-              ClassKeyView{spot.band, spot.mode, spot.legacyBand, spot.legacyMode, spot.skimmer, import.planVersion});
+  ids.cls = ClassId(db, import.ids, spot.current, spot.legacy, spot.skimmer, import.planVersion);
   return ids;
 }
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "history/plan/plan.h"
 #include "history/spot/spot.h"
 #include "history/store/class_ids.h"
 #include "history/store/count_map.h"
@@ -33,11 +34,10 @@ struct StoredSpot {
   SourceFormat format = SourceFormat::kDxSpider;
   std::uint64_t position = 0;
   bool skimmer = false;
-  // As the plans print them: "20m", "out"; "FT8", "-" (a spot in no band).
-  std::string band;
-  std::string mode;
-  std::string legacyBand;
-  std::string legacyMode;
+  // Under the 2026 plan and the legacy plan; the class table keeps their
+  // names.
+  plan::PlanIndex current;
+  plan::PlanIndex legacy;
 };
 
 struct ImportTotals {

@@ -52,7 +52,7 @@ TEST(Commit, CountsByHourDaySpotterAndDxWithTheirClassUnderBothPlans) {
   Import import = BeginImport(store.db, 3, kDay0);
   StoredSpot skimmer = MakeSpot(kDay0 + 2 * kHour + 1, 14074.0, "JA1AA", "W3LPL-#", "20m", "FT8");
   skimmer.skimmer = true;
-  skimmer.legacyMode = "DIGI";
+  skimmer.legacy.mode = Mode::kDigi;
   testing::SpotBatch batch = MakeBatch("/a", {MakeSpot(kDay0 + 2 * kHour, 14025.0, "JA1AA", "DL1XYZ"),
                                               MakeSpot(kDay0 + 2 * kHour + 3599, 14030.0, "JA1AA", "DL1XYZ"), skimmer,
                                               MakeSpot(kDay0 + 86400 + 5, 14030.0, "JA1AA", "DL1XYZ")});
@@ -145,7 +145,7 @@ TEST(UsePlanVersion, ClassifiesKeptSpotsAgainAndLeavesOlderCountsWithTheirVersio
   ApplyRetention(store.db, 1);
   // Version 2 calls a spot FT4 where its source says so, and 14025 "CW2".
   const Classify version2 = [](const StoredSpot& spot) {
-    return PlanClass{spot.band, spot.sourceMode == "FT4" ? "FT4" : "CW2", spot.spotter == "DL1XYZ"};
+    return PlanClass{{}, spot.sourceMode == "FT4" ? "FT4" : "CW2", spot.spotter == "DL1XYZ"};
   };
   EXPECT_EQ(UsePlanVersion(store.db, 2, version2), 2);
   EXPECT_EQ(KeptPlanVersion(store.db), 2);

@@ -21,6 +21,11 @@ std::vector<ClassInfo> LoadClasses(const store::Database& db, const Request& req
   const bool legacy = request.plan == "legacy";
   auto statement = Prepare(db, legacy ? "SELECT id, legacy_band, legacy_mode, skimmer FROM class"
                                       : "SELECT id, band, mode, skimmer FROM class");
+  const PlanOrder order = OrderOf(request.plan);
+  auto indexIn = [](const std::vector<std::string>& labels, std::string_view label) {
+    const auto found = std::find(labels.begin(), labels.end(), label);
+    return found == labels.end() ? std::int16_t{-1} : static_cast<std::int16_t>(found - labels.begin());
+  };
   std::vector<ClassInfo> classes;
   while (Step(db, statement.get())) {
     const auto id = sqlite3_column_int64(statement.get(), 0);
@@ -29,6 +34,9 @@ std::vector<ClassInfo> LoadClasses(const store::Database& db, const Request& req
     ClassInfo& info = classes[static_cast<std::size_t>(id)];
     info.band = ColumnText(statement.get(), 1);
     info.mode = ModeLabel(ColumnText(statement.get(), 2));
+    info.bandIndex = info.band == kOutBand ? history::kOutOfPlan : indexIn(order.bands, info.band);
+    if (info.bandIndex == -1 && info.band != kOutBand) info.bandIndex = kUnlisted;
+    info.modeIndex = indexIn(order.modes, info.mode);
     info.skimmer = sqlite3_column_int(statement.get(), 3) != 0;
     info.selected = (request.who == Who::kAll || (request.who == Who::kSkimmers) == info.skimmer) &&
                     (!request.band || *request.band == info.band);

@@ -9,15 +9,25 @@
 #include <unordered_map>
 #include <vector>
 
+#include "history/spot/spot.h"
 #include "history/store/database.h"
 #include "history/views/tally.h"
 
 namespace dxtally::history::views {
 
+// The band index of a class whose band the plan does not list.
+inline constexpr std::int16_t kUnlisted = -2;
+
 // A class of the store under the request's plan.
 struct ClassInfo {
   std::string band;
   std::string mode;
+  // The plan's indices of band and mode, found once a query so that grids
+  // index their columns by them: kOutOfPlan for "out" and kUnlisted for a
+  // band the plan does not list (a newer plan version's); -1 for a mode
+  // that is no column of the plan's ("none", or one it does not list).
+  std::int16_t bandIndex = kUnlisted;
+  std::int16_t modeIndex = -1;
   bool skimmer = false;
   // The request counts it: its kind is asked for, and its band where one is.
   bool selected = false;

@@ -27,12 +27,18 @@ Grid ContinentGrid(const Request& request) {
 std::vector<std::size_t> ColumnsOf(Grid& grid, const std::vector<ClassInfo>& classes) {
   // First every column, as an added one moves "out".
   for (const auto& info : classes)
-    if (info.selected) ColumnOf(grid, info.band);
+    if (info.selected) BandColumn(grid, info);
   std::vector<std::size_t> columns;
   columns.reserve(classes.size());
-  for (const auto& info : classes)
-    columns.push_back(static_cast<std::size_t>(std::find(grid.columns.begin(), grid.columns.end(), info.band) -
-                                               grid.columns.begin()));
+  for (const auto& info : classes) {
+    // A class not selected whose band the plan does not list has no column
+    // (one past the last, as a search that finds nothing gives).
+    const bool unlisted = info.bandIndex == kUnlisted;
+    columns.push_back(!unlisted
+                          ? BandColumn(grid, info)
+                          : static_cast<std::size_t>(std::find(grid.columns.begin(), grid.columns.end(), info.band) -
+                                                     grid.columns.begin()));
+  }
   return columns;
 }
 

@@ -31,6 +31,12 @@ std::size_t ColumnOf(Grid& grid, std::string_view label, bool beforeLast) {
   return at;
 }
 
+std::size_t BandColumn(Grid& grid, const ClassInfo& info) {
+  if (info.bandIndex >= 0) return static_cast<std::size_t>(info.bandIndex);
+  if (info.bandIndex == history::kOutOfPlan) return grid.columns.size() - 1;
+  return ColumnOf(grid, info.band);
+}
+
 void AddToCell(Grid& grid, std::size_t row, std::size_t column, std::uint64_t spots) {
   grid.rows[row].counts[column] += spots;
   grid.rows[row].total += spots;

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "history/views/call_tally.h"
 #include "history/views/rows.h"
 
 namespace dxtally::history::views {
@@ -24,6 +25,11 @@ std::vector<std::string> BandColumns(std::string_view plan);
 // zero in every row: before the last column (a band the plan does not list
 // goes before "out") where `beforeLast`, else at the end.
 std::size_t ColumnOf(Grid& grid, std::string_view label, bool beforeLast = true);
+
+// The column of a class's band in a grid of BandColumns of its plan: the
+// plan's bands by their index, "out" last, and a band the plan does not list
+// by ColumnOf.
+std::size_t BandColumn(Grid& grid, const ClassInfo& info);
 
 // Adds `spots` to a cell, its row's total and the totals row.
 void AddToCell(Grid& grid, std::size_t row, std::size_t column, std::uint64_t spots);

@@ -7,6 +7,32 @@
 namespace dxtally::history::views {
 namespace {
 
+TEST(Grid, AClassFindsItsBandColumnByThePlansIndexAndAnUnlistedBandBeforeOut) {
+  Grid grid = EmptyGrid({"a"}, BandColumns("2026"));
+  const std::size_t planBands = grid.columns.size() - 1;
+  struct Case {
+    const char* band;
+    std::int16_t index;
+    std::string label;  // of the column given
+  };
+  const Case cases[] = {
+      {"20m", 7, "20m"},       {"out", history::kOutOfPlan, "out"}, {"5m", kUnlisted, "5m"},  // added before "out"
+      {"2200m", 0, "2200m"},   {"out", history::kOutOfPlan, "out"},                           // still last
+      {"5m", kUnlisted, "5m"},                                                                // not added twice
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.band);
+    ClassInfo info;
+    info.band = c.band;
+    info.bandIndex = c.index;
+    const std::size_t column = BandColumn(grid, info);
+    ASSERT_LT(column, grid.columns.size());
+    EXPECT_EQ(grid.columns[column], c.label);
+  }
+  EXPECT_EQ(grid.columns.size(), planBands + 2);
+  EXPECT_EQ(grid.columns[planBands], "5m");
+}
+
 TEST(Grid, ALabelTheGridLacksGetsAColumnOfZerosBeforeOutOrAtTheEnd) {
   struct Case {
     const char* label;
