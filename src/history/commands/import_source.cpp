@@ -13,7 +13,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr auto kStreamCommitEvery = std::chrono::seconds(1);
 constexpr auto kStreamPruneEvery = std::chrono::hours(1);
-constexpr std::int64_t kMinutesPerDay = 24 * 60;
+constexpr std::int64_t kMinutesPerDay = std::int64_t{24} * 60;
 constexpr std::size_t kReportedRejects = 10;
 
 // What a reader carries from one import to the next, as the source row's
