@@ -37,6 +37,11 @@ std::size_t BandColumn(Grid& grid, const ClassInfo& info) {
   return ColumnOf(grid, info.band);
 }
 
+std::size_t ModeColumn(Grid& grid, const ClassInfo& info) {
+  if (info.modeIndex >= 0) return static_cast<std::size_t>(info.modeIndex);
+  return ColumnOf(grid, info.mode, false);
+}
+
 void AddToCell(Grid& grid, std::size_t row, std::size_t column, std::uint64_t spots) {
   grid.rows[row].counts[column] += spots;
   grid.rows[row].total += spots;

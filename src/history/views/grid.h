@@ -31,6 +31,11 @@ std::size_t ColumnOf(Grid& grid, std::string_view label, bool beforeLast = true)
 // by ColumnOf.
 std::size_t BandColumn(Grid& grid, const ClassInfo& info);
 
+// The column of a class's mode in a grid whose columns begin with its plan's
+// modes: the plan's modes by their index, any other mode by ColumnOf, at the
+// end.
+std::size_t ModeColumn(Grid& grid, const ClassInfo& info);
+
 // Adds `spots` to a cell, its row's total and the totals row.
 void AddToCell(Grid& grid, std::size_t row, std::size_t column, std::uint64_t spots);
 

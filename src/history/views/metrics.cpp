@@ -1,6 +1,7 @@
 #include <map>
 #include <tuple>
 
+#include "history/views/call_tally.h"
 #include "history/views/views.h"
 
 namespace dxtally::history::views {
@@ -15,12 +16,10 @@ MetricsView ComputeMetrics(const store::Database& db, const std::string& plan, s
   request.plan = plan;
   auto collect = [&](Period period, std::vector<MetricSample>& samples, std::uint64_t& total) {
     std::map<std::tuple<std::string, std::string, bool>, std::uint64_t> cells;
-    ForEachHourCell(
-        db, request, period, HourKey::kNone,
-        [&](std::int64_t, const std::string& band, const std::string& mode, bool skimmer, std::uint64_t spots) {
-          cells[{band, mode, skimmer}] += spots;
-          total += spots;
-        });
+    ForEachHourCell(db, request, period, HourKey::kNone, [&](std::int64_t, const ClassInfo& info, std::uint64_t spots) {
+      cells[{info.band, info.mode, info.skimmer}] += spots;
+      total += spots;
+    });
     for (const auto& [key, spots] : cells) {
       if (spots == 0) continue;
       samples.push_back({std::get<0>(key), std::get<1>(key), std::get<2>(key) ? "skimmer" : "person", spots});

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "history/utc/utc_time.h"
+#include "history/views/call_tally.h"
 #include "history/views/grid.h"
 #include "history/views/plan_order.h"
 #include "history/views/tally.h"
@@ -30,15 +31,14 @@ MonthsView ComputeMonths(const store::Database& db, const Request& request) {
     months.push_back(utc::FormatUtcMonth(month));
   }
   view.grid = EmptyGrid(std::move(months), BandColumns(request.plan));
-  const Period counted =
-      ForEachHourCell(db, request, period, HourKey::kDay,
-                      [&](std::int64_t day, const std::string& band, const std::string&, bool, std::uint64_t spots) {
-                        // The months start at midnight, so a day lies in one month.
-                        const auto found = std::upper_bound(starts.begin(), starts.end(), day);
-                        if (found == starts.begin()) return;
-                        const auto row = static_cast<std::size_t>(found - starts.begin() - 1);
-                        AddToCell(view.grid, row, ColumnOf(view.grid, band), spots);
-                      });
+  const Period counted = ForEachHourCell(db, request, period, HourKey::kDay,
+                                         [&](std::int64_t day, const ClassInfo& info, std::uint64_t spots) {
+                                           // The months start at midnight, so a day lies in one month.
+                                           const auto found = std::upper_bound(starts.begin(), starts.end(), day);
+                                           if (found == starts.begin()) return;
+                                           const auto row = static_cast<std::size_t>(found - starts.begin() - 1);
+                                           AddToCell(view.grid, row, BandColumn(view.grid, info), spots);
+                                         });
   NoteCounted(view.context, counted);
   for (std::size_t i = 0; i < starts.size(); ++i) {
     // The part of the month counted, at the same offsets into the month a
@@ -55,9 +55,8 @@ MonthsView ComputeMonths(const store::Database& db, const Request& request) {
     change.compared = view.countsSince && *view.countsSince <= from;
     if (change.compared) {
       std::uint64_t before = 0;
-      ForEachHourCell(
-          db, request, change.yearBefore, HourKey::kNone,
-          [&](std::int64_t, const std::string&, const std::string&, bool, std::uint64_t spots) { before += spots; });
+      ForEachHourCell(db, request, change.yearBefore, HourKey::kNone,
+                      [&](std::int64_t, const ClassInfo&, std::uint64_t spots) { before += spots; });
       change.change = ChangeOf(view.grid.rows[i].total, before);
     }
     view.changes.push_back(change);

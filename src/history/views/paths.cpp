@@ -210,8 +210,8 @@ PathsView ComputePaths(const store::Database& db, const Request& request, const 
   if (parts.counted.since < pathsFrom) {
     Request before = request;
     ForEachHourCell(db, before, {parts.counted.since, std::min(pathsFrom, parts.counted.until)}, HourKey::kNone,
-                    [&](std::int64_t, const std::string& band, const std::string&, bool, std::uint64_t spots) {
-                      if (!request.band || *request.band == band) view.beforePaths += spots;
+                    [&](std::int64_t, const ClassInfo& info, std::uint64_t spots) {
+                      if (!request.band || *request.band == info.band) view.beforePaths += spots;
                     });
   }
   // The columns: the plan's bands then "out", a band the plan does not list

@@ -181,8 +181,7 @@ Period ForEachHourCell(const store::Database& db, const Request& request, Period
     for (std::size_t cls = 0; cls < width; ++cls) {
       const std::uint64_t spots = sums[slot * width + cls];
       if (spots == 0) continue;
-      const ClassInfo& info = classes[cls];
-      cell(at, info.band, info.mode, info.skimmer, spots);
+      cell(at, classes[cls], spots);
     }
   }
   return parts.counted;

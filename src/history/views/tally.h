@@ -25,9 +25,11 @@ ViewContext ContextOf(const store::Database& db, const Request& request);
 // (its start), for a grouping of the caller's own.
 enum class HourKey : std::uint8_t { kNone, kHourOfDay, kDay, kHour };
 
-// A count of spots under one key, band, mode and kind.
-using HourCell = std::function<void(std::int64_t key, const std::string& band, const std::string& mode, bool skimmer,
-                                    std::uint64_t spots)>;
+// A class of the store as a view sees it (call_tally.h).
+struct ClassInfo;
+
+// A count of spots under one key and class.
+using HourCell = std::function<void(std::int64_t key, const ClassInfo& info, std::uint64_t spots)>;
 
 // The start of the first UTC day whose spots are all kept: the day of the
 // oldest kept spot (retention deletes whole days). INT64_MAX where none is.

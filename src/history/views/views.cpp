@@ -42,7 +42,12 @@ BandsView ComputeBands(const store::Database& db, const Request& request) {
   std::vector<std::string> rows = order.bands;
   rows.emplace_back(kOutBand);
   view.grid = EmptyGrid(rows, order.modes);
-  auto rowOf = [&](const std::string& band) {
+  // The plan's bands by their index, "out" last, a band the plan does not
+  // list by its name.
+  auto rowOf = [&](const ClassInfo& info) {
+    if (info.bandIndex >= 0) return static_cast<std::size_t>(info.bandIndex);
+    if (info.bandIndex == history::kOutOfPlan) return view.grid.rows.size() - 1;
+    const std::string& band = info.band;
     auto found =
         std::find_if(view.grid.rows.begin(), view.grid.rows.end(), [&](const GridRow& r) { return r.label == band; });
     if (found != view.grid.rows.end()) return static_cast<std::size_t>(found - view.grid.rows.begin());
@@ -51,19 +56,18 @@ BandsView ComputeBands(const store::Database& db, const Request& request) {
                           GridRow{band, std::vector<std::uint64_t>(view.grid.columns.size()), 0});
     return at;
   };
-  const Period counted = ForEachHourCell(
-      db, request, request.period, HourKey::kNone,
-      [&](std::int64_t, const std::string& band, const std::string& mode, bool skimmer, std::uint64_t spots) {
-        const std::size_t row = rowOf(band);
-        (skimmer ? view.skimmers : view.people) += spots;
-        if (band == kOutBand) {
-          // No mode: counted in the row's total only.
-          view.grid.rows[row].total += spots;
-          view.grid.totals.total += spots;
-          return;
-        }
-        AddToCell(view.grid, row, ColumnOf(view.grid, mode, false), spots);
-      });
+  const Period counted = ForEachHourCell(db, request, request.period, HourKey::kNone,
+                                         [&](std::int64_t, const ClassInfo& info, std::uint64_t spots) {
+                                           const std::size_t row = rowOf(info);
+                                           (info.skimmer ? view.skimmers : view.people) += spots;
+                                           if (info.bandIndex == history::kOutOfPlan) {
+                                             // No mode: counted in the row's total only.
+                                             view.grid.rows[row].total += spots;
+                                             view.grid.totals.total += spots;
+                                             return;
+                                           }
+                                           AddToCell(view.grid, row, ModeColumn(view.grid, info), spots);
+                                         });
   for (auto& row : view.grid.rows) row.counts.resize(view.grid.columns.size());
   view.grid.totals.counts.resize(view.grid.columns.size());
   NoteCounted(view.context, counted);
@@ -71,12 +75,11 @@ BandsView ComputeBands(const store::Database& db, const Request& request) {
   const std::int64_t length = request.period.until - request.period.since;
   std::map<std::string, std::uint64_t> before;
   // The period counted before, which is widened as the view's own may be.
-  view.before =
-      ForEachHourCell(db, request, {request.period.since - length, request.period.since}, HourKey::kNone,
-                      [&](std::int64_t, const std::string& band, const std::string&, bool, std::uint64_t spots) {
-                        rowOf(band);
-                        before[band] += spots;
-                      });
+  view.before = ForEachHourCell(db, request, {request.period.since - length, request.period.since}, HourKey::kNone,
+                                [&](std::int64_t, const ClassInfo& info, std::uint64_t spots) {
+                                  rowOf(info);
+                                  before[info.band] += spots;
+                                });
   std::uint64_t beforeTotal = 0;
   for (const auto& row : view.grid.rows) {
     const std::uint64_t then = before.contains(row.label) ? before[row.label] : 0;
@@ -95,12 +98,11 @@ HoursView ComputeHours(const store::Database& db, const Request& request) {
   hours.reserve(24);
   for (int h = 0; h < 24; ++h) hours.push_back((h < 10 ? "0" : "") + std::to_string(h));
   view.grid = EmptyGrid(hours, BandColumns(request.plan));
-  NoteCounted(
-      view.context,
-      ForEachHourCell(db, request, request.period, HourKey::kHourOfDay,
-                      [&](std::int64_t hour, const std::string& band, const std::string&, bool, std::uint64_t spots) {
-                        AddToCell(view.grid, static_cast<std::size_t>(hour), ColumnOf(view.grid, band), spots);
-                      }));
+  NoteCounted(view.context, ForEachHourCell(db, request, request.period, HourKey::kHourOfDay,
+                                            [&](std::int64_t hour, const ClassInfo& info, std::uint64_t spots) {
+                                              AddToCell(view.grid, static_cast<std::size_t>(hour),
+                                                        BandColumn(view.grid, info), spots);
+                                            }));
   view.context.spots = view.grid.totals.total;
   return view;
 }
@@ -113,13 +115,13 @@ DaysView ComputeDays(const store::Database& db, const Request& request) {
   for (std::int64_t day = first; day < request.period.until; day += utc::kSecondsPerDay)
     days.push_back(utc::FormatUtcDay(day));
   view.grid = EmptyGrid(days, BandColumns(request.plan));
-  NoteCounted(
-      view.context,
-      ForEachHourCell(db, request, request.period, HourKey::kDay,
-                      [&](std::int64_t day, const std::string& band, const std::string&, bool, std::uint64_t spots) {
-                        const auto row = static_cast<std::size_t>((day - first) / utc::kSecondsPerDay);
-                        if (row < view.grid.rows.size()) AddToCell(view.grid, row, ColumnOf(view.grid, band), spots);
-                      }));
+  NoteCounted(view.context, ForEachHourCell(db, request, request.period, HourKey::kDay,
+                                            [&](std::int64_t day, const ClassInfo& info, std::uint64_t spots) {
+                                              const auto row =
+                                                  static_cast<std::size_t>((day - first) / utc::kSecondsPerDay);
+                                              if (row < view.grid.rows.size())
+                                                AddToCell(view.grid, row, BandColumn(view.grid, info), spots);
+                                            }));
   view.context.spots = view.grid.totals.total;
   return view;
 }

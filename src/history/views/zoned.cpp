@@ -12,7 +12,7 @@
 namespace dxtally::history::views {
 namespace {
 
-using Cell = std::function<void(std::int64_t time, const std::string& band, std::uint64_t spots)>;
+using Cell = std::function<void(std::int64_t time, const ClassInfo& info, std::uint64_t spots)>;
 
 // Counts of the period by a UTC time that lies in one local hour: the UTC
 // hour where the zone is whole hours off UTC (from the hour counts), else
@@ -21,9 +21,9 @@ using Cell = std::function<void(std::int64_t time, const std::string& band, std:
 Period ForEachZonedCell(const store::Database& db, const Request& request, const utc::Zone& zone, const Cell& cell) {
   const Period period = request.period;
   if (utc::WholeHoursOff(zone, period.since, period.until)) {
-    return ForEachHourCell(db, request, period, HourKey::kHour,
-                           [&](std::int64_t hour, const std::string& band, const std::string&, bool,
-                               std::uint64_t spots) { cell(hour, band, spots); });
+    return ForEachHourCell(
+        db, request, period, HourKey::kHour,
+        [&](std::int64_t hour, const ClassInfo& info, std::uint64_t spots) { cell(hour, info, spots); });
   }
   Request all = request;
   all.band.reset();
@@ -41,14 +41,14 @@ Period ForEachZonedCell(const store::Database& db, const Request& request, const
     if (cls < 0 || static_cast<std::size_t>(cls) >= classes.size()) continue;
     const ClassInfo& info = classes[static_cast<std::size_t>(cls)];
     if (info.selected)
-      cell(sqlite3_column_int64(statement.get(), 0), info.band,
+      cell(sqlite3_column_int64(statement.get(), 0), info,
            static_cast<std::uint64_t>(sqlite3_column_int64(statement.get(), 2)));
   }
   return period;
 }
 
-void Add(Grid& grid, std::size_t row, const std::string& band, std::uint64_t spots) {
-  AddToCell(grid, row, ColumnOf(grid, band), spots);
+void Add(Grid& grid, std::size_t row, const ClassInfo& info, std::uint64_t spots) {
+  AddToCell(grid, row, BandColumn(grid, info), spots);
 }
 
 }  // namespace
@@ -84,8 +84,8 @@ HoursView ComputeZonedHours(const store::Database& db, const Request& request, c
   for (int h = 0; h < 24; ++h) hours.push_back((h < 10 ? "0" : "") + std::to_string(h));
   view.grid = EmptyGrid(hours, BandColumns(request.plan));
   NoteCounted(view.context,
-              ForEachZonedCell(db, request, zone, [&](std::int64_t time, const std::string& band, std::uint64_t spots) {
-                Add(view.grid, static_cast<std::size_t>(utc::LocalHourOfDay(zone, time)), band, spots);
+              ForEachZonedCell(db, request, zone, [&](std::int64_t time, const ClassInfo& info, std::uint64_t spots) {
+                Add(view.grid, static_cast<std::size_t>(utc::LocalHourOfDay(zone, time)), info, spots);
               }));
   NoteZone(view.context, zone);
   view.context.spots = view.grid.totals.total;
@@ -103,12 +103,12 @@ DaysView ComputeZonedDays(const store::Database& db, const Request& request, con
   }
   view.grid = EmptyGrid(days, BandColumns(request.plan));
   NoteCounted(view.context,
-              ForEachZonedCell(db, request, zone, [&](std::int64_t time, const std::string& band, std::uint64_t spots) {
+              ForEachZonedCell(db, request, zone, [&](std::int64_t time, const ClassInfo& info, std::uint64_t spots) {
                 const auto found = std::upper_bound(view.spans.begin(), view.spans.end(), time,
                                                     [](std::int64_t t, const Period& span) { return t < span.since; });
                 if (found == view.spans.begin()) return;
                 const auto row = static_cast<std::size_t>(found - view.spans.begin() - 1);
-                if (time < view.spans[row].until) Add(view.grid, row, band, spots);
+                if (time < view.spans[row].until) Add(view.grid, row, info, spots);
               }));
   NoteZone(view.context, zone);
   view.context.spots = view.grid.totals.total;
