@@ -172,17 +172,22 @@ CallHistoryView ComputeCallHistory(const store::Database& db, const Request& req
     const auto dayRow = static_cast<std::size_t>((day - firstDay) / utc::kSecondsPerDay);
     if (day < firstDay || dayRow >= view.days.rows.size()) return;
     perCall[call] += spots;
-    Add(view.days, dayRow, ColumnOf(view.days, info.band), spots);
+    Add(view.days, dayRow, BandColumn(view.days, info), spots);
+    // The plan's bands by their index, "out" last, a band the plan does not
+    // list by its name.
     std::size_t bandRow =
-        static_cast<std::size_t>(std::find(bandRows.begin(), bandRows.end(), info.band) - bandRows.begin());
+        info.bandIndex >= 0 ? static_cast<std::size_t>(info.bandIndex)
+        : info.bandIndex == history::kOutOfPlan
+            ? bandRows.size() - 1
+            : static_cast<std::size_t>(std::find(bandRows.begin(), bandRows.end(), info.band) - bandRows.begin());
     if (bandRow == bandRows.size()) {
       bandRow = bandRows.size() - 1;  // a band the plan does not list goes before "out"
       bandRows.insert(bandRows.begin() + static_cast<std::ptrdiff_t>(bandRow), info.band);
       view.bands.rows.insert(view.bands.rows.begin() + static_cast<std::ptrdiff_t>(bandRow),
                              GridRow{info.band, std::vector<std::uint64_t>(view.bands.columns.size()), 0});
     }
-    const bool out = info.band == kOutBand;
-    Add(view.bands, bandRow, out ? std::nullopt : std::optional(ColumnOf(view.bands, info.mode, false)), spots);
+    const bool out = info.bandIndex == history::kOutOfPlan;
+    Add(view.bands, bandRow, out ? std::nullopt : std::optional(ModeColumn(view.bands, info)), spots);
     for (auto& row : view.bands.rows) row.counts.resize(view.bands.columns.size());
   };
 
