@@ -154,8 +154,10 @@ int Import(const Options& options) {
       ++files;
       if (report.start == store::Start::kUnchanged) ++unchanged;
       // As the import goes, so that a backlog of many days never holds more
-      // than the window and a day on the way.
-      pruned += store::ApplyRetention(db, options.keepDays, &import);
+      // than the window and a day on the way. The once-keys it deletes are
+      // kept only for the sources still to come, which may repeat them.
+      const bool more = &source != &given.back();
+      pruned += store::ApplyRetention(db, options.keepDays, more ? &import : nullptr);
       NoteStart(report, notes);
       for (const std::string& reject : report.firstRejects)
         host::WriteConsoleLines(2, reject + "\n", host::JournalPriority::kRefusal);
@@ -168,7 +170,7 @@ int Import(const Options& options) {
       failures.push_back(error);
     }
   }
-  pruned += store::ApplyRetention(db, options.keepDays, &import);
+  pruned += store::ApplyRetention(db, options.keepDays);
   store::RollUpMonths(db);
   store::GiveBackFreePages(db);
   if (pruned > 0) {
