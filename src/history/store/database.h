@@ -55,4 +55,28 @@ std::string ColumnBlob(sqlite3_stmt* statement, int column);
 // The single integer that a query gives (0 when it gives no row or NULL).
 std::int64_t QueryInteger(const Database& db, std::string_view sql);
 
+// `add`, of three integers, as the SQL function `name` for as long as this
+// lives: a query that calls it on each row (SELECT count(name(a, b, c)) ...)
+// hands its rows over for less than stepping through them column by column.
+// `add` must outlive it.
+template <typename Add>
+struct RowFunction {
+  RowFunction(const Database& db, const char* functionName, Add& add) : handle(db.handle.get()), name(functionName) {
+    Check(db, sqlite3_create_function_v2(handle, name, 3, SQLITE_UTF8, &add, &Call, nullptr, nullptr, nullptr));
+  }
+  RowFunction(const RowFunction&) = delete;
+  RowFunction& operator=(const RowFunction&) = delete;
+  ~RowFunction() {
+    sqlite3_create_function_v2(handle, name, 3, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr, nullptr);
+  }
+
+  static void Call(sqlite3_context* context, int, sqlite3_value** values) {
+    (*static_cast<Add*>(sqlite3_user_data(context)))(sqlite3_value_int64(values[0]), sqlite3_value_int64(values[1]),
+                                                     sqlite3_value_int64(values[2]));
+  }
+
+  sqlite3* handle;
+  const char* name;
+};
+
 }  // namespace dxtally::history::store

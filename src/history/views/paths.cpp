@@ -49,32 +49,14 @@ struct CountFilter {
 };
 
 // The whole hours of `whole` from the path counts: each path asked for in
-// turn, a seek to its first hour in the table's key. The rows are added by
-// a function that SQLite calls on each, which costs less than handing each
-// row back to be read column by column.
+// turn, a seek to its first hour in the table's key, the rows handed over
+// by a function that SQLite calls on each.
 void ReadCounts(const store::Database& db, Period whole, const CountFilter& filter, Sums& sums) {
   std::size_t pair = 0;
   auto add = [&](std::int64_t hour, std::int64_t cls, std::int64_t spots) {
     sums.Add(pair, hour, cls, static_cast<std::uint64_t>(spots));
   };
-  using Add = decltype(add);
-  auto onRow = [](sqlite3_context* context, int, sqlite3_value** values) {
-    (*static_cast<Add*>(sqlite3_user_data(context)))(sqlite3_value_int64(values[0]), sqlite3_value_int64(values[1]),
-                                                     sqlite3_value_int64(values[2]));
-  };
-  store::Check(db, sqlite3_create_function_v2(db.handle.get(), "dxtally_add_path", 3, SQLITE_UTF8, &add, onRow, nullptr,
-                                              nullptr, nullptr));
-  // Gone again however the reading ends, as it points into this frame.
-  struct Unregister {
-    sqlite3* handle;
-    explicit Unregister(sqlite3* connection) : handle(connection) {}
-    Unregister(const Unregister&) = delete;
-    Unregister& operator=(const Unregister&) = delete;
-    ~Unregister() {
-      sqlite3_create_function_v2(handle, "dxtally_add_path", 3, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr,
-                                 nullptr);
-    }
-  } unregister(db.handle.get());
+  const store::RowFunction<decltype(add)> addPath(db, "dxtally_add_path", add);
   auto statement = Prepare(db,
                            "SELECT count(dxtally_add_path(hour, class, spots)) FROM path_class_counts"
                            " WHERE spotter_continent = ?1 AND dx_continent = ?2 AND hour >= ?3 AND hour < ?4");

@@ -132,32 +132,14 @@ Period ForEachHourCell(const store::Database& db, const Request& request, Period
     }
     return 0;
   };
-  auto add = [&](std::int64_t time, std::int64_t cls, std::uint64_t spots) {
+  auto add = [&](std::int64_t time, std::int64_t cls, std::int64_t spots) {
     if (cls < 0 || static_cast<std::size_t>(cls) >= width || !classes[static_cast<std::size_t>(cls)].selected) return;
     const std::size_t slot = slotOf(time);
     if (slot >= slots) return;
-    sums[slot * width + static_cast<std::size_t>(cls)] += spots;
+    sums[slot * width + static_cast<std::size_t>(cls)] += static_cast<std::uint64_t>(spots);
   };
-  // The count rows are added by a function that SQLite calls on each row,
-  // which costs less than handing each row back to be read column by column.
-  using Add = decltype(add);
-  auto onRow = [](sqlite3_context* context, int, sqlite3_value** values) {
-    (*static_cast<Add*>(sqlite3_user_data(context)))(sqlite3_value_int64(values[0]), sqlite3_value_int64(values[1]),
-                                                     static_cast<std::uint64_t>(sqlite3_value_int64(values[2])));
-  };
-  store::Check(db, sqlite3_create_function_v2(db.handle.get(), "dxtally_add_count", 3, SQLITE_UTF8, &add, onRow,
-                                              nullptr, nullptr, nullptr));
-  // Gone again however the reading ends, as it points into this frame.
-  struct Unregister {
-    sqlite3* handle;
-    explicit Unregister(sqlite3* connection) : handle(connection) {}
-    Unregister(const Unregister&) = delete;
-    Unregister& operator=(const Unregister&) = delete;
-    ~Unregister() {
-      sqlite3_create_function_v2(handle, "dxtally_add_count", 3, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr,
-                                 nullptr);
-    }
-  } unregister(db.handle.get());
+  // The count rows are handed over by a function that SQLite calls on each.
+  const store::RowFunction<decltype(add)> addCount(db, "dxtally_add_count", add);
   for (const Period whole : parts.counts) {
     auto statement = Prepare(db,
                              "SELECT count(dxtally_add_count(hour, class, spots)) FROM hour_class_counts"
