@@ -15,6 +15,13 @@ Grid EmptyGrid(std::vector<std::string> rows, std::vector<std::string> columns) 
   return grid;
 }
 
+std::vector<std::string> HourOfDayLabels() {
+  std::vector<std::string> hours;
+  hours.reserve(24);
+  for (int h = 0; h < 24; ++h) hours.push_back((h < 10 ? "0" : "") + std::to_string(h));
+  return hours;
+}
+
 std::vector<std::string> BandColumns(std::string_view plan) {
   auto bands = OrderOf(plan).bands;
   bands.emplace_back(kOutBand);

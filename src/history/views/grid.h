@@ -18,6 +18,9 @@ namespace dxtally::history::views {
 // `columns`, and its totals row.
 Grid EmptyGrid(std::vector<std::string> rows, std::vector<std::string> columns);
 
+// The hours of a day as rows are labelled: "00" to "23".
+std::vector<std::string> HourOfDayLabels();
+
 // The plan's bands, low to high, then "out".
 std::vector<std::string> BandColumns(std::string_view plan);
 

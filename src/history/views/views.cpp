@@ -94,10 +94,7 @@ BandsView ComputeBands(const store::Database& db, const Request& request) {
 HoursView ComputeHours(const store::Database& db, const Request& request) {
   HoursView view;
   view.context = ContextOf(db, request);
-  std::vector<std::string> hours;
-  hours.reserve(24);
-  for (int h = 0; h < 24; ++h) hours.push_back((h < 10 ? "0" : "") + std::to_string(h));
-  view.grid = EmptyGrid(hours, BandColumns(request.plan));
+  view.grid = EmptyGrid(HourOfDayLabels(), BandColumns(request.plan));
   NoteCounted(view.context, ForEachHourCell(db, request, request.period, HourKey::kHourOfDay,
                                             [&](std::int64_t hour, const ClassInfo& info, std::uint64_t spots) {
                                               AddToCell(view.grid, static_cast<std::size_t>(hour),

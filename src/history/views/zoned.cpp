@@ -79,10 +79,7 @@ void NoteZone(ViewContext& context, const utc::Zone& zone) {
 HoursView ComputeZonedHours(const store::Database& db, const Request& request, const utc::Zone& zone) {
   HoursView view;
   view.context = ContextOf(db, request);
-  std::vector<std::string> hours;
-  hours.reserve(24);
-  for (int h = 0; h < 24; ++h) hours.push_back((h < 10 ? "0" : "") + std::to_string(h));
-  view.grid = EmptyGrid(hours, BandColumns(request.plan));
+  view.grid = EmptyGrid(HourOfDayLabels(), BandColumns(request.plan));
   NoteCounted(view.context,
               ForEachZonedCell(db, request, zone, [&](std::int64_t time, const ClassInfo& info, std::uint64_t spots) {
                 Add(view.grid, static_cast<std::size_t>(utc::LocalHourOfDay(zone, time)), info, spots);
