@@ -82,32 +82,36 @@ TEST(Rights, ANodeDirectoryTheRunCannotReadEndsTheRunAtTheLock) {
 TEST(Rights, ARootRunHasNoMoreRightsThanTheDrivesOwner) {
   if (!RunningAsSuperuser()) GTEST_SKIP() << "only a run started as root takes the owner's rights";
   TempDrive outside(TempDrive::kEmpty);
-  fs::permissions(outside.root, fs::perms::owner_all | fs::perms::others_exec);
+  fs::permissions(outside.root, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
   const std::string secret = NumberedSpots(7, "14025.0 ").replace(0, 6, "SECRET");
   outside.Write("secret", secret);
-  fs::permissions(outside.Path("secret"), fs::perms::owner_read | fs::perms::owner_write);
+  // Readable by root's group too: a drive given to its user alone
+  // (`chown -R user`) keeps that group, whose rights the run must not take.
+  fs::permissions(outside.Path("secret"), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 
-  for (bool linked : {false, true}) {
-    SCOPED_TRACE(linked ? "the database links to root's file" : "the database is the drive's own");
-    TempDrive drive(TempDrive::kEmpty);
-    MakeNode(drive, "packclus");
-    if (linked) {
-      fs::remove(drive.Path("packclus/dx.dat"));
-      fs::create_symlink(outside.Path("secret"), drive.Path("packclus/dx.dat"));
+  for (bool linked : {false, true})
+    for (bool rootsGroup : {false, true}) {
+      SCOPED_TRACE(linked ? "the database links to root's file" : "the database is the drive's own");
+      SCOPED_TRACE(rootsGroup ? "the drive's group is root's" : "the drive's group is its owner's");
+      TempDrive drive(TempDrive::kEmpty);
+      MakeNode(drive, "packclus");
+      if (linked) {
+        fs::remove(drive.Path("packclus/dx.dat"));
+        fs::create_symlink(outside.Path("secret"), drive.Path("packclus/dx.dat"));
+      }
+      ASSERT_TRUE(GiveTreeToUnprivilegedUser(drive.root, !rootsGroup));
+      RunResult run = RunInChild(drive, [] { return true; });
+      ASSERT_NE(run.status, -2);
+      if (linked) {
+        EXPECT_EQ(run.err, FatalReport(75, 2, "packclus/dx.dat: access denied"));
+        EXPECT_EQ(run.status, 75);
+        ExpectOutputsUntouched(drive, "packclus");
+      } else {
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.status, 0);
+      }
+      EXPECT_EQ(drive.Read("packclus/dxtally.ope").find("SECRET"), std::string::npos);
     }
-    ASSERT_TRUE(GiveTreeToUnprivilegedUser(drive.root));
-    RunResult run = RunInChild(drive, [] { return true; });
-    ASSERT_NE(run.status, -2);
-    if (linked) {
-      EXPECT_EQ(run.err, FatalReport(75, 2, "packclus/dx.dat: access denied"));
-      EXPECT_EQ(run.status, 75);
-      ExpectOutputsUntouched(drive, "packclus");
-    } else {
-      EXPECT_EQ(run.err, "");
-      EXPECT_EQ(run.status, 0);
-    }
-    EXPECT_EQ(drive.Read("packclus/dxtally.ope").find("SECRET"), std::string::npos);
-  }
   EXPECT_EQ(outside.Read("secret"), secret);
 }
 

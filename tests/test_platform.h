@@ -62,7 +62,7 @@ bool RunningAsSuperuser();
 
 // Hands the tree at `root` to the unprivileged user, and makes this process
 // that user; for a child process that tests access rights.
-bool GiveTreeToUnprivilegedUser(const std::string& root);
+bool GiveTreeToUnprivilegedUser(const std::string& root, bool withItsGroup = true);
 bool BecomeUnprivilegedUser();
 
 // Whether the file at `path` (not what a link there leads to) belongs to the

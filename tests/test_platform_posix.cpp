@@ -154,11 +154,12 @@ bool LimitOpenFiles(int more) {
 
 bool RunningAsSuperuser() { return ::geteuid() == 0; }
 
-bool GiveTreeToUnprivilegedUser(const std::string& root) {
+bool GiveTreeToUnprivilegedUser(const std::string& root, bool withItsGroup) {
+  const gid_t group = withItsGroup ? kNobody : static_cast<gid_t>(-1);  // -1: the group left as it is
   for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
-    if (::lchown(entry.path().c_str(), kNobody, kNobody) != 0) return false;
+    if (::lchown(entry.path().c_str(), kNobody, group) != 0) return false;
   }
-  return ::chown(root.c_str(), kNobody, kNobody) == 0;
+  return ::chown(root.c_str(), kNobody, group) == 0;
 }
 
 bool BecomeUnprivilegedUser() {

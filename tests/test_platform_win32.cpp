@@ -85,7 +85,7 @@ bool LimitOpenFiles(int) { return false; }
 // give up rights here.
 bool RunningAsSuperuser() { return false; }
 
-bool GiveTreeToUnprivilegedUser(const std::string&) { return false; }
+bool GiveTreeToUnprivilegedUser(const std::string&, bool) { return false; }
 bool BecomeUnprivilegedUser() { return false; }
 
 bool MakeFifo(const std::string&) { return false; }

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -32,8 +33,22 @@ NativeStatus posix::TakeOwnerRights(NativeHandle directory, bool* keptSuperuser)
     *keptSuperuser = true;
     return posix::Ok();
   }
+  // The owner's own primary group, as the user database gives it, not the
+  // directory's: a drive given to its user by `chown -R sysop` keeps group
+  // root, which would lend the run root's group rights. An owner the
+  // database does not know gets the directory's group only where that is
+  // not root's.
+  gid_t group = st.st_gid;
+  passwd entry{};
+  passwd* found = nullptr;
+  std::string buffer(16384, '\0');
+  if (::getpwuid_r(st.st_uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr) {
+    group = found->pw_gid;
+  } else if (group == 0) {
+    return posix::FromErrno(EACCES);
+  }
   // The groups first, while the process may still change them.
-  if (::setgroups(0, nullptr) != 0 || ::setgid(st.st_gid) != 0 || ::setuid(st.st_uid) != 0) return posix::FromErrno();
+  if (::setgroups(0, nullptr) != 0 || ::setgid(group) != 0 || ::setuid(st.st_uid) != 0) return posix::FromErrno();
   return posix::Ok();
 }
 
