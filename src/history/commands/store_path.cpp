@@ -9,6 +9,9 @@ namespace dxtally::history::commands {
 
 StoreLocation FindStore(const std::optional<std::string>& option, StoreUse use, const VariableLookup& variable,
                         const std::string& systemPath) {
+  // SQLite would take an empty name for a temporary store, dropped at the
+  // end of the run with everything imported into it.
+  if (option && option->empty()) throw base::Failure{"--store", "an empty name, not a file"};
   if (option) return {*option};
   if (auto store = variable("DXTALLY_STORE")) return {*store};
   std::string own;

@@ -107,6 +107,20 @@ std::string ReasonOf(const std::string& path) {
   return "opened";
 }
 
+// An empty --store would be a temporary store that keeps nothing.
+TEST(StorePath, AnEmptyStoreNameIsRefusedForImportsAndViewsAlike) {
+  for (const StoreUse use : {StoreUse::kImport, StoreUse::kView}) {
+    try {
+      (void)FindStore(
+          std::string(), use, [](const char*) { return std::optional<std::string>(); }, "/s");
+      ADD_FAILURE() << "an empty --store was taken";
+    } catch (const base::Failure& error) {
+      EXPECT_EQ(error.path, "--store");
+      EXPECT_EQ(error.reason, "an empty name, not a file");
+    }
+  }
+}
+
 TEST(StorePath, AStoreThatCannotBeOpenedSaysWhy) {
   const testing::TempDir dir;
   EXPECT_EQ(ReasonOf(dir.root), "is a directory");
