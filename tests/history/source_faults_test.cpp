@@ -201,16 +201,20 @@ TEST(SourceFaults, AnUnreadableDayFileIsNamedAndTheOtherDaysAreImported) {
   for (const int day : {357, 358, 359}) {
     dir.Write("spots/2025/" + std::to_string(day) + ".dat", SpotFile(10, day * 10));
   }
-  // And a single file in a directory the user may not search.
+  // A year the user may not list, and a single file in a directory the user
+  // may not search.
+  dir.Write("spots/2026/001.dat", SpotFile(10, 7000));
   dir.Write("closed/extra.dat", SpotFile(10, 5000));
   const std::string locked = dir.Path("spots/2025/358.dat");
   const std::string closed = dir.Path("closed");
+  const std::string year = dir.Path("spots/2026");
   std::string asUser;
   if (RunningAsSuperuser()) {
     if (access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "no setpriv to run the import as nobody";
     ASSERT_TRUE(GiveTreeToUnprivilegedUser(dir.root));
     ASSERT_EQ(chown(locked.c_str(), 0, 0), 0);
     ASSERT_EQ(chown(closed.c_str(), 0, 0), 0);
+    ASSERT_EQ(chown(year.c_str(), 0, 0), 0);
     asUser = "/usr/bin/setpriv --reuid=65534 --regid=65534 --clear-groups ";
     // A build beneath a directory closed to others (root's home) cannot be
     // run as nobody at all.
@@ -222,15 +226,18 @@ TEST(SourceFaults, AnUnreadableDayFileIsNamedAndTheOtherDaysAreImported) {
   }
   // Root's own directory to nobody; to its owner, one without rights.
   ASSERT_EQ(chmod(closed.c_str(), RunningAsSuperuser() ? 0700 : 0), 0);
+  ASSERT_EQ(chmod(year.c_str(), RunningAsSuperuser() ? 0700 : 0), 0);
   const std::optional<CommandResult> run =
       RunShell(dir.root, asUser + "'" DXTALLY_BINARY "' import --store '" + dir.Path("history.sqlite") +
                              "' closed/extra.dat spots");
   chmod(closed.c_str(), 0700);
+  chmod(year.c_str(), 0700);
   if (!run) GTEST_SKIP() << "no POSIX shell";
   EXPECT_EQ(run->status, 1) << run->output;
   // Named as the command line reached it.
   EXPECT_NE(run->output.find("dxtally: spots/2025/358.dat: permission denied\n"), std::string::npos) << run->output;
   EXPECT_NE(run->output.find("dxtally: closed/extra.dat: permission denied\n"), std::string::npos) << run->output;
+  EXPECT_NE(run->output.find("dxtally: spots/2026: permission denied\n"), std::string::npos) << run->output;
   EXPECT_NE(run->output.find("2 files read, 20 spots added"), std::string::npos) << run->output;
   const history::store::Database db =
       history::store::OpenStore(dir.Path("history.sqlite"), history::store::Access::kRead);

@@ -149,6 +149,7 @@ int Import(const Options& options) {
   std::int64_t pruned = 0;
   for (const input::GivenSource& source : given) {
     try {
+      input::CheckListed(source);
       const SourceReport report = ImportSource(
           db, import, {source.path, source.format, now, sources.date, kFileBatchSpots, options.keepDays}, classify);
       ++files;

@@ -145,6 +145,7 @@ int RunSpotsCommand(int argc, char** argv) {
     for (const input::GivenSource& source :
          input::ListSources(host::HostNative(), given.drive, given.sources, given.format)) {
       try {
+        input::CheckListed(source);
         ReadSource(source, options, plan, now, output, totals);
       } catch (const base::Failure& error) {
         if (output.failed) throw;

@@ -28,6 +28,7 @@ struct TreeFile {
   std::string year;  // the directory beneath the tree's root, or ""
   std::string name;
   std::string path;
+  std::string unlisted;  // why the directory `path` could not be listed
 };
 
 bool DateOrder(const TreeFile& a, const TreeFile& b) {
@@ -49,7 +50,17 @@ using Walked = std::set<std::pair<std::uint64_t, std::uint64_t>>;
 
 void Walk(const host::Native& native, const std::string& directory, const std::string& year, Walked& walked,
           std::vector<TreeFile>& found) {
-  for (const std::string& name : host::NamesInDirectory(native, directory)) {
+  std::vector<std::string> names;
+  try {
+    names = host::NamesInDirectory(native, directory);
+  } catch (const base::Failure& error) {
+    // Named in its place in the tree's order, the other days read.
+    const std::size_t slash = directory.rfind('/');
+    found.push_back(
+        {year, slash == std::string::npos ? directory : directory.substr(slash + 1), directory, error.reason});
+    return;
+  }
+  for (const std::string& name : names) {
     std::string path = directory;
     path.append("/").append(name);
     const host::PathFacts facts = host::DescribePath(native, path);
@@ -57,7 +68,7 @@ void Walk(const host::Native& native, const std::string& directory, const std::s
     if (kind == host::PathKind::kDirectory) {
       if (walked.insert({facts.volume, facts.fileId}).second) Walk(native, path, name, walked, found);
     } else if (kind == host::PathKind::kFile && name.size() > 4 && name.ends_with(".dat")) {
-      found.push_back({year, name, path});
+      found.push_back({year, name, path, {}});
     }
   }
 }
@@ -74,7 +85,11 @@ bool IsDirectory(const host::Native& native, const std::string& path) {
 
 }  // namespace
 
-std::vector<std::string> SpotsTreeFiles(const host::Native& native, const std::string& directory) {
+void CheckListed(const GivenSource& source) {
+  if (!source.unlisted.empty()) throw base::Failure{source.path, source.unlisted};
+}
+
+std::vector<GivenSource> SpotsTreeFiles(const host::Native& native, const std::string& directory) {
   std::vector<TreeFile> found;
   const std::string root =
       directory.size() > 1 && directory.ends_with('/') ? directory.substr(0, directory.size() - 1) : directory;
@@ -82,9 +97,10 @@ std::vector<std::string> SpotsTreeFiles(const host::Native& native, const std::s
   Walked walked{{top.volume, top.fileId}};
   Walk(native, root, "", walked, found);
   std::sort(found.begin(), found.end(), DateOrder);
-  std::vector<std::string> files;
+  std::vector<GivenSource> files;
   files.reserve(found.size());
-  for (TreeFile& file : found) files.push_back(std::move(file.path));
+  for (TreeFile& file : found)
+    files.push_back({std::move(file.path), SourceFormat::kDxSpider, std::move(file.unlisted)});
   return files;
 }
 
@@ -102,13 +118,12 @@ std::string NodeDatabasePath(const host::Native& native, const std::string& root
 std::vector<GivenSource> ListSources(const host::Native& native, const std::optional<std::string>& drive,
                                      const std::vector<std::string>& sources, std::optional<SourceFormat> format) {
   std::vector<GivenSource> given;
-  if (drive) given.push_back({NodeDatabasePath(native, *drive), SourceFormat::kNodeDatabase});
+  if (drive) given.push_back({NodeDatabasePath(native, *drive), SourceFormat::kNodeDatabase, {}});
   for (const std::string& source : sources) {
     if (source != host::kStandardInputName && IsDirectory(native, source)) {
-      for (std::string& file : SpotsTreeFiles(native, source))
-        given.push_back({std::move(file), SourceFormat::kDxSpider});
+      for (GivenSource& file : SpotsTreeFiles(native, source)) given.push_back(std::move(file));
     } else {
-      given.push_back({source, format});
+      given.push_back({source, format, {}});
     }
   }
   return given;
