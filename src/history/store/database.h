@@ -70,7 +70,7 @@ struct RowFunction {
     sqlite3_create_function_v2(handle, name, 3, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr, nullptr);
   }
 
-  static void Call(sqlite3_context* context, int, sqlite3_value** values) {
+  static void Call(sqlite3_context* context, int /*count*/, sqlite3_value** values) {
     (*static_cast<Add*>(sqlite3_user_data(context)))(sqlite3_value_int64(values[0]), sqlite3_value_int64(values[1]),
                                                      sqlite3_value_int64(values[2]));
   }
