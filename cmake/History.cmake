@@ -58,6 +58,11 @@ target_link_libraries(dxtally-history PRIVATE dxtally_history_commands dxtally_h
   dxtally_warnings dxtally_instrumentation)
 install(TARGETS dxtally-history RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/dxtally)
 
+# A table of packed counts as rows (tools/count_rows.cpp), for the benchmarks'
+# peers and for looking into a store.
+add_executable(count_rows tools/count_rows.cpp)
+target_link_libraries(count_rows PRIVATE dxtally_history_store dxtally_warnings dxtally_instrumentation)
+
 # Beside the source tree; for a git worktree kept one folder further down
 # (wt/NAME), beside that folder.
 set(DXTALLY_DEFAULT_REALDATA ${PROJECT_SOURCE_DIR}/../shared/realdata)
