@@ -11,7 +11,7 @@
 
 #include "history/store/database.h"
 #include "history/store/open_store.h"
-#include "history/store/rollup.h"
+#include "history/store/packed_counts.h"
 
 namespace store = dxtally::history::store;
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <system_error>
 
+#include "history/store/packed_counts.h"
 #include "history/store/schema.h"
 #include "history/store/store_checks.h"
 #include "host/path_status.h"
@@ -188,6 +189,9 @@ Database OpenStore(const std::string& path, Access access, std::string_view olde
   Execute(db, "PRAGMA journal_size_limit = 16777216");
   // The pages an import's index inserts go back to, within its memory.
   Execute(db, "PRAGMA cache_size = -16384");
+  // The writer's upserts of packed counts, and the schema steps that pack
+  // them, call these.
+  AddPackedCountFunctions(db);
   Migrate(db);
   return db;
 }

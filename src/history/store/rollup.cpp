@@ -142,23 +142,6 @@ std::int64_t NextMonthStart(std::int64_t time) {
   return month == 12 ? DaysOfDate(year + 1, 1, 1) * kDay : DaysOfDate(year, month + 1, 1) * kDay;
 }
 
-std::string PackCounts(const ClassCounts& counts) {
-  std::string packed;
-  packed.reserve(counts.size() * 3);
-  auto put = [&packed](std::uint64_t value) {
-    while (value >= 0x80) {
-      packed += static_cast<char>((value & 0x7f) | 0x80);
-      value >>= 7;
-    }
-    packed += static_cast<char>(value);
-  };
-  for (const auto& [cls, spots] : counts) {
-    put(static_cast<std::uint64_t>(cls));
-    put(static_cast<std::uint64_t>(spots));
-  }
-  return packed;
-}
-
 std::vector<std::int64_t> RolledMonths(const Database& db) {
   const Statement read = Prepare(db, "SELECT month FROM rolled_month ORDER BY month");
   std::vector<std::int64_t> months;

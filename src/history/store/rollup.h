@@ -12,6 +12,7 @@
 
 #include "history/store/count_map.h"
 #include "history/store/database.h"
+#include "history/store/packed_counts.h"
 
 namespace dxtally::history::store {
 
@@ -20,32 +21,8 @@ namespace dxtally::history::store {
 std::int64_t MonthStart(std::int64_t time);
 std::int64_t NextMonthStart(std::int64_t time);
 
-// A month row's counts: (class, spots) pairs in class order, packed as
-// varints (7 bits a byte, low bits first, the high bit set on all but a
-// number's last byte): most classes and counts take a byte each.
-using ClassCounts = std::vector<std::pair<std::int64_t, std::int64_t>>;
-std::string PackCounts(const ClassCounts& counts);
-
-// Calls `each(class, spots)` for the pairs of a month row's counts; a pair
-// cut short at the end is left out.
-template <typename Each>
-void ForEachPackedCount(std::string_view packed, Each each) {
-  const auto* bytes = reinterpret_cast<const unsigned char*>(packed.data());
-  const std::size_t size = packed.size();
-  std::size_t at = 0;
-  auto next = [&](std::uint64_t& value) {
-    value = 0;
-    for (int shift = 0; at < size && shift < 64; shift += 7) {
-      const unsigned char byte = bytes[at++];
-      value |= std::uint64_t{byte & 0x7fu} << shift;
-      if ((byte & 0x80u) == 0) return true;
-    }
-    return false;
-  };
-  std::uint64_t cls = 0;
-  std::uint64_t spots = 0;
-  while (at < size && next(cls) && next(spots)) each(static_cast<std::int64_t>(cls), static_cast<std::int64_t>(spots));
-}
+// A month row's counts: its classes' spots, packed (packed_counts.h), the
+// class id the key.
 
 // The rolled-up months, in order.
 std::vector<std::int64_t> RolledMonths(const Database& db);
