@@ -39,9 +39,11 @@ PathStatus StatusOfPath(const std::string& path, bool followLinks) {
   return status;
 }
 
-void MakeEmptyFileIfMissing(const std::string& path) {
+std::error_code MakeEmptyFileIfMissing(const std::string& path) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
-  if (fd >= 0) ::close(fd);
+  if (fd < 0) return errno == EEXIST ? std::error_code{} : std::error_code(errno, std::generic_category());
+  ::close(fd);
+  return {};
 }
 
 }  // namespace dxtally::host

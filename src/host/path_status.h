@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <system_error>
 
 namespace dxtally::host {
 
@@ -24,8 +25,10 @@ struct PathStatus {
 PathStatus StatusOfPath(const std::string& path, bool followLinks = true);
 
 // Makes an empty file at `path` with mode 0666 less the umask, unless
-// something stands there already, which is left as it is. Failures are
-// left for the opening that follows to find.
-void MakeEmptyFileIfMissing(const std::string& path);
+// something stands there already, which is left as it is. Returns why the
+// file could not be made (no directory there, no right to write in it),
+// which nothing that opens it afterwards can tell as well; none where it was
+// made or something stands there.
+std::error_code MakeEmptyFileIfMissing(const std::string& path);
 
 }  // namespace dxtally::host

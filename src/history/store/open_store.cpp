@@ -27,6 +27,13 @@ std::string CannotOpenReason(sqlite3* handle) {
   return "cannot open the store";
 }
 
+// Why a new store's file could not be made, as the system said it.
+std::string CannotMakeReason(const std::error_code& error) {
+  if (IsPermissionDenied(error)) return "permission denied";
+  if (error == std::errc::no_such_file_or_directory) return "no such directory";
+  return error.message();
+}
+
 // Another import holds the write lock for one transaction at a time, so a
 // writer waits for its turn as long as the other runs.
 int WaitForTurn(void* /*unused*/, int attempt) {
@@ -172,7 +179,8 @@ Database OpenStore(const std::string& path, Access access, std::string_view olde
     // instead, a store whose umask lets its group write it (the service's
     // 0007) lets members of the group read it while imports go on. "x": an
     // import that made the store meanwhile keeps it as it is.
-    host::MakeEmptyFileIfMissing(path);
+    const std::error_code error = host::MakeEmptyFileIfMissing(path);
+    if (error) throw base::Failure{path, CannotMakeReason(error)};
   }
   Database db = Connect(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
   // WAL lets readers go on while an import writes; NORMAL loses nothing

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "history/store/rollup.h"
 #include "history/store/schema.h"
@@ -51,6 +52,27 @@ TEST(OpenStore, ReadingWhereNoStoreIsFailsAndMakesNone) {
   const TempDir dir;
   EXPECT_THROW(OpenStore(dir.Path("none.sqlite"), Access::kRead), base::Failure);
   EXPECT_FALSE(std::filesystem::exists(dir.Path("none.sqlite")));
+}
+
+TEST(OpenStore, SaysWhyANewStoreCannotBeMade) {
+  const TempDir dir;
+  std::ofstream(dir.Path("file")) << "x";
+  const struct {
+    std::string path;
+    std::string reason;
+  } cases[] = {
+      {dir.Path("none/history.sqlite"), "no such directory"},
+      {dir.Path("file/history.sqlite"), "Not a directory"},
+  };
+  for (const auto& c : cases) {
+    try {
+      OpenStore(c.path, Access::kWrite);
+      ADD_FAILURE() << c.path;
+    } catch (const base::Failure& failure) {
+      EXPECT_EQ(failure.path, c.path);
+      EXPECT_EQ(failure.reason, c.reason);
+    }
+  }
 }
 
 // Writes a SQLite file with `sql` through a plain connection.
