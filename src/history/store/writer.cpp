@@ -140,11 +140,11 @@ std::int64_t DeleteBefore(const Database& db, std::int64_t cutoff, std::int64_t 
 void RetainAsTheImportGoes(const Database& db, Import& import, const StoredSpot& spot) {
   import.retainFrom = Floor(spot.time, kDay) + kDay;
   const std::int64_t cutoff = CutoffOf(spot.time, import.keepDays);
-  if (cutoff / 60 <= import.prunedBefore) return;
   import.pending.pruned += DeleteBefore(db, cutoff, import.keepDays, &import);
-  // Rolled back with the transaction, if it is: its spots and keys are then
-  // back as they were, and a spot before the cutoff is still found in one.
-  import.prunedBefore = cutoff / 60;
+  // Where the transaction is rolled back, the spots it deleted are kept
+  // spots again and the keys it kept are gone: a spot before the cutoff is
+  // found among the one or the other all the same.
+  import.prunedBefore = std::max(import.prunedBefore, cutoff / 60);
   // The ids of the deleted days' comments are gone with them.
   ForgetComments(import.ids);
 }
@@ -187,6 +187,9 @@ Import BeginImport(const Database& db, std::int32_t planVersion, std::int64_t no
 void Abandon(const Database& db, Import& import) {
   if (import.pending.open) Rollback(db);
   Forget(import.ids);
+  // What retention deleted in the transaction is back: it goes along again
+  // with the next spot.
+  import.retainFrom = std::numeric_limits<std::int64_t>::min();
   import.pending = Pending{};
 }
 

@@ -325,6 +325,28 @@ TEST(Retention, GoesAlongAsEachNewDayBegins) {
   EXPECT_EQ(Count(store.db, "SELECT count(*) FROM kept_spot"), 3);
 }
 
+// A transaction abandoned after retention went along in it brings the
+// deleted day back; retention goes along again with the next spot.
+TEST(Retention, GoesAlongAgainAfterAnAbandonedTransaction) {
+  StoreFixture store;
+  Import import = BeginImport(store.db, 1, kDay0);
+  import.keepDays = 1;
+  constexpr std::int64_t kDay = 86400;
+  testing::SpotBatch first = MakeBatch("/a", {MakeSpot(kDay0 + 60, 14025.0, "K1A", "DL1XYZ")});
+  testing::Commit(store.db, import, first);
+  const StoredSpot newer = MakeSpot(kDay0 + 2 * kDay + 60, 14025.0, "K2A", "DL1XYZ");
+  Batch batch = MakeBatch("/b", {}).batch;
+  AddSpot(store.db, import, batch, newer);
+  Abandon(store.db, import);
+  EXPECT_EQ(Count(store.db, "SELECT count(*) FROM kept_spot"), 1);
+  AddSpot(store.db, import, batch, newer);
+  Commit(store.db, import, batch);
+  EXPECT_EQ(Count(store.db, "SELECT count(*) FROM spot WHERE dx = 'K1A'"), 0);
+  EXPECT_EQ(Count(store.db, "SELECT count(*) FROM spot WHERE dx = 'K2A'"), 1);
+  EXPECT_EQ(import.totals.pruned, 1);
+  EXPECT_EQ(import.totals.spotsAdded, 2);
+}
+
 // A later source's repeat of a pruned spot is a duplicate while that spot
 // is no more than twice the kept days older than the newest spot before it,
 // and is counted again where it is older: the import remembers the keys of
