@@ -6,8 +6,8 @@
 // connection's own (temp.pruned_minute, in SQLite's temporary file, gone
 // with the connection), a row a minute: the minute's keys in key order, each
 // written as its difference from the one before in a few bytes (some 7 a
-// key where a row a key took some 20), so the set takes a sixth of the room
-// its spots took as kept spots. Its rows go with the transaction in hand.
+// key where a row a key took some 20), a sixth of the room its spots took
+// as kept spots. Its rows go with the transaction in hand.
 
 #include <cstdint>
 #include <limits>

@@ -102,19 +102,23 @@ void Open(const Database& db, Import& import, const Batch& batch) {
   import.pending.source = NoteSource(db, import, batch);
 }
 
+// The days of once-keys an import remembers before the kept window, for
+// each day kept (ApplyRetention).
+constexpr std::int64_t kRememberedPerKeptDay = 2;
+
 // The first second of the kept window whose last day is `newest`'s.
 std::int64_t CutoffOf(std::int64_t newest, std::int64_t keepDays) { return Floor(newest, kDay) - keepDays * kDay; }
 
 // Deletes the spots before `cutoff` and their days' comments within the
 // transaction in hand; with `during`, the import remembers the once-keys of
-// the `keepDays` days before it and forgets older ones. Returns the spots
+// the days before it and forgets older ones. Returns the spots
 // deleted.
 std::int64_t DeleteBefore(const Database& db, std::int64_t cutoff, std::int64_t keepDays, Import* during) {
   if (during != nullptr) {
     // The table is made even where nothing is deleted yet: the spots of a
     // later source before the cutoff are looked for in it from now on.
     MakePrunedKeys(db);
-    const std::int64_t rememberFrom = (cutoff - keepDays * kDay) / 60;
+    const std::int64_t rememberFrom = (cutoff - kRememberedPerKeptDay * keepDays * kDay) / 60;
     ForgetPrunedKeys(db, during->pruned, rememberFrom);
     KeepPrunedKeys(db, during->pruned, rememberFrom, cutoff / 60);
   }

@@ -139,12 +139,13 @@ inline constexpr std::int64_t kDefaultRetentionDays = 31;
 // that end with the newest spot's day; the counts stay. Returns the spots
 // deleted. With `during`, the import in hand remembers the once-keys of the
 // spots deleted for the rest of its run (Import::prunedBefore), those of
-// the `keepDays` days before the window: a later source's repeat of a spot
-// is a duplicate as long as the spot is no more than twice the kept days
-// older than the newest spot imported before it, and is counted again where
-// it is older. So however long the backlog, the keys take some sixth of
-// the kept spots' room at most: as many days of them, some 7 bytes a key
-// against a kept spot's 40.
+// the 2 x `keepDays` days before the window: a later source's repeat of a
+// spot is a duplicate as long as the spot is no more than three times the
+// kept days older than the newest spot imported before it (so two copies of
+// a backlog of 3 x `keepDays` + 1 days, one after the other, count as one),
+// and is counted again where it is older. So however long the backlog, the
+// keys take at most about a third of the kept spots' room: twice as many
+// days of them, some 7 bytes a key against a kept spot's 40.
 std::int64_t ApplyRetention(const Database& db, std::int64_t keepDays, Import* during = nullptr);
 
 // Forgets the once-keys that retention deleted during `import` of minutes

@@ -348,16 +348,16 @@ TEST(Retention, GoesAlongAgainAfterAnAbandonedTransaction) {
 }
 
 // A later source's repeat of a pruned spot is a duplicate while that spot
-// is no more than twice the kept days older than the newest spot before it,
-// and is counted again where it is older: the import remembers the keys of
-// as many days before the window as the window holds.
-TEST(Retention, RemembersAsManyDaysBeforeTheWindowAsItKeeps) {
+// is no more than three times the kept days older than the newest spot
+// before it, and is counted again where it is older: the import remembers
+// the keys of twice as many days before the window as the window holds.
+TEST(Retention, RemembersTwiceTheKeptDaysBeforeTheWindow) {
   struct Case {
     std::int64_t keepDays;
     std::int64_t daysOlder;
     bool duplicate;
   };
-  const Case cases[] = {{1, 2, true}, {1, 3, false}, {2, 4, true}, {2, 5, false}, {3, 6, true}, {3, 7, false}};
+  const Case cases[] = {{1, 3, true}, {1, 4, false}, {2, 6, true}, {2, 7, false}, {3, 9, true}, {3, 10, false}};
   constexpr std::int64_t kDay = 86400;
   for (const Case& c : cases) {
     SCOPED_TRACE("kept " + std::to_string(c.keepDays) + ", " + std::to_string(c.daysOlder) + " days older");
