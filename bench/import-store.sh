@@ -16,7 +16,8 @@
 # day, counts a day, and a backlog of BACKLOG days (10 by default) kept
 # KEEP days (3) imported in one go against the same days imported one at a
 # time, with the most disk the one-go import took on its way (the store, its WAL
-# and SQLite's temporary files). Ratios last.
+# and SQLite's temporary files, and each of them at that instant). Ratios last.
+# BACKLOG_ONLY=1 runs the backlog alone.
 #
 #   bench/import-store.sh [DAYS]      (after cmake --workflow --preset release)
 set -euo pipefail
@@ -29,9 +30,12 @@ realday=${REALDATA:-../shared/realdata}/dxspider
 for tool in dxtally make_sample_history; do
   [ -x "$build/$tool" ] || { echo "no $build/$tool: build the release preset first" >&2; exit 2; }
 done
+only_backlog=${BACKLOG_ONLY:-}
 command -v sqlite3 >/dev/null || { echo "no sqlite3 shell (apt-get install sqlite3)" >&2; exit 2; }
-command -v node >/dev/null || { echo "no node (apt-get install nodejs npm)" >&2; exit 2; }
-command -v taskset >/dev/null || { echo "no taskset (apt-get install util-linux)" >&2; exit 2; }
+if [ -z "$only_backlog" ]; then
+  command -v node >/dev/null || { echo "no node (apt-get install nodejs npm)" >&2; exit 2; }
+  command -v taskset >/dev/null || { echo "no taskset (apt-get install util-linux)" >&2; exit 2; }
+fi
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 # One core for every peer: the last by default, BENCH_CPU=N to choose.
@@ -40,7 +44,7 @@ seconds() { date +%s.%N; }
 median() { printf '%s\n' "$@" | sort -g | sed -n 2p; }
 
 modules=${DUCKDB_MODULES:-}
-if [ -z "$modules" ]; then
+if [ -z "$modules" ] && [ -z "$only_backlog" ]; then
   echo "== installing @duckdb/node-api into the scratch directory"
   (cd "$scratch" && npm install --no-audit --no-fund --silent @duckdb/node-api > /dev/null)
   modules=$scratch/node_modules
@@ -67,6 +71,7 @@ CREATE UNIQUE INDEX spot_node_record ON spot_row (source, position) WHERE format
 # Both loads write as the store does: WAL, synchronous NORMAL.
 like_store="PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;"
 
+if [ -z "$only_backlog" ]; then
 echo "== generating $days days"
 "$build/make_sample_history" --days "$days" --dir "$scratch/history" > /dev/null
 du -sh "$scratch/history/spots"
@@ -140,20 +145,28 @@ if compgen -G "$realday/*.dat" > /dev/null; then
   real_spot=$(printf '%.1f' "$(per_spot "$scratch/real.sqlite")")
   real_memory=$(cat "$scratch/time")
 fi
+fi
 
 echo "== a backlog of $backlog days kept $keep days: in one go, then one day at a time"
 "$build/make_sample_history" --days "$backlog" --dir "$scratch/backlog" > /dev/null
 mapfile -t dayfiles < <(find "$scratch/backlog/spots" -type f | sort)
 # The disk the import holds: the store, its WAL and the temporary files
 # SQLite made for it (unlinked, so counted through the process's open files).
+# Printed as the total, then the store, its WAL and the rest (-shm and the
+# temporary files).
 held() {
-  local pid=$1 fd target total=0
+  local pid=$1 fd target size store=0 wal=0 rest=0
   for fd in /proc/"$pid"/fd/*; do
     target=$(readlink "$fd" 2>/dev/null) || continue
     case $target in "$scratch"/backlog/*) continue ;; /*) ;; *) continue ;; esac
-    total=$((total + $(stat -L -c %s "$fd" 2>/dev/null || echo 0)))
+    size=$(stat -L -c %s "$fd" 2>/dev/null || echo 0)
+    case $target in
+      "$scratch/go.sqlite") store=$((store + size)) ;;
+      "$scratch/go.sqlite-wal") wal=$((wal + size)) ;;
+      *) rest=$((rest + size)) ;;
+    esac
   done
-  echo "$total"
+  echo "$((store + wal + rest)) $store $wal $rest"
 }
 watch_disk() {
   local timer=$1 most=0 now pid
@@ -162,13 +175,13 @@ watch_disk() {
     if [ -n "$pid" ]; then
       now=$(held "$pid")
     else
-      now=$( (stat -c %s "$scratch"/go.sqlite* 2>/dev/null || echo 0) | paste -sd+ | bc)
+      now="$( (stat -c %s "$scratch"/go.sqlite* 2>/dev/null || echo 0) | paste -sd+ | bc) 0 0 0"
     fi
-    [ "$now" -gt "$most" ] && most=$now && echo "$most" > "$scratch/most"
+    [ "${now%% *}" -gt "$most" ] && most=${now%% *} && echo "$now" > "$scratch/most"
     sleep 0.05
   done
 }
-rm -f "$scratch/stop" && echo 0 > "$scratch/most"
+rm -f "$scratch/stop" && echo "0 0 0 0" > "$scratch/most"
 /usr/bin/time -o "$scratch/time" -f "%M" "$build/dxtally" import --keep "$keep" --store "$scratch/go.sqlite" \
   "$scratch/backlog/spots" > /dev/null &
 timer=$!
@@ -182,15 +195,16 @@ for file in "${dayfiles[@]}"; do
 done
 go_size=$(stat -c %s "$scratch/go.sqlite")
 each_size=$(stat -c %s "$scratch/each.sqlite")
-most_disk=$(cat "$scratch/most")
+read -r most_disk most_store most_wal most_rest < "$scratch/most"
 same=$(for db in go each; do
   sqlite3 "$scratch/$db.sqlite" "SELECT sum(spots), count(*) FROM day_dx_class_counts"
 done | uniq | wc -l)
 [ "$same" = 1 ] || { echo "the backlog's counts differ between one go and one day at a time" >&2; exit 1; }
 
 mib() { echo "$1 / 1048576" | bc -l; }
-m_ours=$(median "${ours[@]}") m_old=$(median "${old[@]}") m_new=$(median "${new[@]}") m_duck=$(median "${duck[@]}")
 echo
+if [ -z "$only_backlog" ]; then
+m_ours=$(median "${ours[@]}") m_old=$(median "${old[@]}") m_new=$(median "${new[@]}") m_duck=$(median "${duck[@]}")
 echo "runs (s): dxtally ${ours[*]}; sqlite3 1.2.0 table ${old[*]}; sqlite3 kept_spot ${new[*]}; DuckDB ${duck[*]}"
 printf 'dxtally import             %7.2f s  %9.0f spots/s  (%s spots, peak memory %s KiB)\n' \
   "$m_ours" "$(echo "$spots / $m_ours" | bc -l)" "$spots" "$memory"
@@ -201,17 +215,22 @@ printf 'import again               %7.2f s\n' "$again"
 printf 'store                      %7.1f MiB: counts %.2f MiB a day, calls %.0f bytes each (%s)\n' \
   "$(mib "$(stat -c %s "$scratch/run.sqlite")")" "$(mib "$counts_bytes / $days")" \
   "$(echo "$calls_bytes / $ncalls" | bc -l)" "$ncalls"
+fi
 printf 'backlog                    one go %.1f MiB, one day at a time %.1f MiB, most on disk on the way %.1f MiB\n' \
   "$(mib "$go_size")" "$(mib "$each_size")" "$(mib "$most_disk")"
+printf '                           then the store %.1f MiB, its WAL %.1f MiB, -shm and temporary files %.1f MiB\n' \
+  "$(mib "$most_store")" "$(mib "$most_wal")" "$(mib "$most_rest")"
 printf 'memory                     backlog import %s KiB, real day import %s KiB\n' "$backlog_memory" \
   "${real_memory:-absent}"
 echo
 echo "== ratios"
+if [ -z "$only_backlog" ]; then
 printf 'import / sqlite3 .import into 1.2.0 spot table  %5.2fx  (at least 2)\n' "$(echo "$m_old / $m_ours" | bc -l)"
 printf 'import / sqlite3 .import into kept_spot         %5.2fx  (at least 1.2)\n' "$(echo "$m_new / $m_ours" | bc -l)"
 printf 'import / DuckDB one thread                      %5.2fx  (at least 0.7)\n' "$(echo "$m_duck / $m_ours" | bc -l)"
 printf 'bytes a kept spot, generated days               %5.1f   (at most 45)\n' "$generated_spot"
 printf 'bytes a kept spot, real DXSpider day            %5s\n' "$real_spot"
 printf 'counts a day, MiB                               %5.2f   (at most 2)\n' "$(mib "$counts_bytes / $days")"
+fi
 printf 'backlog one go / one day at a time              %5.2fx  (at most 1.1)\n' "$(echo "$go_size / $each_size" | bc -l)"
 printf 'most disk on the way / final store              %5.2fx  (at most 1.5)\n' "$(echo "$most_disk / $go_size" | bc -l)"

@@ -27,24 +27,29 @@ using testing::SpotFile;
 using testing::TempDir;
 
 // Imports `files` into the store at `path` to their end, as one import, in
-// transactions of `batch` spots.
+// transactions of `batch` spots; with `keepDays`, retention goes along as
+// the import command's does.
 void ImportAll(const std::string& path, const std::vector<std::string>& files,
-               std::size_t batch = commands::kFileBatchSpots) {
+               std::size_t batch = commands::kFileBatchSpots, std::int64_t keepDays = 0) {
   const store::Database db = store::OpenStore(path, store::Access::kWrite);
   store::Import import = store::BeginImport(db, 1, kDay0);
+  import.keepDays = keepDays;
   for (const std::string& file : files) {
     commands::ImportSource(db, import, {file, std::nullopt, kDay0 + std::int64_t{30} * 86400, kNoTime, batch},
                            testing::ClassifyByBuiltInPlans());
+    if (keepDays > 0) store::ApplyRetention(db, keepDays, &import);
   }
+  if (keepDays > 0) store::ApplyRetention(db, keepDays);
   store::FinishImport(db, import, kDay0 + 1);
 }
 
 // Runs ImportAll in a child process; returns its process id.
-pid_t ImportInChild(const std::string& path, const std::vector<std::string>& files, std::size_t batch) {
+pid_t ImportInChild(const std::string& path, const std::vector<std::string>& files, std::size_t batch,
+                    std::int64_t keepDays = 0) {
   const pid_t child = fork();
   if (child == 0) {
     try {
-      ImportAll(path, files, batch);
+      ImportAll(path, files, batch, keepDays);
     } catch (const std::exception& error) {
       std::fprintf(stderr, "import in a child: %s\n", error.what());
       _exit(1);
@@ -130,6 +135,38 @@ TEST(StoreSafety, AnImportKilledAtManyInstantsThenRunToTheEndCountsAsOneCleanImp
   const store::Database db = store::OpenStore(killed, store::Access::kRead);
   EXPECT_EQ(store::QueryInteger(db, "SELECT count(*) FROM spot"), 37000);
   EXPECT_EQ(store::QueryInteger(db, "SELECT sum(spots) FROM hour_counts"), 37000);
+}
+
+// The same with retention going along: the days it deletes within a
+// transaction come back with the transaction when a kill ends it. The two
+// files' shared spots lie within the day kept, as the import's first
+// source leaves it.
+TEST(StoreSafety, AnImportKilledWhileRetentionGoesAlongCountsAsOneCleanImport) {
+  const TempDir dir;
+  dir.Write("a.dat", SpotFile(30000));         // five days and a fifth, four spots a minute
+  dir.Write("b.dat", SpotFile(12000, 25000));  // from within a.dat's last day on
+  const std::vector<std::string> files = {dir.Path("a.dat"), dir.Path("b.dat")};
+  constexpr std::size_t kBatch = 2000;
+  constexpr std::int64_t kKeep = 1;
+  ImportAll(dir.Path("clean.sqlite"), files, kBatch, kKeep);
+
+  const std::string killed = dir.Path("killed.sqlite");
+  int interrupted = 0;
+  for (int instant = 0; instant < 40; ++instant) {
+    const pid_t child = ImportInChild(killed, files, kBatch, kKeep);
+    ASSERT_GT(child, 0);
+    std::this_thread::sleep_for(std::chrono::microseconds(500 + instant * 1500));
+    kill(child, SIGKILL);
+    const int status = Wait(child);
+    if (WIFSIGNALED(status)) ++interrupted;
+  }
+  EXPECT_GT(interrupted, 10) << "too few imports were stopped midway to show anything";
+  ASSERT_EQ(Wait(ImportInChild(killed, files, kBatch, kKeep)), 0);
+  EXPECT_EQ(FirstDifference(Contents(killed), Contents(dir.Path("clean.sqlite"))), "");
+  const store::Database db = store::OpenStore(killed, store::Access::kRead);
+  EXPECT_EQ(store::QueryInteger(db, "SELECT sum(spots) FROM hour_counts"), 37000);
+  // Days 5 and 6 are kept, and none before them.
+  EXPECT_EQ(store::QueryInteger(db, "SELECT min(time) FROM spot"), kDay0 + std::int64_t{5} * 86400);
 }
 
 TEST(StoreSafety, TwoImportsAtOnceTakeTurnsAndCountEachSpotOnce) {

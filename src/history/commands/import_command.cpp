@@ -137,6 +137,7 @@ int Import(const Options& options) {
              " of the 2026 plan\n";
   }
   store::Import import = store::BeginImport(db, version, now);
+  import.keepDays = options.keepDays;
   cty::CtyTable ctyTable;
   const std::int64_t pathsBegun =
       BeginPaths(db, import, options.cty.value_or(kDefaultCtyPath), ctyTable, reclassified > 0);
@@ -154,9 +155,11 @@ int Import(const Options& options) {
           db, import, {source.path, source.format, now, sources.date, kFileBatchSpots, options.keepDays}, classify);
       ++files;
       if (report.start == store::Start::kUnchanged) ++unchanged;
-      // As the import goes, so that a backlog of many days never holds more
-      // than the window and a day on the way. The once-keys it deletes are
-      // kept only for the sources still to come, which may repeat them.
+      // As the import goes (AddSpot as each new day begins, here for the
+      // spots of a source older than the newest before it), so that a
+      // backlog of many days never holds more than the window and a day on
+      // the way. The once-keys it deletes are remembered for the sources
+      // still to come, which may repeat them.
       const bool more = &source != &given.back();
       pruned += store::ApplyRetention(db, options.keepDays, more ? &import : nullptr);
       NoteStart(report, notes);
@@ -171,7 +174,7 @@ int Import(const Options& options) {
       failures.push_back(error);
     }
   }
-  pruned += store::ApplyRetention(db, options.keepDays);
+  pruned += store::ApplyRetention(db, options.keepDays) + import.totals.pruned;
   store::RollUpMonths(db);
   store::GiveBackFreePages(db);
   if (pruned > 0) {

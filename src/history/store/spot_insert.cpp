@@ -110,19 +110,7 @@ void BindKept(const Database& db, sqlite3_stmt* s, Import& import, const StoredS
 bool WasPruned(const Database& db, Import& import, const StoredSpot& spot, const SpotIds& ids) {
   const std::int64_t minute = Floor(spot.time, 60) / 60;
   if (minute >= import.prunedBefore) return false;
-  if (!import.findPruned) {
-    import.findPruned = Prepare(db,
-                                "SELECT 1 FROM temp.pruned_once WHERE minute = ?1 AND once_spotter = ?2 AND dx = ?3 "
-                                "AND frequency = ?4");
-  }
-  sqlite3_stmt* s = import.findPruned.get();
-  Bind(db, s, 1, minute);
-  Bind(db, s, 2, ids.onceSpotter);
-  Bind(db, s, 3, ids.dx);
-  Bind(db, s, 4, Frequency(spot));
-  const bool found = Step(db, s);
-  if (found) sqlite3_reset(s);
-  return found;
+  return HoldsPrunedKey(db, import.pruned, minute, {ids.onceSpotter, ids.dx, Frequency(spot)});
 }
 
 }  // namespace

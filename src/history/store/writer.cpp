@@ -96,8 +96,61 @@ void Open(const Database& db, Import& import, const Batch& batch) {
   // Retention, here or in another import, may have deleted the comments of
   // a day since the last transaction: their ids are looked up again.
   ForgetComments(import.ids);
+  // And a rolled-back transaction may have kept pruned keys that are gone.
+  import.pruned.minute = PrunedLookup::kNoMinute;
   import.pending.open = true;
   import.pending.source = NoteSource(db, import, batch);
+}
+
+// The days of once-keys an import remembers before the kept window, for
+// each day kept (ApplyRetention).
+constexpr std::int64_t kRememberedPerKeptDay = 2;
+
+// The first second of the kept window whose last day is `newest`'s.
+std::int64_t CutoffOf(std::int64_t newest, std::int64_t keepDays) { return Floor(newest, kDay) - keepDays * kDay; }
+
+// Deletes the spots before `cutoff` and their days' comments within the
+// transaction in hand; with `during`, the import remembers the once-keys of
+// the days before it and forgets older ones. Returns the spots
+// deleted.
+std::int64_t DeleteBefore(const Database& db, std::int64_t cutoff, std::int64_t keepDays, Import* during) {
+  if (during != nullptr) {
+    // The table is made even where nothing is deleted yet: the spots of a
+    // later source before the cutoff are looked for in it from now on.
+    MakePrunedKeys(db);
+    const std::int64_t rememberFrom = (cutoff - kRememberedPerKeptDay * keepDays * kDay) / 60;
+    ForgetPrunedKeys(db, during->pruned, rememberFrom);
+    KeepPrunedKeys(db, during->pruned, rememberFrom, cutoff / 60);
+  }
+  std::int64_t deleted = 0;
+  const Statement timed = Prepare(db, "DELETE FROM kept_spot WHERE minute < ?1");
+  Bind(db, timed.get(), 1, cutoff / 60);
+  Step(db, timed.get());
+  deleted += sqlite3_changes(db.handle.get());
+  // The comments of the days deleted, by the index on (day, bytes).
+  const Statement comments = Prepare(db, "DELETE FROM comment WHERE day < ?1");
+  Bind(db, comments.get(), 1, cutoff / kDay);
+  Step(db, comments.get());
+  const Statement node = Prepare(db, "DELETE FROM node_spot WHERE time < ?1");
+  Bind(db, node.get(), 1, cutoff);
+  Step(db, node.get());
+  deleted += sqlite3_changes(db.handle.get());
+  return deleted;
+}
+
+// Retention from `spot`'s time, the newest so far, within the transaction in
+// hand: a backlog's store holds the kept days and the one coming in, not the
+// days of a whole source on top of them.
+void RetainAsTheImportGoes(const Database& db, Import& import, const StoredSpot& spot) {
+  import.retainFrom = Floor(spot.time, kDay) + kDay;
+  const std::int64_t cutoff = CutoffOf(spot.time, import.keepDays);
+  import.pending.pruned += DeleteBefore(db, cutoff, import.keepDays, &import);
+  // Where the transaction is rolled back, the spots it deleted are kept
+  // spots again and the keys it kept are gone: a spot before the cutoff is
+  // found among the one or the other all the same.
+  import.prunedBefore = std::max(import.prunedBefore, cutoff / 60);
+  // The ids of the deleted days' comments are gone with them.
+  ForgetComments(import.ids);
 }
 
 }  // namespace
@@ -138,12 +191,16 @@ Import BeginImport(const Database& db, std::int32_t planVersion, std::int64_t no
 void Abandon(const Database& db, Import& import) {
   if (import.pending.open) Rollback(db);
   Forget(import.ids);
+  // What retention deleted in the transaction is back: it goes along again
+  // with the next spot.
+  import.retainFrom = std::numeric_limits<std::int64_t>::min();
   import.pending = Pending{};
 }
 
 void AddSpot(const Database& db, Import& import, const Batch& batch, const StoredSpot& spot) {
   try {
     Open(db, import, batch);
+    if (import.keepDays > 0 && spot.time >= import.retainFrom) RetainAsTheImportGoes(db, import, spot);
     InsertSpot(db, import, spot);
   } catch (...) {
     Abandon(db, import);
@@ -164,6 +221,7 @@ void Commit(const Database& db, Import& import, Batch& batch) {
     WritePathCounts(db, import.paths, pending.added > 0);
     delta.spotsAdded = pending.added;
     delta.duplicates = pending.duplicates;
+    delta.pruned = pending.pruned;
     delta.files = batch.firstOfFile ? 1 : 0;
     delta.linesRead = batch.linesRead;
     delta.rejected = batch.rejected;
@@ -194,6 +252,7 @@ void Commit(const Database& db, Import& import, Batch& batch) {
   import.totals.duplicates += delta.duplicates;
   import.totals.rejected += delta.rejected;
   import.totals.skipped += delta.skipped;
+  import.totals.pruned += delta.pruned;
   batch.linesRead = batch.rejected = batch.skipped = 0;
   batch.firstOfFile = false;
 }
@@ -204,48 +263,24 @@ std::int64_t ApplyRetention(const Database& db, std::int64_t keepDays, Import* d
   const std::int64_t newestNode = QueryInteger(db, "SELECT coalesce(max(time), 0) FROM node_spot");
   const std::int64_t newest = std::max(newestTimed, newestNode);
   if (newest == 0) return 0;
-  const std::int64_t cutoff = Floor(newest, kDay) - keepDays * kDay;
+  const std::int64_t cutoff = CutoffOf(newest, keepDays);
   Execute(db, "BEGIN IMMEDIATE");
   std::int64_t deleted = 0;
   try {
-    // The table is made even where nothing is deleted yet: the spots of a
-    // later source before the cutoff are looked for in it from now on.
-    if (during != nullptr) {
-      Execute(db,
-              "CREATE TEMP TABLE IF NOT EXISTS pruned_once (minute INTEGER, once_spotter INTEGER, dx INTEGER, "
-              "frequency INTEGER, PRIMARY KEY (minute, once_spotter, dx, frequency)) WITHOUT ROWID");
-      const Statement keep = Prepare(db,
-                                     "INSERT OR IGNORE INTO temp.pruned_once "
-                                     "SELECT minute, once_spotter, dx, frequency FROM kept_spot WHERE minute < ?1");
-      Bind(db, keep.get(), 1, cutoff / 60);
-      Step(db, keep.get());
-    }
-    const Statement timed = Prepare(db, "DELETE FROM kept_spot WHERE minute < ?1");
-    Bind(db, timed.get(), 1, cutoff / 60);
-    Step(db, timed.get());
-    deleted += sqlite3_changes(db.handle.get());
-    // The comments of the days deleted, by the index on (day, bytes).
-    const Statement comments = Prepare(db, "DELETE FROM comment WHERE day < ?1");
-    Bind(db, comments.get(), 1, cutoff / kDay);
-    Step(db, comments.get());
-    const Statement node = Prepare(db, "DELETE FROM node_spot WHERE time < ?1");
-    Bind(db, node.get(), 1, cutoff);
-    Step(db, node.get());
-    deleted += sqlite3_changes(db.handle.get());
+    deleted = DeleteBefore(db, cutoff, keepDays, during);
     Execute(db, "COMMIT");
   } catch (...) {
     Rollback(db);
+    if (during != nullptr) during->pruned.minute = PrunedLookup::kNoMinute;
     throw;
   }
   if (during != nullptr) during->prunedBefore = std::max(during->prunedBefore, cutoff / 60);
   return deleted;
 }
 
-void ForgetPrunedBefore(const Database& db, const Import& import, std::int64_t minute) {
+void ForgetPrunedBefore(const Database& db, Import& import, std::int64_t minute) {
   if (import.prunedBefore == std::numeric_limits<std::int64_t>::min()) return;  // no table yet
-  const Statement forget = Prepare(db, "DELETE FROM temp.pruned_once WHERE minute < ?1");
-  Bind(db, forget.get(), 1, minute);
-  Step(db, forget.get());
+  ForgetPrunedKeys(db, import.pruned, minute);
 }
 
 void GiveBackFreePages(const Database& db) {

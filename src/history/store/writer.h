@@ -19,6 +19,7 @@
 #include "history/store/count_map.h"
 #include "history/store/database.h"
 #include "history/store/path_counts.h"
+#include "history/store/pruned_keys.h"
 #include "history/store/source_state.h"
 
 namespace dxtally::history::store {
@@ -47,6 +48,8 @@ struct ImportTotals {
   std::int64_t duplicates = 0;
   std::int64_t rejected = 0;
   std::int64_t skipped = 0;
+  // Kept spots that retention deleted as the import went (AddSpot).
+  std::int64_t pruned = 0;
 };
 
 // A part of a source read since the last commit: what its lines gave (the
@@ -76,6 +79,7 @@ struct Pending {
   std::int64_t source = 0;
   std::int64_t added = 0;
   std::int64_t duplicates = 0;
+  std::int64_t pruned = 0;
   CountMap hours;
   CountMap spotters;
   CountMap dxCalls;
@@ -85,14 +89,20 @@ struct Pending {
 
 struct Import {
   std::int64_t id = 0;
+  // The days of spots the store keeps: with a number, AddSpot applies
+  // retention as the import goes, each time a spot's day is newer than any
+  // before it (0: only where the import calls ApplyRetention).
+  std::int64_t keepDays = 0;
+  // Retention goes along again for a spot from this time on: the start of
+  // the day after that of the newest spot it went along for.
+  std::int64_t retainFrom = std::numeric_limits<std::int64_t>::min();
   // Retention as the import goes deletes the kept spots of the days before
-  // the window; their once-keys stay known to the import (pruned_once, a
-  // table of the connection's own that goes with it), so that another source
-  // that repeats one of them adds nothing and counts it as a duplicate, as
-  // when the spot was still kept. Spots of minutes before this are looked
-  // for there.
+  // the window; their once-keys stay known to the import (pruned_keys.h),
+  // so that another source that repeats one of them adds nothing and counts
+  // it as a duplicate, as when the spot was still kept. Spots of minutes
+  // before this are looked for there.
   std::int64_t prunedBefore = std::numeric_limits<std::int64_t>::min();
-  Statement findPruned;
+  PrunedLookup pruned;
   std::int32_t planVersion = 0;
   ImportTotals totals;
   IdCache ids;
@@ -127,14 +137,21 @@ inline constexpr std::int64_t kDefaultRetentionDays = 31;
 
 // Retention: deletes the spots of the UTC days before the `keepDays` days
 // that end with the newest spot's day; the counts stay. Returns the spots
-// deleted. With `during`, the import in hand keeps the once-keys of the
-// spots deleted for the rest of its run (Import::prunedBefore).
+// deleted. With `during`, the import in hand remembers the once-keys of the
+// spots deleted for the rest of its run (Import::prunedBefore), those of
+// the 2 x `keepDays` days before the window: a later source's repeat of a
+// spot is a duplicate as long as the spot is no more than three times the
+// kept days older than the newest spot imported before it (so two copies of
+// a backlog of 3 x `keepDays` + 1 days, one after the other, count as one),
+// and is counted again where it is older. So however long the backlog, the
+// keys take at most about a third of the kept spots' room: twice as many
+// days of them, some 7 bytes a key against a kept spot's 40.
 std::int64_t ApplyRetention(const Database& db, std::int64_t keepDays, Import* during = nullptr);
 
 // Forgets the once-keys that retention deleted during `import` of minutes
 // before `minute`, so that an import that reads a live feed for months keeps
 // a bounded set of them: a repeat of a spot that old is counted again.
-void ForgetPrunedBefore(const Database& db, const Import& import, std::int64_t minute);
+void ForgetPrunedBefore(const Database& db, Import& import, std::int64_t minute);
 
 // Gives the pages that retention freed back to the file system, in a store
 // made with room to do so (auto_vacuum incremental); others keep them for

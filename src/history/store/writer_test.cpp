@@ -277,18 +277,104 @@ TEST(Retention, PrunedOnceKeysAreLookedForUntilForgotten) {
   constexpr std::int64_t kDay = 86400;
   const std::vector<StoredSpot> spots = {MakeSpot(kDay0 + 60, 14025.0, "K1A", "DL1XYZ"),
                                          MakeSpot(kDay0 + kDay + 60, 14025.0, "K2A", "DL1XYZ"),
-                                         MakeSpot(kDay0 + 3 * kDay, 14025.0, "K3A", "DL1XYZ")};
+                                         MakeSpot(kDay0 + 4 * kDay, 14025.0, "K3A", "DL1XYZ")};
   testing::SpotBatch first = MakeBatch("/a", spots);
   Commit(store.db, import, first);
-  EXPECT_EQ(ApplyRetention(store.db, 1, &import), 2);
-  EXPECT_EQ(Count(store.db, "SELECT count(*) FROM temp.pruned_once"), 2);
+  EXPECT_EQ(ApplyRetention(store.db, 2, &import), 2);
+  EXPECT_EQ(SizeOfPrunedKeys(store.db).keys, 2);
   // Forget the first day's key only: its spot counts again, the second's not.
   ForgetPrunedBefore(store.db, import, (kDay0 + kDay) / 60);
-  EXPECT_EQ(Count(store.db, "SELECT count(*) FROM temp.pruned_once"), 1);
+  EXPECT_EQ(SizeOfPrunedKeys(store.db).keys, 1);
   testing::SpotBatch again = MakeBatch("/b", {spots[0], spots[1]});
   Commit(store.db, import, again);
   EXPECT_EQ(import.totals.spotsAdded, 4);
   EXPECT_EQ(import.totals.duplicates, 1);
+}
+
+// Retention goes along as a source's spots reach a new day: the days before
+// the window leave the transaction in hand before the new day's spots go in,
+// and a repeat of one of their spots, from the same source or a later one,
+// is still a duplicate.
+TEST(Retention, GoesAlongAsEachNewDayBegins) {
+  StoreFixture store;
+  Import import = BeginImport(store.db, 1, kDay0);
+  import.keepDays = 1;
+  constexpr std::int64_t kDay = 86400;
+  StoredSpot old = MakeSpot(kDay0 + 60, 14025.0, "K1A", "DL1XYZ");
+  old.comment = "up 5";
+  Batch batch = MakeBatch("/a", {}).batch;
+  AddSpot(store.db, import, batch, old);
+  AddSpot(store.db, import, batch, MakeSpot(kDay0 + kDay + 60, 14025.0, "K2A", "DL1XYZ"));
+  EXPECT_EQ(Count(store.db, "SELECT count(*) FROM kept_spot"), 2);  // day 0 is in day 1's window
+  AddSpot(store.db, import, batch, MakeSpot(kDay0 + 2 * kDay + 60, 14025.0, "K3A", "DL1XYZ"));
+  EXPECT_EQ(Count(store.db, "SELECT count(*) FROM kept_spot WHERE minute < " + std::to_string((kDay0 + kDay) / 60)), 0);
+  AddSpot(store.db, import, batch, old);
+  // A new spot of the day deleted gets that day's comment again.
+  StoredSpot another = MakeSpot(kDay0 + 120, 14025.0, "K4A", "DL1XYZ");
+  another.comment = "up 5";
+  AddSpot(store.db, import, batch, another);
+  Commit(store.db, import, batch);
+  EXPECT_EQ(Count(store.db, "SELECT count(*) FROM spot WHERE comment = CAST('up 5' AS BLOB)"), 1);
+  EXPECT_EQ(import.totals.spotsAdded, 4);
+  EXPECT_EQ(import.totals.duplicates, 1);
+  EXPECT_EQ(import.totals.pruned, 1);
+  testing::SpotBatch later = MakeBatch("/b", {old});
+  testing::Commit(store.db, import, later);
+  EXPECT_EQ(import.totals.duplicates, 2);
+  EXPECT_EQ(Count(store.db, "SELECT sum(spots) FROM hour_counts"), 4);
+  EXPECT_EQ(Count(store.db, "SELECT count(*) FROM kept_spot"), 3);
+}
+
+// A transaction abandoned after retention went along in it brings the
+// deleted day back; retention goes along again with the next spot.
+TEST(Retention, GoesAlongAgainAfterAnAbandonedTransaction) {
+  StoreFixture store;
+  Import import = BeginImport(store.db, 1, kDay0);
+  import.keepDays = 1;
+  constexpr std::int64_t kDay = 86400;
+  testing::SpotBatch first = MakeBatch("/a", {MakeSpot(kDay0 + 60, 14025.0, "K1A", "DL1XYZ")});
+  testing::Commit(store.db, import, first);
+  const StoredSpot newer = MakeSpot(kDay0 + 2 * kDay + 60, 14025.0, "K2A", "DL1XYZ");
+  Batch batch = MakeBatch("/b", {}).batch;
+  AddSpot(store.db, import, batch, newer);
+  Abandon(store.db, import);
+  EXPECT_EQ(Count(store.db, "SELECT count(*) FROM kept_spot"), 1);
+  AddSpot(store.db, import, batch, newer);
+  Commit(store.db, import, batch);
+  EXPECT_EQ(Count(store.db, "SELECT count(*) FROM spot WHERE dx = 'K1A'"), 0);
+  EXPECT_EQ(Count(store.db, "SELECT count(*) FROM spot WHERE dx = 'K2A'"), 1);
+  EXPECT_EQ(import.totals.pruned, 1);
+  EXPECT_EQ(import.totals.spotsAdded, 2);
+}
+
+// A later source's repeat of a pruned spot is a duplicate while that spot
+// is no more than three times the kept days older than the newest spot
+// before it, and is counted again where it is older: the import remembers
+// the keys of twice as many days before the window as the window holds.
+TEST(Retention, RemembersTwiceTheKeptDaysBeforeTheWindow) {
+  struct Case {
+    std::int64_t keepDays;
+    std::int64_t daysOlder;
+    bool duplicate;
+  };
+  const Case cases[] = {{1, 3, true}, {1, 4, false}, {2, 6, true}, {2, 7, false}, {3, 9, true}, {3, 10, false}};
+  constexpr std::int64_t kDay = 86400;
+  for (const Case& c : cases) {
+    SCOPED_TRACE("kept " + std::to_string(c.keepDays) + ", " + std::to_string(c.daysOlder) + " days older");
+    StoreFixture store;
+    Import import = BeginImport(store.db, 1, kDay0);
+    import.keepDays = c.keepDays;
+    const StoredSpot old = MakeSpot(kDay0 + 600, 14025.0, "K1A", "DL1XYZ");
+    testing::SpotBatch first =
+        MakeBatch("/a", {old, MakeSpot(kDay0 + c.daysOlder * kDay + 60, 14025.0, "K2A", "DL1XYZ")});
+    testing::Commit(store.db, import, first);
+    ApplyRetention(store.db, c.keepDays, &import);
+    EXPECT_EQ(Count(store.db, "SELECT count(*) FROM kept_spot"), 1);
+    testing::SpotBatch again = MakeBatch("/b", {old});
+    testing::Commit(store.db, import, again);
+    EXPECT_EQ(import.totals.duplicates, c.duplicate ? 1 : 0);
+    EXPECT_EQ(Count(store.db, "SELECT sum(spots) FROM hour_counts"), c.duplicate ? 2 : 3);
+  }
 }
 
 }  // namespace
