@@ -4,8 +4,9 @@ namespace dxtally::history::store {
 
 namespace {
 
-// About a day of calls: more would cost memory for few lookups saved.
-constexpr std::size_t kCallsRemembered = 50000;
+// A few busy days of calls (a day of the generated history names some
+// 27,000) in 4 MiB of slots: more would cost memory for few lookups saved.
+constexpr std::size_t kCallsRemembered = 90000;
 // A day of a skimmer's comments are a few thousand; one a spot (FT8's
 // offsets) would be too many to keep.
 constexpr std::size_t kCommentsRemembered = 50000;
@@ -86,9 +87,9 @@ std::int64_t ClassId(const Database& db, IdCache& cache, const plan::PlanIndex& 
   return id;
 }
 
-std::int64_t CallId(const Database& db, IdCache& cache, const std::string& call) {
-  if (const auto found = cache.calls.find(call); found != cache.calls.end()) return found->second;
-  if (cache.calls.size() >= kCallsRemembered) cache.calls.clear();
+std::int64_t CallId(const Database& db, IdCache& cache, std::string_view call) {
+  if (const auto found = FindId(cache.calls, call)) return *found;
+  if (cache.calls.size >= kCallsRemembered) Clear(cache.calls);
   // A look-up first and a plain insert where it finds none: cheaper than an
   // upsert that returns its row, and most calls an import meets are known.
   if (!cache.findCall) cache.findCall = Prepare(db, "SELECT id FROM call WHERE call = ?1");
@@ -105,16 +106,16 @@ std::int64_t CallId(const Database& db, IdCache& cache, const std::string& call)
     Step(db, insert);
     id = sqlite3_last_insert_rowid(db.handle.get());
   }
-  cache.calls.emplace(call, id);
+  AddId(cache.calls, call, id);
   return id;
 }
 
-std::int64_t CommentId(const Database& db, IdCache& cache, std::int64_t day, const std::string& comment) {
-  if (day != cache.commentDay || cache.comments.size() >= kCommentsRemembered) {
-    cache.comments.clear();
+std::int64_t CommentId(const Database& db, IdCache& cache, std::int64_t day, std::string_view comment) {
+  if (day != cache.commentDay || cache.comments.size >= kCommentsRemembered) {
+    Clear(cache.comments);
     cache.commentDay = day;
   }
-  if (const auto found = cache.comments.find(comment); found != cache.comments.end()) return found->second;
+  if (const auto found = FindId(cache.comments, comment)) return *found;
   if (!cache.findComment) cache.findComment = Prepare(db, "SELECT id FROM comment WHERE day = ?1 AND bytes = ?2");
   sqlite3_stmt* find = cache.findComment.get();
   Bind(db, find, 1, day);
@@ -131,20 +132,19 @@ std::int64_t CommentId(const Database& db, IdCache& cache, std::int64_t day, con
     Step(db, insert);
     id = sqlite3_last_insert_rowid(db.handle.get());
   }
-  cache.comments.emplace(comment, id);
+  AddId(cache.comments, comment, id);
   return id;
 }
 
 void ForgetComments(IdCache& cache) {
-  cache.comments.clear();
+  Clear(cache.comments);
   cache.commentDay = -1;
 }
 
 void Forget(IdCache& cache) {
   cache.classes.clear();
   cache.byIndex.ids.clear();
-  cache.calls.clear();
-  cache.onceSpotters.clear();
+  Clear(cache.calls);
   ForgetComments(cache);
 }
 

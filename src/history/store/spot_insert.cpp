@@ -45,13 +45,7 @@ SpotIds IdsOf(const Database& db, Import& import, const StoredSpot& spot) {
   ids.onceSpotter = ids.spotter;
   const std::string_view once = OnceKeySpotter(spot.spotter);
   if (spot.format != SourceFormat::kNodeDatabase && once.size() != spot.spotter.size()) {
-    const auto known = import.ids.onceSpotters.find(ids.spotter);
-    if (known != import.ids.onceSpotters.end()) {
-      ids.onceSpotter = known->second;
-    } else {
-      ids.onceSpotter = CallId(db, import.ids, std::string(once));
-      import.ids.onceSpotters.emplace(ids.spotter, ids.onceSpotter);
-    }
+    ids.onceSpotter = CallId(db, import.ids, once);
   }
   ids.cls = ClassId(db, import.ids, spot.current, spot.legacy, spot.skimmer, import.planVersion);
   return ids;
