@@ -87,14 +87,14 @@ std::int64_t ClassId(const Database& db, IdCache& cache, const plan::PlanIndex& 
   return id;
 }
 
-std::int64_t CallId(const Database& db, IdCache& cache, std::string_view call) {
+std::int64_t CallId(const Database& db, IdCache& cache, const TextKey& call) {
   if (const auto found = FindId(cache.calls, call)) return *found;
   if (cache.calls.size >= kCallsRemembered) Clear(cache.calls);
   // A look-up first and a plain insert where it finds none: cheaper than an
   // upsert that returns its row, and most calls an import meets are known.
   if (!cache.findCall) cache.findCall = Prepare(db, "SELECT id FROM call WHERE call = ?1");
   sqlite3_stmt* find = cache.findCall.get();
-  BindTextInPlace(db, find, 1, call);
+  BindTextInPlace(db, find, 1, call.text);
   std::int64_t id = 0;
   if (Step(db, find)) {
     id = sqlite3_column_int64(find, 0);
@@ -102,7 +102,7 @@ std::int64_t CallId(const Database& db, IdCache& cache, std::string_view call) {
   } else {
     if (!cache.insertCall) cache.insertCall = Prepare(db, "INSERT INTO call (call) VALUES (?1)");
     sqlite3_stmt* insert = cache.insertCall.get();
-    BindTextInPlace(db, insert, 1, call);
+    BindTextInPlace(db, insert, 1, call.text);
     Step(db, insert);
     id = sqlite3_last_insert_rowid(db.handle.get());
   }
@@ -110,7 +110,7 @@ std::int64_t CallId(const Database& db, IdCache& cache, std::string_view call) {
   return id;
 }
 
-std::int64_t CommentId(const Database& db, IdCache& cache, std::int64_t day, std::string_view comment) {
+std::int64_t CommentId(const Database& db, IdCache& cache, std::int64_t day, const TextKey& comment) {
   if (day != cache.commentDay || cache.comments.size >= kCommentsRemembered) {
     Clear(cache.comments);
     cache.commentDay = day;
@@ -119,7 +119,7 @@ std::int64_t CommentId(const Database& db, IdCache& cache, std::int64_t day, std
   if (!cache.findComment) cache.findComment = Prepare(db, "SELECT id FROM comment WHERE day = ?1 AND bytes = ?2");
   sqlite3_stmt* find = cache.findComment.get();
   Bind(db, find, 1, day);
-  BindBlobInPlace(db, find, 2, comment);
+  BindBlobInPlace(db, find, 2, comment.text);
   std::int64_t id = 0;
   if (Step(db, find)) {
     id = sqlite3_column_int64(find, 0);
@@ -128,7 +128,7 @@ std::int64_t CommentId(const Database& db, IdCache& cache, std::int64_t day, std
     if (!cache.insertComment) cache.insertComment = Prepare(db, "INSERT INTO comment (day, bytes) VALUES (?1, ?2)");
     sqlite3_stmt* insert = cache.insertComment.get();
     Bind(db, insert, 1, day);
-    BindBlobInPlace(db, insert, 2, comment);
+    BindBlobInPlace(db, insert, 2, comment.text);
     Step(db, insert);
     id = sqlite3_last_insert_rowid(db.handle.get());
   }

@@ -86,8 +86,8 @@ std::int64_t ClassId(const Database& db, IdCache& cache, const ClassKeyView& key
 // The same by the plans' indices; the class's names are those the plans give.
 std::int64_t ClassId(const Database& db, IdCache& cache, const plan::PlanIndex& current, const plan::PlanIndex& legacy,
                      bool skimmer, std::int32_t planVersion);
-std::int64_t CallId(const Database& db, IdCache& cache, std::string_view call);
+std::int64_t CallId(const Database& db, IdCache& cache, const TextKey& call);
 // The id of `comment` among those of UTC day number `day` (time / 86400).
-std::int64_t CommentId(const Database& db, IdCache& cache, std::int64_t day, std::string_view comment);
+std::int64_t CommentId(const Database& db, IdCache& cache, std::int64_t day, const TextKey& comment);
 
 }  // namespace dxtally::history::store

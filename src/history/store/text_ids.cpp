@@ -70,9 +70,16 @@ void MakeRoom(TextIds& ids) {
 
 }  // namespace
 
-std::optional<std::int64_t> FindId(const TextIds& ids, std::string_view text) {
+TextKey KeyOf(std::string_view text) { return {text, CheckOf(text)}; }
+
+void Prefetch(const TextIds& ids, const TextKey& key) {
+  if (!ids.slots.empty()) __builtin_prefetch(&ids.slots[FirstSlot(key.check, ids.slots.size() - 1)]);
+}
+
+std::optional<std::int64_t> FindId(const TextIds& ids, const TextKey& key) {
   if (ids.slots.empty()) return std::nullopt;
-  const std::uint64_t check = CheckOf(text);
+  const std::string_view text = key.text;
+  const std::uint64_t check = key.check;
   const std::size_t mask = ids.slots.size() - 1;
   for (std::size_t at = FirstSlot(check, mask);; at = (at + 1) & mask) {
     const TextIds::Slot& slot = ids.slots[at];
@@ -81,10 +88,11 @@ std::optional<std::int64_t> FindId(const TextIds& ids, std::string_view text) {
   }
 }
 
-void AddId(TextIds& ids, std::string_view text, std::int64_t id) {
+void AddId(TextIds& ids, const TextKey& key, std::int64_t id) {
   MakeRoom(ids);
+  const std::string_view text = key.text;
   TextIds::Slot slot;
-  slot.check = CheckOf(text);
+  slot.check = key.check;
   slot.id = id;
   if (text.size() <= kInline) {
     std::copy(text.begin(), text.end(), slot.bytes.begin());

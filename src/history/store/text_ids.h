@@ -29,11 +29,27 @@ struct TextIds {
   std::size_t size = 0;
 };
 
-// The id noted for `text`, if any.
-std::optional<std::int64_t> FindId(const TextIds& ids, std::string_view text);
+// A text with its hash, made once for its look-up and its id's noting.
+struct TextKey {
+  std::string_view text;
+  std::uint64_t check = 0;
+};
 
-// Notes `id` for `text`, which has none yet.
-void AddId(TextIds& ids, std::string_view text, std::int64_t id);
+TextKey KeyOf(std::string_view text);
+
+// Asks the processor for the slot where `key`'s look-up begins, so that a
+// spot's look-ups wait for memory once rather than one after the other.
+void Prefetch(const TextIds& ids, const TextKey& key);
+
+// The id noted for the text, if any.
+std::optional<std::int64_t> FindId(const TextIds& ids, const TextKey& key);
+inline std::optional<std::int64_t> FindId(const TextIds& ids, std::string_view text) {
+  return FindId(ids, KeyOf(text));
+}
+
+// Notes `id` for the text, which has none yet.
+void AddId(TextIds& ids, const TextKey& key, std::int64_t id);
+inline void AddId(TextIds& ids, std::string_view text, std::int64_t id) { AddId(ids, KeyOf(text), id); }
 
 // Forgets every text, keeping the room.
 void Clear(TextIds& ids);
