@@ -4,22 +4,26 @@
 
 namespace dxtally::history::commands {
 
-store::StoredSpot StoredSpotOf(const Spot& spot, const plan::Plan& current, const plan::Plan& legacy) {
-  Spot classified = spot;
-  store::StoredSpot stored;
-  plan::Classify(current, classified);
-  stored.current = {&current, classified.band, classified.mode};
-  stored.skimmer = classified.skimmer;
-  plan::Classify(legacy, classified);
-  stored.legacy = {&legacy, classified.band, classified.mode};
+void FillStoredSpot(const Spot& spot, const plan::Plan& current, const plan::Plan& legacy, store::StoredSpot& stored) {
+  const plan::BandAndMode now = plan::BandAndModeOf(current, spot);
+  stored.current = {&current, now.band, now.mode};
+  // The skimmer rule is the same under either plan.
+  stored.skimmer = plan::IsSkimmerSpot(spot);
+  const plan::BandAndMode old = plan::BandAndModeOf(legacy, spot);
+  stored.legacy = {&legacy, old.band, old.mode};
   stored.time = spot.time;
   stored.frequency = spot.frequency;
-  stored.dx = std::move(classified.dx);
-  stored.spotter = std::move(classified.spotter);
-  stored.comment = std::move(classified.comment);
-  stored.sourceMode = std::move(classified.sourceMode);
+  stored.dx = spot.dx;
+  stored.spotter = spot.spotter;
+  stored.comment = spot.comment;
+  stored.sourceMode = spot.sourceMode;
   stored.format = spot.format;
   stored.position = spot.position;
+}
+
+store::StoredSpot StoredSpotOf(const Spot& spot, const plan::Plan& current, const plan::Plan& legacy) {
+  store::StoredSpot stored;
+  FillStoredSpot(spot, current, legacy, stored);
   return stored;
 }
 

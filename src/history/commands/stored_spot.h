@@ -13,6 +13,10 @@ namespace dxtally::history::commands {
 // legacy_mode.
 store::StoredSpot StoredSpotOf(const Spot& spot, const plan::Plan& current, const plan::Plan& legacy);
 
+// The same into `stored`, whose strings keep their room from one spot to the
+// next.
+void FillStoredSpot(const Spot& spot, const plan::Plan& current, const plan::Plan& legacy, store::StoredSpot& stored);
+
 // The spot a stored one was made from, so that a new plan version can
 // classify it again.
 Spot SpotOf(const store::StoredSpot& stored);

@@ -97,16 +97,11 @@ Mode ModeOfSegment(const Band& band, double frequency) {
   return Mode::kUnknown;
 }
 
-void ClassifyByTable(const Plan& plan, Spot& spot) {
+BandAndMode ClassifyByTable(const Plan& plan, const Spot& spot) {
   for (const TableRow& row : plan.rows) {
-    if (row.low <= spot.frequency && spot.frequency <= row.high) {
-      spot.band = row.band;
-      spot.mode = row.mode;
-      return;
-    }
+    if (row.low <= spot.frequency && spot.frequency <= row.high) return {row.band, row.mode};
   }
-  spot.band = kOutOfPlan;
-  spot.mode = Mode::kNone;
+  return {};
 }
 
 // The mode rules in their order, for a spot in `band`.
@@ -161,22 +156,20 @@ bool IsSkimmerSpot(const Spot& spot) {
   return HoldsMeasure(spot.comment, {"DB"}) && HoldsMeasure(spot.comment, {"WPM", "BPS"});
 }
 
-void Classify(const Plan& plan, Spot& spot) {
-  spot.skimmer = IsSkimmerSpot(spot);
-  if (!plan.rows.empty()) {
-    ClassifyByTable(plan, spot);
-    return;
-  }
+BandAndMode BandAndModeOf(const Plan& plan, const Spot& spot) {
+  if (!plan.rows.empty()) return ClassifyByTable(plan, spot);
   const double frequency = spot.frequency;
   const auto after = std::upper_bound(plan.bands.begin(), plan.bands.end(), frequency,
                                       [](double f, const Band& band) { return f < band.from; });
-  if (after == plan.bands.begin() || !(frequency <= (after - 1)->to)) {
-    spot.band = kOutOfPlan;
-    spot.mode = Mode::kNone;
-    return;
-  }
-  spot.band = static_cast<std::int16_t>(after - 1 - plan.bands.begin());
-  spot.mode = ModeInBand(plan, *(after - 1), spot);
+  if (after == plan.bands.begin() || !(frequency <= (after - 1)->to)) return {};
+  return {static_cast<std::int16_t>(after - 1 - plan.bands.begin()), ModeInBand(plan, *(after - 1), spot)};
+}
+
+void Classify(const Plan& plan, Spot& spot) {
+  spot.skimmer = IsSkimmerSpot(spot);
+  const BandAndMode found = BandAndModeOf(plan, spot);
+  spot.band = found.band;
+  spot.mode = found.mode;
 }
 
 }  // namespace dxtally::history::plan

@@ -16,6 +16,14 @@ namespace dxtally::history::plan {
 // legacy plan: the first table row that holds the frequency, else out.
 void Classify(const Plan& plan, Spot& spot);
 
+struct BandAndMode {
+  std::int16_t band = kOutOfPlan;
+  Mode mode = Mode::kNone;
+};
+
+// Classify's band and mode, the spot left as it is.
+BandAndMode BandAndModeOf(const Plan& plan, const Spot& spot);
+
 // The mode that the source's own mode text gives (the RBN's), if any.
 bool ModeOfSourceMode(std::string_view sourceMode, Mode& mode);
 
