@@ -1,5 +1,8 @@
 #include "history/store/class_ids.h"
 
+#include <optional>
+#include <string>
+
 namespace dxtally::history::store {
 
 namespace {
@@ -87,27 +90,46 @@ std::int64_t ClassId(const Database& db, IdCache& cache, const plan::PlanIndex& 
   return id;
 }
 
+namespace {
+
+std::optional<std::int64_t> FindCallRow(const Database& db, IdCache& cache, std::string_view call) {
+  if (!cache.findCall) cache.findCall = Prepare(db, "SELECT id FROM call WHERE call = ?1");
+  sqlite3_stmt* find = cache.findCall.get();
+  BindTextInPlace(db, find, 1, call);
+  if (!Step(db, find)) return std::nullopt;
+  const std::int64_t id = sqlite3_column_int64(find, 0);
+  sqlite3_reset(find);
+  return id;
+}
+
+// A plain insert rather than an upsert that returns its row, which costs
+// more where the call is new.
+std::optional<std::int64_t> MakeCallRow(const Database& db, IdCache& cache, std::string_view call) {
+  if (!cache.insertCall) cache.insertCall = Prepare(db, "INSERT INTO call (call) VALUES (?1) ON CONFLICT DO NOTHING");
+  sqlite3_stmt* insert = cache.insertCall.get();
+  BindTextInPlace(db, insert, 1, call);
+  Step(db, insert);
+  if (sqlite3_changes(db.handle.get()) == 0) return std::nullopt;
+  return sqlite3_last_insert_rowid(db.handle.get());
+}
+
+}  // namespace
+
 std::int64_t CallId(const Database& db, IdCache& cache, const TextKey& call) {
   if (const auto found = FindId(cache.calls, call)) return *found;
   if (cache.calls.size >= kCallsRemembered) Clear(cache.calls);
-  // A look-up first and a plain insert where it finds none: cheaper than an
-  // upsert that returns its row, and most calls an import meets are known.
-  if (!cache.findCall) cache.findCall = Prepare(db, "SELECT id FROM call WHERE call = ?1");
-  sqlite3_stmt* find = cache.findCall.get();
-  BindTextInPlace(db, find, 1, call.text);
-  std::int64_t id = 0;
-  if (Step(db, find)) {
-    id = sqlite3_column_int64(find, 0);
-    sqlite3_reset(find);
-  } else {
-    if (!cache.insertCall) cache.insertCall = Prepare(db, "INSERT INTO call (call) VALUES (?1)");
-    sqlite3_stmt* insert = cache.insertCall.get();
-    BindTextInPlace(db, insert, 1, call.text);
-    Step(db, insert);
-    id = sqlite3_last_insert_rowid(db.handle.get());
-  }
-  AddId(cache.calls, call, id);
-  return id;
+  // A call the store knows costs one look-up, a new one an insert, and
+  // trying the other first costs a b-tree descent: the calls met so far
+  // say which to try first (a first import meets mostly new ones, a daily
+  // one mostly known).
+  const bool newFirst = cache.callsMade > cache.callsFound;
+  std::optional<std::int64_t> id = newFirst ? MakeCallRow(db, cache, call.text) : FindCallRow(db, cache, call.text);
+  const bool made = newFirst == id.has_value();
+  if (!id) id = newFirst ? FindCallRow(db, cache, call.text) : MakeCallRow(db, cache, call.text);
+  if (!id) throw base::Failure{db.path, "damaged (the call " + std::string(call.text) + " neither found nor added)"};
+  ++(made ? cache.callsMade : cache.callsFound);
+  AddId(cache.calls, call, *id);
+  return *id;
 }
 
 std::int64_t CommentId(const Database& db, IdCache& cache, std::int64_t day, const TextKey& comment) {

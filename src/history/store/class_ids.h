@@ -73,6 +73,9 @@ struct IdCache {
   Statement insertComment;
   Statement findCall;
   Statement insertCall;
+  // Of the calls looked up in the store, those it made and those it knew.
+  std::int64_t callsMade = 0;
+  std::int64_t callsFound = 0;
 };
 
 // Forgets every id (after a rollback).
