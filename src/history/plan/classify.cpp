@@ -104,12 +104,40 @@ BandAndMode ClassifyByTable(const Plan& plan, const Spot& spot) {
   return {};
 }
 
+bool IsBeaconWord(std::string_view word) { return word == "BEACON" || word == "NCDXF"; }
+
+bool FindModeWord(std::string_view word, Mode& mode) {
+  for (const ModeWord& entry : kModeWords) {
+    if (entry.word == word) {
+      mode = entry.mode;
+      return true;
+    }
+  }
+  return false;
+}
+
+// A beacon word anywhere, else the first mode word: the two comment rules
+// in one pass over the comment.
+bool ModeOfComment(std::string_view comment, Mode& mode) {
+  bool found = false;
+  AnyWord(comment, [&mode, &found](std::string_view word) {
+    if (IsBeaconWord(word)) {
+      mode = Mode::kBeacon;
+      found = true;
+      return true;
+    }
+    if (!found) found = FindModeWord(word, mode);
+    return false;
+  });
+  return found;
+}
+
 // The mode rules in their order, for a spot in `band`.
 Mode ModeInBand(const Plan& plan, const Band& band, const Spot& spot) {
   Mode mode = Mode::kUnknown;
   if (ModeOfSourceMode(spot.sourceMode, mode)) return mode;
-  if (spot.dx.ends_with("/B") || CommentNamesBeacon(spot.comment)) return Mode::kBeacon;
-  if (ModeOfCommentWord(spot.comment, mode)) return mode;
+  if (spot.dx.ends_with("/B")) return Mode::kBeacon;
+  if (ModeOfComment(spot.comment, mode)) return mode;
   if (ModeOfDial(plan, spot.frequency, mode)) return mode;
   return ModeOfSegment(band, spot.frequency);
 }
@@ -134,20 +162,10 @@ bool ModeOfSourceMode(std::string_view sourceMode, Mode& mode) {
   return true;
 }
 
-bool CommentNamesBeacon(std::string_view comment) {
-  return AnyWord(comment, [](std::string_view word) { return word == "BEACON" || word == "NCDXF"; });
-}
+bool CommentNamesBeacon(std::string_view comment) { return AnyWord(comment, IsBeaconWord); }
 
 bool ModeOfCommentWord(std::string_view comment, Mode& mode) {
-  return AnyWord(comment, [&mode](std::string_view word) {
-    for (const ModeWord& entry : kModeWords) {
-      if (entry.word == word) {
-        mode = entry.mode;
-        return true;
-      }
-    }
-    return false;
-  });
+  return AnyWord(comment, [&mode](std::string_view word) { return FindModeWord(word, mode); });
 }
 
 bool IsSkimmerSpot(const Spot& spot) {
