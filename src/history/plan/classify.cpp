@@ -132,14 +132,32 @@ bool ModeOfComment(std::string_view comment, Mode& mode) {
   return found;
 }
 
-// The mode rules in their order, for a spot in `band`.
-Mode ModeInBand(const Plan& plan, const Band& band, const Spot& spot) {
+// The mode rules in their order, for a spot in `band`; the comment's facts
+// found here where not given.
+Mode ModeInBand(const Plan& plan, const Band& band, const Spot& spot, const CommentFacts* facts) {
   Mode mode = Mode::kUnknown;
   if (ModeOfSourceMode(spot.sourceMode, mode)) return mode;
   if (spot.dx.ends_with("/B")) return Mode::kBeacon;
-  if (ModeOfComment(spot.comment, mode)) return mode;
+  if (facts != nullptr) {
+    if (facts->namesMode) return facts->mode;
+  } else if (ModeOfComment(spot.comment, mode)) {
+    return mode;
+  }
   if (ModeOfDial(plan, spot.frequency, mode)) return mode;
   return ModeOfSegment(band, spot.frequency);
+}
+
+bool HoldsReportAndSpeed(std::string_view comment) {
+  return HoldsMeasure(comment, {"DB"}) && HoldsMeasure(comment, {"WPM", "BPS"});
+}
+
+BandAndMode BandAndModeUnder(const Plan& plan, const Spot& spot, const CommentFacts* facts) {
+  if (!plan.rows.empty()) return ClassifyByTable(plan, spot);
+  const double frequency = spot.frequency;
+  const auto after = std::upper_bound(plan.bands.begin(), plan.bands.end(), frequency,
+                                      [](double f, const Band& band) { return f < band.from; });
+  if (after == plan.bands.begin() || !(frequency <= (after - 1)->to)) return {};
+  return {static_cast<std::int16_t>(after - 1 - plan.bands.begin()), ModeInBand(plan, *(after - 1), spot, facts)};
 }
 
 }  // namespace
@@ -171,16 +189,24 @@ bool ModeOfCommentWord(std::string_view comment, Mode& mode) {
 bool IsSkimmerSpot(const Spot& spot) {
   if (spot.format == SourceFormat::kRbn) return true;
   if (spot.spotter.ends_with("-#")) return true;
-  return HoldsMeasure(spot.comment, {"DB"}) && HoldsMeasure(spot.comment, {"WPM", "BPS"});
+  return HoldsReportAndSpeed(spot.comment);
 }
 
-BandAndMode BandAndModeOf(const Plan& plan, const Spot& spot) {
-  if (!plan.rows.empty()) return ClassifyByTable(plan, spot);
-  const double frequency = spot.frequency;
-  const auto after = std::upper_bound(plan.bands.begin(), plan.bands.end(), frequency,
-                                      [](double f, const Band& band) { return f < band.from; });
-  if (after == plan.bands.begin() || !(frequency <= (after - 1)->to)) return {};
-  return {static_cast<std::int16_t>(after - 1 - plan.bands.begin()), ModeInBand(plan, *(after - 1), spot)};
+CommentFacts FactsOfComment(std::string_view comment) {
+  CommentFacts facts;
+  facts.namesMode = ModeOfComment(comment, facts.mode);
+  facts.reportAndSpeed = HoldsReportAndSpeed(comment);
+  return facts;
+}
+
+bool IsSkimmerSpot(const Spot& spot, const CommentFacts& facts) {
+  return spot.format == SourceFormat::kRbn || spot.spotter.ends_with("-#") || facts.reportAndSpeed;
+}
+
+BandAndMode BandAndModeOf(const Plan& plan, const Spot& spot) { return BandAndModeUnder(plan, spot, nullptr); }
+
+BandAndMode BandAndModeOf(const Plan& plan, const Spot& spot, const CommentFacts& facts) {
+  return BandAndModeUnder(plan, spot, &facts);
 }
 
 void Classify(const Plan& plan, Spot& spot) {
