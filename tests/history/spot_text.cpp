@@ -17,8 +17,8 @@ std::string SpotFile(int count, int first) {
 }
 
 history::commands::ClassifySpot ClassifyByBuiltInPlans() {
-  return [](const history::Spot& spot) {
-    return history::commands::StoredSpotOf(spot, history::plan::DefaultPlan(), history::plan::LegacyPlan());
+  return [](const history::Spot& spot, history::store::StoredSpot& stored) {
+    history::commands::FillStoredSpot(spot, history::plan::DefaultPlan(), history::plan::LegacyPlan(), stored);
   };
 }
 

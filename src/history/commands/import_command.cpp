@@ -143,7 +143,10 @@ int Import(const Options& options) {
       BeginPaths(db, import, options.cty.value_or(kDefaultCtyPath), ctyTable, reclassified > 0);
   if (pathsBegun > 0)
     notes += std::to_string(pathsBegun) + " kept spots counted by path; the path counts begin with them\n";
-  const ClassifySpot classify = [&current, &legacy](const Spot& spot) { return StoredSpotOf(spot, current, legacy); };
+  CommentMemo comments;
+  const ClassifySpot classify = [&current, &legacy, &comments](const Spot& spot, store::StoredSpot& stored) {
+    FillStoredSpot(spot, current, legacy, comments, stored);
+  };
   std::int64_t files = 0;
   std::int64_t unchanged = 0;
   std::vector<base::Failure> failures;

@@ -47,6 +47,8 @@ struct Commits {
   Clock::time_point lastCommit = Clock::now();
   Clock::time_point lastPrune = Clock::now();
   std::size_t inBatch = 0;
+  // The spot in hand, its strings' room kept from one spot to the next.
+  store::StoredSpot stored;
 
   const sources::Reader& Reader() const { return *read.reader; }
 
@@ -59,7 +61,8 @@ struct Commits {
   void TakeSpot(Spot& spot, std::uint64_t offsetAfter) {
     spot.format = batch.format = Reader().state.format;
     if (spot.time == kNoTime) spot.time = input.now;
-    store::AddSpot(db, import, batch, classify(spot));
+    classify(spot, stored);
+    store::AddSpot(db, import, batch, stored);
     ++inBatch;
     if (inBatch >= (read.stream ? kStreamBatchSpots : input.batchSpots) ||
         (read.stream && Clock::now() - lastCommit >= kStreamCommitEvery)) {
@@ -140,7 +143,7 @@ SourceReport ImportSource(const store::Database& db, store::Import& import, cons
                           const ClassifySpot& classify) {
   input::SourceRequest request{input.path, input.format, input.now, input.firstLineDay, true, input.native};
   input::SourceRead read = input::OpenSource(request);
-  Commits c{db, import, input, classify, read, {}, {}, {}, Clock::now(), Clock::now(), 0};
+  Commits c{db, import, input, classify, read, {}, {}, {}, Clock::now(), Clock::now(), 0, {}};
   c.report.path = input.path;
   c.batch.path = input.path;
   c.batch.firstOfFile = true;

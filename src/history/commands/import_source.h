@@ -29,8 +29,8 @@ namespace dxtally::history::commands {
 inline constexpr std::size_t kFileBatchSpots = 300000;
 inline constexpr std::size_t kStreamBatchSpots = 10000;
 
-// Gives a read spot its class under both plans.
-using ClassifySpot = std::function<store::StoredSpot(const Spot& spot)>;
+// Gives a read spot its class under both plans, as `stored`.
+using ClassifySpot = std::function<void(const Spot& spot, store::StoredSpot& stored)>;
 
 struct SourceInput {
   // As given ("-" for standard input); what the store and messages name.

@@ -97,26 +97,67 @@ Mode ModeOfSegment(const Band& band, double frequency) {
   return Mode::kUnknown;
 }
 
-void ClassifyByTable(const Plan& plan, Spot& spot) {
+BandAndMode ClassifyByTable(const Plan& plan, const Spot& spot) {
   for (const TableRow& row : plan.rows) {
-    if (row.low <= spot.frequency && spot.frequency <= row.high) {
-      spot.band = row.band;
-      spot.mode = row.mode;
-      return;
-    }
+    if (row.low <= spot.frequency && spot.frequency <= row.high) return {row.band, row.mode};
   }
-  spot.band = kOutOfPlan;
-  spot.mode = Mode::kNone;
+  return {};
 }
 
-// The mode rules in their order, for a spot in `band`.
-Mode ModeInBand(const Plan& plan, const Band& band, const Spot& spot) {
+bool IsBeaconWord(std::string_view word) { return word == "BEACON" || word == "NCDXF"; }
+
+bool FindModeWord(std::string_view word, Mode& mode) {
+  for (const ModeWord& entry : kModeWords) {
+    if (entry.word == word) {
+      mode = entry.mode;
+      return true;
+    }
+  }
+  return false;
+}
+
+// A beacon word anywhere, else the first mode word: the two comment rules
+// in one pass over the comment.
+bool ModeOfComment(std::string_view comment, Mode& mode) {
+  bool found = false;
+  AnyWord(comment, [&mode, &found](std::string_view word) {
+    if (IsBeaconWord(word)) {
+      mode = Mode::kBeacon;
+      found = true;
+      return true;
+    }
+    if (!found) found = FindModeWord(word, mode);
+    return false;
+  });
+  return found;
+}
+
+// The mode rules in their order, for a spot in `band`; the comment's facts
+// found here where not given.
+Mode ModeInBand(const Plan& plan, const Band& band, const Spot& spot, const CommentFacts* facts) {
   Mode mode = Mode::kUnknown;
   if (ModeOfSourceMode(spot.sourceMode, mode)) return mode;
-  if (spot.dx.ends_with("/B") || CommentNamesBeacon(spot.comment)) return Mode::kBeacon;
-  if (ModeOfCommentWord(spot.comment, mode)) return mode;
+  if (spot.dx.ends_with("/B")) return Mode::kBeacon;
+  if (facts != nullptr) {
+    if (facts->namesMode) return facts->mode;
+  } else if (ModeOfComment(spot.comment, mode)) {
+    return mode;
+  }
   if (ModeOfDial(plan, spot.frequency, mode)) return mode;
   return ModeOfSegment(band, spot.frequency);
+}
+
+bool HoldsReportAndSpeed(std::string_view comment) {
+  return HoldsMeasure(comment, {"DB"}) && HoldsMeasure(comment, {"WPM", "BPS"});
+}
+
+BandAndMode BandAndModeUnder(const Plan& plan, const Spot& spot, const CommentFacts* facts) {
+  if (!plan.rows.empty()) return ClassifyByTable(plan, spot);
+  const double frequency = spot.frequency;
+  const auto after = std::upper_bound(plan.bands.begin(), plan.bands.end(), frequency,
+                                      [](double f, const Band& band) { return f < band.from; });
+  if (after == plan.bands.begin() || !(frequency <= (after - 1)->to)) return {};
+  return {static_cast<std::int16_t>(after - 1 - plan.bands.begin()), ModeInBand(plan, *(after - 1), spot, facts)};
 }
 
 }  // namespace
@@ -139,44 +180,40 @@ bool ModeOfSourceMode(std::string_view sourceMode, Mode& mode) {
   return true;
 }
 
-bool CommentNamesBeacon(std::string_view comment) {
-  return AnyWord(comment, [](std::string_view word) { return word == "BEACON" || word == "NCDXF"; });
-}
+bool CommentNamesBeacon(std::string_view comment) { return AnyWord(comment, IsBeaconWord); }
 
 bool ModeOfCommentWord(std::string_view comment, Mode& mode) {
-  return AnyWord(comment, [&mode](std::string_view word) {
-    for (const ModeWord& entry : kModeWords) {
-      if (entry.word == word) {
-        mode = entry.mode;
-        return true;
-      }
-    }
-    return false;
-  });
+  return AnyWord(comment, [&mode](std::string_view word) { return FindModeWord(word, mode); });
 }
 
 bool IsSkimmerSpot(const Spot& spot) {
   if (spot.format == SourceFormat::kRbn) return true;
   if (spot.spotter.ends_with("-#")) return true;
-  return HoldsMeasure(spot.comment, {"DB"}) && HoldsMeasure(spot.comment, {"WPM", "BPS"});
+  return HoldsReportAndSpeed(spot.comment);
+}
+
+CommentFacts FactsOfComment(std::string_view comment) {
+  CommentFacts facts;
+  facts.namesMode = ModeOfComment(comment, facts.mode);
+  facts.reportAndSpeed = HoldsReportAndSpeed(comment);
+  return facts;
+}
+
+bool IsSkimmerSpot(const Spot& spot, const CommentFacts& facts) {
+  return spot.format == SourceFormat::kRbn || spot.spotter.ends_with("-#") || facts.reportAndSpeed;
+}
+
+BandAndMode BandAndModeOf(const Plan& plan, const Spot& spot) { return BandAndModeUnder(plan, spot, nullptr); }
+
+BandAndMode BandAndModeOf(const Plan& plan, const Spot& spot, const CommentFacts& facts) {
+  return BandAndModeUnder(plan, spot, &facts);
 }
 
 void Classify(const Plan& plan, Spot& spot) {
   spot.skimmer = IsSkimmerSpot(spot);
-  if (!plan.rows.empty()) {
-    ClassifyByTable(plan, spot);
-    return;
-  }
-  const double frequency = spot.frequency;
-  const auto after = std::upper_bound(plan.bands.begin(), plan.bands.end(), frequency,
-                                      [](double f, const Band& band) { return f < band.from; });
-  if (after == plan.bands.begin() || !(frequency <= (after - 1)->to)) {
-    spot.band = kOutOfPlan;
-    spot.mode = Mode::kNone;
-    return;
-  }
-  spot.band = static_cast<std::int16_t>(after - 1 - plan.bands.begin());
-  spot.mode = ModeInBand(plan, *(after - 1), spot);
+  const BandAndMode found = BandAndModeOf(plan, spot);
+  spot.band = found.band;
+  spot.mode = found.mode;
 }
 
 }  // namespace dxtally::history::plan

@@ -16,6 +16,30 @@ namespace dxtally::history::plan {
 // legacy plan: the first table row that holds the frequency, else out.
 void Classify(const Plan& plan, Spot& spot);
 
+struct BandAndMode {
+  std::int16_t band = kOutOfPlan;
+  Mode mode = Mode::kNone;
+};
+
+// Classify's band and mode, the spot left as it is.
+BandAndMode BandAndModeOf(const Plan& plan, const Spot& spot);
+
+// What the mode and skimmer rules read in a comment, the same for every
+// spot that gives it: so found once for many spots.
+struct CommentFacts {
+  // A beacon word, else the comment's first mode word: `mode`.
+  bool namesMode = false;
+  Mode mode = Mode::kUnknown;
+  // A signal report and a speed ("12 dB", "22 WPM").
+  bool reportAndSpeed = false;
+};
+
+CommentFacts FactsOfComment(std::string_view comment);
+
+// BandAndModeOf and IsSkimmerSpot with the facts of the spot's comment.
+BandAndMode BandAndModeOf(const Plan& plan, const Spot& spot, const CommentFacts& facts);
+bool IsSkimmerSpot(const Spot& spot, const CommentFacts& facts);
+
 // The mode that the source's own mode text gives (the RBN's), if any.
 bool ModeOfSourceMode(std::string_view sourceMode, Mode& mode);
 

@@ -1,11 +1,15 @@
 #include "history/store/class_ids.h"
 
+#include <optional>
+#include <string>
+
 namespace dxtally::history::store {
 
 namespace {
 
-// About a day of calls: more would cost memory for few lookups saved.
-constexpr std::size_t kCallsRemembered = 50000;
+// A few busy days of calls (a day of the generated history names some
+// 27,000) in 4 MiB of slots: more would cost memory for few lookups saved.
+constexpr std::size_t kCallsRemembered = 90000;
 // A day of a skimmer's comments are a few thousand; one a spot (FT8's
 // offsets) would be too many to keep.
 constexpr std::size_t kCommentsRemembered = 50000;
@@ -86,39 +90,58 @@ std::int64_t ClassId(const Database& db, IdCache& cache, const plan::PlanIndex& 
   return id;
 }
 
-std::int64_t CallId(const Database& db, IdCache& cache, const std::string& call) {
-  if (const auto found = cache.calls.find(call); found != cache.calls.end()) return found->second;
-  if (cache.calls.size() >= kCallsRemembered) cache.calls.clear();
-  // A look-up first and a plain insert where it finds none: cheaper than an
-  // upsert that returns its row, and most calls an import meets are known.
+namespace {
+
+std::optional<std::int64_t> FindCallRow(const Database& db, IdCache& cache, std::string_view call) {
   if (!cache.findCall) cache.findCall = Prepare(db, "SELECT id FROM call WHERE call = ?1");
   sqlite3_stmt* find = cache.findCall.get();
   BindTextInPlace(db, find, 1, call);
-  std::int64_t id = 0;
-  if (Step(db, find)) {
-    id = sqlite3_column_int64(find, 0);
-    sqlite3_reset(find);
-  } else {
-    if (!cache.insertCall) cache.insertCall = Prepare(db, "INSERT INTO call (call) VALUES (?1)");
-    sqlite3_stmt* insert = cache.insertCall.get();
-    BindTextInPlace(db, insert, 1, call);
-    Step(db, insert);
-    id = sqlite3_last_insert_rowid(db.handle.get());
-  }
-  cache.calls.emplace(call, id);
+  if (!Step(db, find)) return std::nullopt;
+  const std::int64_t id = sqlite3_column_int64(find, 0);
+  sqlite3_reset(find);
   return id;
 }
 
-std::int64_t CommentId(const Database& db, IdCache& cache, std::int64_t day, const std::string& comment) {
-  if (day != cache.commentDay || cache.comments.size() >= kCommentsRemembered) {
-    cache.comments.clear();
+// A plain insert rather than an upsert that returns its row, which costs
+// more where the call is new.
+std::optional<std::int64_t> MakeCallRow(const Database& db, IdCache& cache, std::string_view call) {
+  if (!cache.insertCall) cache.insertCall = Prepare(db, "INSERT INTO call (call) VALUES (?1) ON CONFLICT DO NOTHING");
+  sqlite3_stmt* insert = cache.insertCall.get();
+  BindTextInPlace(db, insert, 1, call);
+  Step(db, insert);
+  if (sqlite3_changes(db.handle.get()) == 0) return std::nullopt;
+  return sqlite3_last_insert_rowid(db.handle.get());
+}
+
+}  // namespace
+
+std::int64_t CallId(const Database& db, IdCache& cache, const TextKey& call) {
+  if (const auto found = FindId(cache.calls, call)) return *found;
+  if (cache.calls.size >= kCallsRemembered) Clear(cache.calls);
+  // A call the store knows costs one look-up, a new one an insert, and
+  // trying the other first costs a b-tree descent: the calls met so far
+  // say which to try first (a first import meets mostly new ones, a daily
+  // one mostly known).
+  const bool newFirst = cache.callsMade > cache.callsFound;
+  std::optional<std::int64_t> id = newFirst ? MakeCallRow(db, cache, call.text) : FindCallRow(db, cache, call.text);
+  const bool made = newFirst == id.has_value();
+  if (!id) id = newFirst ? FindCallRow(db, cache, call.text) : MakeCallRow(db, cache, call.text);
+  if (!id) throw base::Failure{db.path, "damaged (the call " + std::string(call.text) + " neither found nor added)"};
+  ++(made ? cache.callsMade : cache.callsFound);
+  AddId(cache.calls, call, *id);
+  return *id;
+}
+
+std::int64_t CommentId(const Database& db, IdCache& cache, std::int64_t day, const TextKey& comment) {
+  if (day != cache.commentDay || cache.comments.size >= kCommentsRemembered) {
+    Clear(cache.comments);
     cache.commentDay = day;
   }
-  if (const auto found = cache.comments.find(comment); found != cache.comments.end()) return found->second;
+  if (const auto found = FindId(cache.comments, comment)) return *found;
   if (!cache.findComment) cache.findComment = Prepare(db, "SELECT id FROM comment WHERE day = ?1 AND bytes = ?2");
   sqlite3_stmt* find = cache.findComment.get();
   Bind(db, find, 1, day);
-  BindBlobInPlace(db, find, 2, comment);
+  BindBlobInPlace(db, find, 2, comment.text);
   std::int64_t id = 0;
   if (Step(db, find)) {
     id = sqlite3_column_int64(find, 0);
@@ -127,24 +150,23 @@ std::int64_t CommentId(const Database& db, IdCache& cache, std::int64_t day, con
     if (!cache.insertComment) cache.insertComment = Prepare(db, "INSERT INTO comment (day, bytes) VALUES (?1, ?2)");
     sqlite3_stmt* insert = cache.insertComment.get();
     Bind(db, insert, 1, day);
-    BindBlobInPlace(db, insert, 2, comment);
+    BindBlobInPlace(db, insert, 2, comment.text);
     Step(db, insert);
     id = sqlite3_last_insert_rowid(db.handle.get());
   }
-  cache.comments.emplace(comment, id);
+  AddId(cache.comments, comment, id);
   return id;
 }
 
 void ForgetComments(IdCache& cache) {
-  cache.comments.clear();
+  Clear(cache.comments);
   cache.commentDay = -1;
 }
 
 void Forget(IdCache& cache) {
   cache.classes.clear();
   cache.byIndex.ids.clear();
-  cache.calls.clear();
-  cache.onceSpotters.clear();
+  Clear(cache.calls);
   ForgetComments(cache);
 }
 

@@ -13,6 +13,7 @@
 
 #include "history/plan/plan.h"
 #include "history/store/database.h"
+#include "history/store/text_ids.h"
 
 namespace dxtally::history::store {
 
@@ -63,18 +64,18 @@ struct ClassTable {
 struct IdCache {
   std::unordered_map<ClassKey, std::int64_t, ClassKeyHash, ClassKeyEqual> classes;
   ClassTable byIndex;
-  std::unordered_map<std::string, std::int64_t> calls;
-  // A relayed skimmer's id (its call ends in "-#") to that of its call
-  // without the suffix, which its spots' once-key compares.
-  std::unordered_map<std::int64_t, std::int64_t> onceSpotters;
+  TextIds calls;
   // The comments of one UTC day, `commentDay`.
-  std::unordered_map<std::string, std::int64_t> comments;
+  TextIds comments;
   std::int64_t commentDay = -1;
   Statement insertClass;
   Statement findComment;
   Statement insertComment;
   Statement findCall;
   Statement insertCall;
+  // Of the calls looked up in the store, those it made and those it knew.
+  std::int64_t callsMade = 0;
+  std::int64_t callsFound = 0;
 };
 
 // Forgets every id (after a rollback).
@@ -88,8 +89,8 @@ std::int64_t ClassId(const Database& db, IdCache& cache, const ClassKeyView& key
 // The same by the plans' indices; the class's names are those the plans give.
 std::int64_t ClassId(const Database& db, IdCache& cache, const plan::PlanIndex& current, const plan::PlanIndex& legacy,
                      bool skimmer, std::int32_t planVersion);
-std::int64_t CallId(const Database& db, IdCache& cache, const std::string& call);
+std::int64_t CallId(const Database& db, IdCache& cache, const TextKey& call);
 // The id of `comment` among those of UTC day number `day` (time / 86400).
-std::int64_t CommentId(const Database& db, IdCache& cache, std::int64_t day, const std::string& comment);
+std::int64_t CommentId(const Database& db, IdCache& cache, std::int64_t day, const TextKey& comment);
 
 }  // namespace dxtally::history::store

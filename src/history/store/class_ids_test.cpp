@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "history/plan/plan.h"
 #include "history/store_fixture.h"
@@ -64,6 +67,42 @@ TEST(ClassIdByIndex, GivesEachClassItsOwnRowNamedByThePlans) {
   EXPECT_NE(ClassId(store.db, cache, now, old, false, 4), first);
   Forget(cache);
   EXPECT_EQ(ClassId(store.db, cache, now, old, false, 3), first);
+}
+
+// A later import's cache meets calls the store knows among new ones, and
+// tries the insert first once it has made more than it found: either way
+// a known call keeps its row and a new one gets its own.
+TEST(CallId, FindsTheStoresCallsAndMakesNewOnesWhicheverItTriesFirst) {
+  StoreFixture store;
+  IdCache first;
+  std::vector<std::string> known;
+  std::vector<std::int64_t> knownIds;
+  for (int i = 0; i < 5; ++i) {
+    known.push_back("DL" + std::to_string(i) + "AB");
+    knownIds.push_back(CallId(store.db, first, KeyOf(known.back())));
+  }
+  const std::vector<std::string> later = {"K1NEW",  "K2NEW",  "K3NEW",  known[0], known[1], "K4NEW",
+                                          known[2], known[3], known[4], "K5NEW",  known[0]};
+  IdCache second;
+  std::set<std::int64_t> ids(knownIds.begin(), knownIds.end());
+  for (const std::string& call : later) {
+    SCOPED_TRACE(call);
+    const std::int64_t id = CallId(store.db, second, KeyOf(call));
+    const auto at = std::find(known.begin(), known.end(), call);
+    if (at != known.end()) {
+      EXPECT_EQ(id, knownIds[static_cast<std::size_t>(at - known.begin())]);
+    } else {
+      EXPECT_TRUE(ids.insert(id).second);
+    }
+    const Statement read = Prepare(store.db, "SELECT call FROM call WHERE id = ?1");
+    Bind(store.db, read.get(), 1, id);
+    ASSERT_TRUE(Step(store.db, read.get()));
+    EXPECT_EQ(ColumnText(read.get(), 0), call);
+    sqlite3_reset(read.get());
+  }
+  EXPECT_EQ(second.callsMade, 5);
+  EXPECT_EQ(second.callsFound, 5);
+  EXPECT_EQ(testing::Count(store.db, "SELECT count(*) FROM call"), 10);
 }
 
 }  // namespace

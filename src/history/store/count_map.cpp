@@ -65,6 +65,12 @@ void Add(CountMap& counts, const CountKey& key, std::int64_t spots) {
   }
 }
 
+void Prefetch(const CountMap& counts, const CountKey& key) {
+  // Where the table grows before the row is added, the line asked for is
+  // of no use, and costs nothing else.
+  if (!counts.slots.empty()) __builtin_prefetch(&counts.slots[SlotOf(key, counts.slots.size() - 1)]);
+}
+
 std::int64_t Find(const CountMap& counts, const CountKey& key) {
   if (counts.slots.empty()) return 0;
   const std::size_t mask = counts.slots.size() - 1;

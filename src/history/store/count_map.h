@@ -32,6 +32,10 @@ struct CountMap {
 // Adds `spots` (at least 1) to the row of `key`, making it where it is new.
 void Add(CountMap& counts, const CountKey& key, std::int64_t spots = 1);
 
+// Asks the processor for the slot where `key`'s row is looked for, so that
+// a spot's rows wait for memory once, and while something else is done.
+void Prefetch(const CountMap& counts, const CountKey& key);
+
 // The spots of `key`'s row, 0 where there is none.
 std::int64_t Find(const CountMap& counts, const CountKey& key);
 

@@ -134,11 +134,20 @@ void RefuseDamaged(const Database& look, std::uintmax_t size) {
   if (finding) throw base::Failure{look.path, "damaged (" + *finding + "); it was left as it is"};
 }
 
+// SQLite counts every allocation under a mutex for its memory statistics,
+// which nothing here reads. It can be told so only before the process's
+// first connection.
+void SetUpSqlite() {
+  static const int kConfigured = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+  (void)kConfigured;
+}
+
 constexpr std::string_view kNoSpotsYet = "the store holds no spots yet (dxtally import adds them)";
 
 }  // namespace
 
 Database OpenStore(const std::string& path, Access access, std::string_view olderStoreAdvice) {
+  SetUpSqlite();
   const host::PathStatus status = host::StatusOfPath(path);
   if (status.kind == host::PathStatus::Kind::kDirectory) throw base::Failure{path, "is a directory"};
   if (status.kind == host::PathStatus::Kind::kNotAllowed) throw base::Failure{path, kPermissionDenied};
@@ -205,6 +214,7 @@ Database OpenStore(const std::string& path, Access access, std::string_view olde
 }
 
 Database OpenReadingConnection(const std::string& path) {
+  SetUpSqlite();
   sqlite3* handle = nullptr;
   const int opened = sqlite3_open_v2(path.c_str(), &handle, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
   Database db{std::unique_ptr<sqlite3, ConnectionClose>(handle), path};

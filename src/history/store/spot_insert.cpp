@@ -1,6 +1,7 @@
 #include "history/store/spot_insert.h"
 
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "history/store/once_key.h"
@@ -38,23 +39,45 @@ constexpr std::string_view kInsertNode =
 
 std::int64_t Frequency(const StoredSpot& spot) { return std::llround(spot.frequency * 10.0); }
 
-SpotIds IdsOf(const Database& db, Import& import, const StoredSpot& spot) {
-  SpotIds ids;
-  ids.dx = CallId(db, import.ids, spot.dx);
-  ids.spotter = CallId(db, import.ids, spot.spotter);
-  ids.onceSpotter = ids.spotter;
+// A spot's texts with their hashes, each table's slot asked for at once: a
+// look-up mostly waits for memory, and so the waits overlap.
+struct SpotTexts {
+  TextKey dx;
+  TextKey spotter;
+  // The spotter without "-#" where that differs (a relayed skimmer's).
+  std::optional<TextKey> once;
+  TextKey comment;
+};
+
+SpotTexts TextsOf(const IdCache& cache, const StoredSpot& spot) {
+  SpotTexts texts{KeyOf(spot.dx), KeyOf(spot.spotter), std::nullopt, KeyOf(spot.comment)};
+  Prefetch(cache.calls, texts.dx);
+  Prefetch(cache.calls, texts.spotter);
   const std::string_view once = OnceKeySpotter(spot.spotter);
   if (spot.format != SourceFormat::kNodeDatabase && once.size() != spot.spotter.size()) {
-    const auto known = import.ids.onceSpotters.find(ids.spotter);
-    if (known != import.ids.onceSpotters.end()) {
-      ids.onceSpotter = known->second;
-    } else {
-      ids.onceSpotter = CallId(db, import.ids, std::string(once));
-      import.ids.onceSpotters.emplace(ids.spotter, ids.onceSpotter);
-    }
+    texts.once = KeyOf(once);
+    Prefetch(cache.calls, *texts.once);
   }
+  if (spot.format != SourceFormat::kNodeDatabase) Prefetch(cache.comments, texts.comment);
+  return texts;
+}
+
+SpotIds IdsOf(const Database& db, Import& import, const StoredSpot& spot, const SpotTexts& texts) {
+  SpotIds ids;
+  ids.dx = CallId(db, import.ids, texts.dx);
+  ids.spotter = CallId(db, import.ids, texts.spotter);
+  ids.onceSpotter = texts.once ? CallId(db, import.ids, *texts.once) : ids.spotter;
   ids.cls = ClassId(db, import.ids, spot.current, spot.legacy, spot.skimmer, import.planVersion);
   return ids;
+}
+
+std::int64_t Day(std::int64_t time) { return Floor(time, kDay); }
+
+// The count rows a new spot adds to, asked for while SQLite inserts it.
+void PrefetchCounts(const Pending& pending, const StoredSpot& spot, const SpotIds& ids) {
+  Prefetch(pending.hours, CountKey{Floor(spot.time, kHour), 0, ids.cls});
+  Prefetch(pending.spotters, CountKey{Day(spot.time), ids.spotter, ids.cls});
+  Prefetch(pending.dxCalls, CountKey{Day(spot.time), ids.dx, ids.cls});
 }
 
 void CountSpot(Pending& pending, const StoredSpot& spot, const SpotIds& ids, bool added) {
@@ -64,7 +87,7 @@ void CountSpot(Pending& pending, const StoredSpot& spot, const SpotIds& ids, boo
   }
   ++pending.added;
   CountPath(*pending.paths, pending.added == 1, spot.time, ids.spotter, spot.spotter, ids.dx, spot.dx, ids.cls);
-  const std::int64_t day = Floor(spot.time, kDay);
+  const std::int64_t day = Day(spot.time);
   Add(pending.hours, CountKey{Floor(spot.time, kHour), 0, ids.cls});
   Add(pending.spotters, CountKey{day, ids.spotter, ids.cls});
   Add(pending.dxCalls, CountKey{day, ids.dx, ids.cls});
@@ -86,7 +109,8 @@ bool InsertNodeRecord(const Database& db, Import& import, const StoredSpot& spot
 
 // Binds a timed spot's columns, its comment by the day's id for it; its
 // source mode stays where it is until the statement is stepped.
-void BindKept(const Database& db, sqlite3_stmt* s, Import& import, const StoredSpot& spot, const SpotIds& ids) {
+void BindKept(const Database& db, sqlite3_stmt* s, Import& import, const StoredSpot& spot, const SpotIds& ids,
+              const TextKey& comment) {
   const std::int64_t minute = Floor(spot.time, 60);
   Bind(db, s, 1, minute / 60);
   Bind(db, s, 2, ids.onceSpotter);
@@ -103,7 +127,7 @@ void BindKept(const Database& db, sqlite3_stmt* s, Import& import, const StoredS
   Bind(db, s, 9, static_cast<std::int64_t>(spot.position));
   Bind(db, s, 10, std::int64_t{static_cast<int>(spot.format)});
   BindTextInPlace(db, s, 11, spot.sourceMode);
-  Bind(db, s, 12, CommentId(db, import.ids, minute / kDay, spot.comment));
+  Bind(db, s, 12, CommentId(db, import.ids, minute / kDay, comment));
 }
 
 // Whether retention deleted a spot of `spot`'s once-key earlier in the import.
@@ -116,7 +140,9 @@ bool WasPruned(const Database& db, Import& import, const StoredSpot& spot, const
 }  // namespace
 
 void InsertSpot(const Database& db, Import& import, const StoredSpot& spot) {
-  const SpotIds ids = IdsOf(db, import, spot);
+  const SpotTexts texts = TextsOf(import.ids, spot);
+  const SpotIds ids = IdsOf(db, import, spot, texts);
+  PrefetchCounts(import.pending, spot, ids);
   if (spot.format == SourceFormat::kNodeDatabase) {
     CountSpot(import.pending, spot, ids, InsertNodeRecord(db, import, spot, ids));
     return;
@@ -127,7 +153,7 @@ void InsertSpot(const Database& db, Import& import, const StoredSpot& spot) {
   }
   if (!import.insertKept) import.insertKept = Prepare(db, kInsertKept);
   sqlite3_stmt* s = import.insertKept.get();
-  BindKept(db, s, import, spot, ids);
+  BindKept(db, s, import, spot, ids, texts.comment);
   Step(db, s);
   CountSpot(import.pending, spot, ids, sqlite3_changes(db.handle.get()) > 0);
 }
