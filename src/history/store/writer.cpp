@@ -25,11 +25,11 @@ constexpr std::size_t kCountsPerUpsert = 32;
 // An upsert of `rows` rows of `table`, each of (day, call, class, spots to
 // add).
 std::string UpsertCountsSql(std::string_view table, std::size_t rows) {
-  constexpr int columns = 4;
+  constexpr int kColumns = 4;
   std::string sql = "INSERT INTO " + std::string(table) + " VALUES ";
   for (std::size_t row = 0; row < rows; ++row) {
     sql += row == 0 ? "(?" : ", (?";
-    for (int column = 1; column < columns; ++column) sql += ", ?";
+    for (int column = 1; column < kColumns; ++column) sql += ", ?";
     sql += ")";
   }
   return sql + " ON CONFLICT DO UPDATE SET spots = spots + excluded.spots";
