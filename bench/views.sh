@@ -80,10 +80,15 @@ echo "cty.dat: $cty"
 
 # The hour counts as rows (hour, class, spots), the shape a peer's table has:
 # a store keeps them packed, a row a day (count_rows unpacks them; the key is
-# class * 24 + hour of the day).
+# class * 24 + hour of the day). The path counts likewise, a row a path and
+# day, as (hour, spotter_continent, dx_continent, class, spots).
 hour_rows() {
   "$build/count_rows" "$store" day_hour_counts |
     awk -F, '{ printf "%d,%d,%d\n", $1 + $2 % 24 * 3600, int($2 / 24), $3 }'
+}
+path_rows() {
+  "$build/count_rows" "$store" day_path_counts |
+    awk -F, '{ printf "%d,%d,%d,%d,%d\n", $3 + $4 % 24 * 3600, $1, $2, int($4 / 24), $5 }'
 }
 
 # DuckDB and its copy of the store (not with SQLITE_ONLY=1).
@@ -176,24 +181,30 @@ s=$(seconds "$start")
 u=$(seconds "$until")
 echo
 printf '%-34s %10s %10s\n' "view (1 core)" "dxtally ms" "sqlite3 ms"
-# Every path by spotter's and DX's continent, hour of the day and band.
-sqlite_row "paths, all, 1 core" "SELECT spotter_continent, dx_continent, hour % 86400 / 3600 AS h, band,
-  sum(spots) FROM path_class_counts JOIN class ON class.id = path_class_counts.class
-  WHERE hour >= $s AND hour < $u GROUP BY 1, 2, 3, 4" paths --since "$start" --until "$until"
-sqlite_row "paths EU to AS 15m, all, 1 core" "SELECT hour % 86400 / 3600 AS h, sum(spots)
-  FROM path_class_counts JOIN class ON class.id = path_class_counts.class
-  WHERE hour >= $s AND hour < $u AND spotter_continent = 3 AND dx_continent = 2 AND band = '15m' GROUP BY 1" \
-  paths --since "$start" --until "$until" --from EU --to AS --band 15m
-# Months by band, and each month's spots a year before. The shell's SQL sums
-# the hour counts as rows, in a scratch file of their own with the classes.
-rows=$work/hour_rows.sqlite
+# The shell's SQL sums the hour and path counts as rows, in a scratch file
+# of their own with the classes, keyed as the tables of rows were.
+rows=$work/count_rows.sqlite
 hour_rows >"$work/hour_rows.csv"
+path_rows >"$work/path_rows.csv"
 sqlite3 -csv "$rows" "CREATE TABLE hour_class_counts (hour INTEGER NOT NULL, class INTEGER NOT NULL,
   spots INTEGER NOT NULL, PRIMARY KEY (hour, class)) WITHOUT ROWID" ".import $work/hour_rows.csv hour_class_counts" \
+  "CREATE TABLE path_class_counts (hour INTEGER NOT NULL, spotter_continent INTEGER NOT NULL,
+  dx_continent INTEGER NOT NULL, class INTEGER NOT NULL, spots INTEGER NOT NULL,
+  PRIMARY KEY (spotter_continent, dx_continent, hour, class)) WITHOUT ROWID" \
+  ".import $work/path_rows.csv path_class_counts" \
   "ATTACH 'file:$store?mode=ro' AS store" "CREATE TABLE class (id INTEGER PRIMARY KEY, band TEXT NOT NULL,
   mode TEXT NOT NULL, legacy_band TEXT NOT NULL, legacy_mode TEXT NOT NULL, skimmer INTEGER NOT NULL,
   plan_version INTEGER NOT NULL)" "INSERT INTO class SELECT * FROM store.class"
-rm "$work/hour_rows.csv"
+rm "$work/hour_rows.csv" "$work/path_rows.csv"
+# Every path by spotter's and DX's continent, hour of the day and band.
+SQLITE_STORE=$rows sqlite_row "paths, all, 1 core" "SELECT spotter_continent, dx_continent, hour % 86400 / 3600 AS h, band,
+  sum(spots) FROM path_class_counts JOIN class ON class.id = path_class_counts.class
+  WHERE hour >= $s AND hour < $u GROUP BY 1, 2, 3, 4" paths --since "$start" --until "$until"
+SQLITE_STORE=$rows sqlite_row "paths EU to AS 15m, all, 1 core" "SELECT hour % 86400 / 3600 AS h, sum(spots)
+  FROM path_class_counts JOIN class ON class.id = path_class_counts.class
+  WHERE hour >= $s AND hour < $u AND spotter_continent = 3 AND dx_continent = 2 AND band = '15m' GROUP BY 1" \
+  paths --since "$start" --until "$until" --from EU --to AS --band 15m
+# Months by band, and each month's spots a year before.
 SQLITE_STORE=$rows sqlite_row "months, all, 1 core" "SELECT strftime('%Y-%m', hour, 'unixepoch') AS month, band, sum(spots)
   FROM hour_class_counts JOIN class ON class.id = hour_class_counts.class
   WHERE hour >= $s AND hour < $u GROUP BY 1, 2;

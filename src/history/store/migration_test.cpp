@@ -155,5 +155,53 @@ TEST(Migration, TheHourCountsOfAnOlderStoreComeForwardAsARowADay) {
   }
 }
 
+// The path counts come forward as a row a path and UTC day, each pair under
+// its own hour, path and class.
+TEST(Migration, ThePathCountsComeForwardAsARowAPathAndDay) {
+  constexpr std::int64_t kHour = 3600;
+  constexpr std::int64_t kDay = 86400;
+  const std::vector<std::string> rows = {
+      std::to_string(kDay0) + " 3 2 1 3", std::to_string(kDay0) + " 3 2 2 1", std::to_string(kDay0) + " 3 4 1 130",
+      std::to_string(kDay0 + 23 * kHour) + " 3 2 300 2", std::to_string(kDay0 + kDay + kHour) + " 7 7 1 1"};
+  for (std::int64_t version = 7; version < SchemaVersion(); ++version) {
+    SCOPED_TRACE(version);
+    const testing::TempDir dir;
+    const std::string path = dir.Path("history.sqlite");
+    {
+      const Database older = OlderSchema(path, version);
+      for (const std::string& row : rows) {
+        std::string values = row;
+        for (char& c : values)
+          if (c == ' ') c = ',';
+        Execute(older, "INSERT INTO path_class_counts VALUES (" + values + ")");
+      }
+    }
+    const Database db = OpenStore(path, Access::kWrite);
+    EXPECT_EQ(QueryInteger(db, "SELECT count(*) FROM day_path_counts"), 3);
+    std::vector<std::string> viewed;
+    const Statement view =
+        Prepare(db,
+                "SELECT hour || ' ' || spotter_continent || ' ' || dx_continent || ' ' || class || "
+                "' ' || spots FROM path_class_counts ORDER BY hour, spotter_continent, dx_continent, "
+                "class");
+    while (Step(db, view.get())) viewed.push_back(ColumnText(view.get(), 0));
+    EXPECT_EQ(viewed, rows);
+    std::vector<std::string> unpacked;
+    const Statement days =
+        Prepare(db, "SELECT spotter_continent, dx_continent, day, counts FROM day_path_counts ORDER BY day, 1, 2");
+    while (Step(db, days.get())) {
+      const std::string front = " " + std::to_string(sqlite3_column_int64(days.get(), 0)) + " " +
+                                std::to_string(sqlite3_column_int64(days.get(), 1)) + " ";
+      const std::int64_t day = sqlite3_column_int64(days.get(), 2);
+      ForEachPackedCount(ColumnBlob(days.get(), 3), [&](std::int64_t key, std::int64_t spots) {
+        unpacked.push_back(std::to_string(day + HourOfKey(key) * kHour) + front + std::to_string(ClassOfKey(key)) +
+                           " " + std::to_string(spots));
+      });
+    }
+    std::sort(unpacked.begin(), unpacked.end());
+    EXPECT_EQ(unpacked, rows);
+  }
+}
+
 }  // namespace
 }  // namespace dxtally::history::store
