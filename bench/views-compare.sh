@@ -68,6 +68,8 @@ for period in "${periods[@]}"; do
       # shellcheck disable=SC2086
       same show months $period $selection $format
       # shellcheck disable=SC2086
+      same show paths $period $selection $format --cty="$cty"
+      # shellcheck disable=SC2086
       same show call "$dx_call" $period $selection $format --cty="$cty"
       # shellcheck disable=SC2086
       same show call --spotter "$spotter_call" $period $selection $format --cty="$cty" --last=50
@@ -85,6 +87,10 @@ for period in "${periods[@]}"; do
     # shellcheck disable=SC2086
     same show spotters --band="$band" $period --json
   done
+  # shellcheck disable=SC2086
+  same show paths --from=EU --to=AS --band=15m $period --json --cty="$cty"
+  # shellcheck disable=SC2086
+  same show paths --from=NA $period --csv
 done
 echo "compared $compared outputs, $differ differ"
 [ "$differ" = 0 ]

@@ -20,8 +20,8 @@
 #
 # Beside each view, DuckDB (from the npm registry, installed into
 # $build/duckdb-bench, never committed) asks the same question of the same
-# data: the store's class and hour count tables and its kept spots (their
-# calls by name), exported as CSV and loaded into a DuckDB file once a store
+# data: the store's classes, its hour counts as rows and its kept spots
+# (their calls by name), exported as CSV and loaded into a DuckDB file once a store
 # (bench/duckdb_views.cjs). The views by hour and day are set against DuckDB
 # on one thread over the count tables, dxtally on one core; the views by call
 # over 30½ days from a noon against DuckDB on 4 threads over the raw spots,
@@ -34,8 +34,10 @@
 # ratios (dxtally's time / DuckDB's) come last, then each view's peak memory.
 #
 # Then paths, months and call beside the sqlite3 shell running the same
-# question's SQL on the same store, one core each (SQLITE_ONLY=1: only
-# these, without DuckDB).
+# question's SQL, one core each (SQLITE_ONLY=1: only these, without
+# DuckDB): call on the same store, paths and months on the store's hour and
+# path counts as rows (hour by hour, as tables of rows would keep them) in a
+# scratch file.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 days=${1:-365}
