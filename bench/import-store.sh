@@ -132,7 +132,7 @@ per_spot() {
                        ((SELECT count(*) FROM kept_spot) + (SELECT count(*) FROM node_spot))"
 }
 counts_bytes=$(sqlite3 "$scratch/run.sqlite" "SELECT sum(pgsize) FROM dbstat WHERE name IN
-  ('hour_class_counts', 'day_spotter_class_counts', 'day_dx_class_counts', 'month_spotter_counts',
+  ('day_hour_counts', 'day_spotter_class_counts', 'day_dx_class_counts', 'month_spotter_counts',
    'month_dx_counts', 'rolled_month')")
 calls_bytes=$(sqlite3 "$scratch/run.sqlite" "SELECT sum(pgsize) FROM dbstat WHERE name IN
   ('call', 'sqlite_autoindex_call_1')")

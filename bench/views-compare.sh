@@ -14,8 +14,17 @@
 set -u
 before=$1 after=$2 store=$3 cty=$4 after_store=${5:-$3}
 q() { sqlite3 "file:$store?mode=ro" "$1"; }
-first=$(q "SELECT min(hour) FROM hour_class_counts")
-end=$(q "SELECT max(hour) + 3600 FROM hour_class_counts")
+# The first hour of the counts and the end of the last. A store that keeps
+# them packed, a row a UTC day (the key class * 24 + hour of the day), is
+# unpacked by the count_rows beside AFTER; an older one has a row an hour.
+if [ "$(q "SELECT count(*) FROM sqlite_schema WHERE name = 'day_hour_counts'")" = 1 ]; then
+  read -r first end < <("$(dirname "$after")/count_rows" "$store" day_hour_counts |
+    awk -F, '{ h = $1 + $2 % 24 * 3600; if (NR == 1 || h < lo) lo = h; if (NR == 1 || h > hi) hi = h }
+      END { printf "%d %d\n", lo, hi + 3600 }')
+else
+  first=$(q "SELECT min(hour) FROM hour_class_counts")
+  end=$(q "SELECT max(hour) + 3600 FROM hour_class_counts")
+fi
 kept=$(q "SELECT min(time) FROM spot WHERE format <> 3")
 # The most spotted DX call and the busiest spotter, by the counts kept for ever.
 dx_call=$(q "SELECT call FROM call JOIN day_dx_class_counts ON id = dx GROUP BY dx ORDER BY sum(spots) DESC, call LIMIT 1")
@@ -59,6 +68,8 @@ for period in "${periods[@]}"; do
       # shellcheck disable=SC2086
       same show months $period $selection $format
       # shellcheck disable=SC2086
+      same show paths $period $selection $format --cty="$cty"
+      # shellcheck disable=SC2086
       same show call "$dx_call" $period $selection $format --cty="$cty"
       # shellcheck disable=SC2086
       same show call --spotter "$spotter_call" $period $selection $format --cty="$cty" --last=50
@@ -76,6 +87,10 @@ for period in "${periods[@]}"; do
     # shellcheck disable=SC2086
     same show spotters --band="$band" $period --json
   done
+  # shellcheck disable=SC2086
+  same show paths --from=EU --to=AS --band=15m $period --json --cty="$cty"
+  # shellcheck disable=SC2086
+  same show paths --from=NA $period --csv
 done
 echo "compared $compared outputs, $differ differ"
 [ "$differ" = 0 ]

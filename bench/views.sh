@@ -20,8 +20,8 @@
 #
 # Beside each view, DuckDB (from the npm registry, installed into
 # $build/duckdb-bench, never committed) asks the same question of the same
-# data: the store's class and hour count tables and its kept spots (their
-# calls by name), exported as CSV and loaded into a DuckDB file once a store
+# data: the store's classes, its hour counts as rows and its kept spots
+# (their calls by name), exported as CSV and loaded into a DuckDB file once a store
 # (bench/duckdb_views.cjs). The views by hour and day are set against DuckDB
 # on one thread over the count tables, dxtally on one core; the views by call
 # over 30½ days from a noon against DuckDB on 4 threads over the raw spots,
@@ -34,8 +34,10 @@
 # ratios (dxtally's time / DuckDB's) come last, then each view's peak memory.
 #
 # Then paths, months and call beside the sqlite3 shell running the same
-# question's SQL on the same store, one core each (SQLITE_ONLY=1: only
-# these, without DuckDB).
+# question's SQL, one core each (SQLITE_ONLY=1: only these, without
+# DuckDB): call on the same store, paths and months on the store's hour and
+# path counts as rows (hour by hour, as tables of rows would keep them) in a
+# scratch file.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 days=${1:-365}
@@ -43,7 +45,7 @@ build=build-release
 store=${2:-$build/views-bench.sqlite}
 runs=${3:-3}
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DDXTALLY_TESTS=OFF >/dev/null
-cmake --build "$build" -j6 --target dxtally dxtally-history make_sample_history >/dev/null
+cmake --build "$build" -j6 --target dxtally dxtally-history make_sample_history count_rows >/dev/null
 dxtally=$PWD/$build/dxtally
 start=${START:-$(date -u -d "today - $days days" +%F)}
 work=$(mktemp -d)
@@ -78,6 +80,19 @@ echo "store: $store, $(du -h "$store" | cut -f1), $days days from $start${CALLS:
 
 echo "cty.dat: $cty"
 
+# The hour counts as rows (hour, class, spots), the shape a peer's table has:
+# a store keeps them packed, a row a day (count_rows unpacks them; the key is
+# class * 24 + hour of the day). The path counts likewise, a row a path and
+# day, as (hour, spotter_continent, dx_continent, class, spots).
+hour_rows() {
+  "$build/count_rows" "$store" day_hour_counts |
+    awk -F, '{ printf "%d,%d,%d\n", $1 + $2 % 24 * 3600, int($2 / 24), $3 }'
+}
+path_rows() {
+  "$build/count_rows" "$store" day_path_counts |
+    awk -F, '{ printf "%d,%d,%d,%d,%d\n", $3 + $4 % 24 * 3600, $1, $2, int($4 / 24), $5 }'
+}
+
 # DuckDB and its copy of the store (not with SQLITE_ONLY=1).
 duck=$PWD/$build/duckdb-bench
 if [ -z "${SQLITE_ONLY:-}" ]; then
@@ -92,7 +107,7 @@ if [ ! -e "$peer" ] || [ "$store" -nt "$peer" ]; then
   mkdir -p "$csv"
   q() { sqlite3 -csv "file:$store?mode=ro" "$1"; }
   q "SELECT id, band, mode, skimmer FROM class" >"$csv/class.csv"
-  q "SELECT hour, class, spots FROM hour_class_counts" >"$csv/hour_class_counts.csv"
+  hour_rows >"$csv/hour_class_counts.csv"
   q "SELECT minute * 60 + second, frequency / 10.0, s.call, d.call, class FROM kept_spot
      JOIN call AS s ON s.id = coalesce(kept_spot.spotter, kept_spot.once_spotter)
      JOIN call AS d ON d.id = kept_spot.dx" >"$csv/spots.csv"
@@ -160,7 +175,7 @@ sqlite_row() {  # LABEL SQL VIEW-ARGUMENTS...
   local label=$1 sql=$2 mine theirs
   shift 2
   mine=$(measure "${one[@]}" "$dxtally" show "$@" --store "$store" --json --cty "$cty")
-  theirs=$(measure "${one[@]}" sqlite3 -json "file:$store?mode=ro" "$sql")
+  theirs=$(measure "${one[@]}" sqlite3 -json "file:${SQLITE_STORE:-$store}?mode=ro" "$sql")
   printf '%-34s %10s %10s\n' "$label" "$mine" "$theirs"
   ratios+=("$(printf '%-34s %6.2f' "$label (sqlite3)" "$(awk -v a="$mine" -v b="$theirs" 'BEGIN { print a / b }')")")
 }
@@ -168,16 +183,31 @@ s=$(seconds "$start")
 u=$(seconds "$until")
 echo
 printf '%-34s %10s %10s\n' "view (1 core)" "dxtally ms" "sqlite3 ms"
+# The shell's SQL sums the hour and path counts as rows, in a scratch file
+# of their own with the classes, keyed as the tables of rows were.
+rows=$work/count_rows.sqlite
+hour_rows >"$work/hour_rows.csv"
+path_rows >"$work/path_rows.csv"
+sqlite3 -csv "$rows" "CREATE TABLE hour_class_counts (hour INTEGER NOT NULL, class INTEGER NOT NULL,
+  spots INTEGER NOT NULL, PRIMARY KEY (hour, class)) WITHOUT ROWID" ".import $work/hour_rows.csv hour_class_counts" \
+  "CREATE TABLE path_class_counts (hour INTEGER NOT NULL, spotter_continent INTEGER NOT NULL,
+  dx_continent INTEGER NOT NULL, class INTEGER NOT NULL, spots INTEGER NOT NULL,
+  PRIMARY KEY (spotter_continent, dx_continent, hour, class)) WITHOUT ROWID" \
+  ".import $work/path_rows.csv path_class_counts" \
+  "ATTACH 'file:$store?mode=ro' AS store" "CREATE TABLE class (id INTEGER PRIMARY KEY, band TEXT NOT NULL,
+  mode TEXT NOT NULL, legacy_band TEXT NOT NULL, legacy_mode TEXT NOT NULL, skimmer INTEGER NOT NULL,
+  plan_version INTEGER NOT NULL)" "INSERT INTO class SELECT * FROM store.class"
+rm "$work/hour_rows.csv" "$work/path_rows.csv"
 # Every path by spotter's and DX's continent, hour of the day and band.
-sqlite_row "paths, all, 1 core" "SELECT spotter_continent, dx_continent, hour % 86400 / 3600 AS h, band,
+SQLITE_STORE=$rows sqlite_row "paths, all, 1 core" "SELECT spotter_continent, dx_continent, hour % 86400 / 3600 AS h, band,
   sum(spots) FROM path_class_counts JOIN class ON class.id = path_class_counts.class
   WHERE hour >= $s AND hour < $u GROUP BY 1, 2, 3, 4" paths --since "$start" --until "$until"
-sqlite_row "paths EU to AS 15m, all, 1 core" "SELECT hour % 86400 / 3600 AS h, sum(spots)
+SQLITE_STORE=$rows sqlite_row "paths EU to AS 15m, all, 1 core" "SELECT hour % 86400 / 3600 AS h, sum(spots)
   FROM path_class_counts JOIN class ON class.id = path_class_counts.class
   WHERE hour >= $s AND hour < $u AND spotter_continent = 3 AND dx_continent = 2 AND band = '15m' GROUP BY 1" \
   paths --since "$start" --until "$until" --from EU --to AS --band 15m
 # Months by band, and each month's spots a year before.
-sqlite_row "months, all, 1 core" "SELECT strftime('%Y-%m', hour, 'unixepoch') AS month, band, sum(spots)
+SQLITE_STORE=$rows sqlite_row "months, all, 1 core" "SELECT strftime('%Y-%m', hour, 'unixepoch') AS month, band, sum(spots)
   FROM hour_class_counts JOIN class ON class.id = hour_class_counts.class
   WHERE hour >= $s AND hour < $u GROUP BY 1, 2;
   SELECT strftime('%Y-%m', hour, 'unixepoch') AS month, sum(spots) FROM hour_class_counts

@@ -62,8 +62,9 @@ void MakeHandStore(const std::string& path, const std::vector<HandSpot>& spots, 
     history::store::Step(db, insert.get());
   }
   Execute(db,
-          "INSERT INTO hour_class_counts SELECT (time / 3600) * 3600, class.id, count(*) FROM spot"
-          " JOIN class USING (band, mode, legacy_band, legacy_mode, skimmer, plan_version) GROUP BY 1, 2");
+          "INSERT INTO day_hour_counts SELECT (time / 86400) * 86400, dxtally_pack_counts(class.id * 24 + time % 86400"
+          " / 3600, 1) FROM spot JOIN class USING (band, mode, legacy_band, legacy_mode, skimmer, plan_version)"
+          " GROUP BY 1");
   Execute(db,
           "INSERT INTO day_spotter_class_counts SELECT (time / 86400) * 86400, call.id, class.id, count(*) FROM spot"
           " JOIN call ON call.call = spot.spotter JOIN class USING (band, mode, legacy_band, legacy_mode, skimmer,"

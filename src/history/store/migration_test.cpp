@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "history/store/hour_counts.h"
 #include "history/store/open_store.h"
+#include "history/store/packed_counts.h"
 #include "history/store/schema.h"
 #include "history/store/writer.h"
 #include "history/store_fixture.h"
@@ -17,13 +20,19 @@ using testing::MakeSpot;
 
 // A store as an older dxtally left it: the schema's steps up to `version`,
 // and its spots written as that version kept them, each counted once.
-void MakeOlderStore(const std::string& path, std::int64_t version) {
+// A store of the schema's steps up to `version`, and nothing in it.
+Database OlderSchema(const std::string& path, std::int64_t version) {
   sqlite3* handle = nullptr;
-  ASSERT_EQ(sqlite3_open(path.c_str(), &handle), SQLITE_OK);
-  const Database db{std::unique_ptr<sqlite3, ConnectionClose>(handle), path};
+  EXPECT_EQ(sqlite3_open(path.c_str(), &handle), SQLITE_OK);
+  Database db{std::unique_ptr<sqlite3, ConnectionClose>(handle), path};
   for (std::int64_t step = 0; step < version; ++step) Execute(db, Migrations()[static_cast<std::size_t>(step)]);
   Execute(db, "PRAGMA user_version = " + std::to_string(version) +
                   "; PRAGMA application_id = " + std::to_string(kApplicationId));
+  return db;
+}
+
+void MakeOlderStore(const std::string& path, std::int64_t version) {
+  const Database db = OlderSchema(path, version);
   Execute(db,
           "INSERT INTO source (id, path, format, fingerprint, size, position, line, imported) VALUES "
           "(1, 'old', 0, x'', 0, 0, 0, 1), (2, 'dx.dat', 3, x'', 0, 0, 0, 1);"
@@ -91,6 +100,106 @@ TEST(Migration, AnOlderStoreComesForwardWithItsSpotsAndCounts) {
     EXPECT_EQ(import.totals.duplicates, 4);
     EXPECT_EQ(QueryInteger(db, "SELECT sum(spots) FROM hour_counts"), 6);
     EXPECT_EQ(QueryInteger(db, "SELECT count(*) FROM spot"), 5);
+  }
+}
+
+// The hour counts of every older schema come forward as a row a UTC day,
+// each pair under its own hour and class: an hour at either end of a day, a
+// class whose key takes two bytes, spots that take two, a day before 1970.
+TEST(Migration, TheHourCountsOfAnOlderStoreComeForwardAsARowADay) {
+  constexpr std::int64_t kHour = 3600;
+  constexpr std::int64_t kDay = 86400;
+  const std::vector<std::string> rows = {std::to_string(-kDay + 23 * kHour) + " 2 9",
+                                         std::to_string(kDay0) + " 1 3",
+                                         std::to_string(kDay0) + " 2 2",
+                                         std::to_string(kDay0 + 23 * kHour) + " 1 200",
+                                         std::to_string(kDay0 + kDay + 5 * kHour) + " 2 4",
+                                         std::to_string(kDay0 + kDay + 5 * kHour) + " 300 1"};
+  for (std::int64_t version = 3; version < SchemaVersion(); ++version) {
+    SCOPED_TRACE(version);
+    const testing::TempDir dir;
+    const std::string path = dir.Path("history.sqlite");
+    {
+      const Database older = OlderSchema(path, version);
+      for (const std::string& row : rows) {
+        std::string values = row;
+        for (char& c : values)
+          if (c == ' ') c = ',';
+        Execute(older, "INSERT INTO hour_class_counts VALUES (" + values + ")");
+      }
+    }
+    const Database db = OpenStore(path, Access::kWrite);
+    EXPECT_EQ(QueryInteger(db, "SELECT count(*) FROM day_hour_counts"), 3);
+    // As the rows of the table the store had, through the view of its name.
+    std::vector<std::string> viewed;
+    const Statement view =
+        Prepare(db, "SELECT hour || ' ' || class || ' ' || spots FROM hour_class_counts ORDER BY hour, class");
+    while (Step(db, view.get())) viewed.push_back(ColumnText(view.get(), 0));
+    EXPECT_EQ(viewed, rows);
+    // As a view of the statistics reads them: each day's packed pairs.
+    std::vector<std::string> unpacked;
+    const Statement days = Prepare(db, "SELECT day, counts FROM day_hour_counts ORDER BY day");
+    while (Step(db, days.get())) {
+      const std::int64_t day = sqlite3_column_int64(days.get(), 0);
+      std::vector<std::string> ofDay;
+      ForEachPackedCount(ColumnBlob(days.get(), 1), [&](std::int64_t key, std::int64_t spots) {
+        ofDay.push_back(std::to_string(day + HourOfKey(key) * kHour) + " " + std::to_string(ClassOfKey(key)) + " " +
+                        std::to_string(spots));
+      });
+      std::sort(ofDay.begin(), ofDay.end());
+      unpacked.insert(unpacked.end(), ofDay.begin(), ofDay.end());
+    }
+    EXPECT_EQ(unpacked, rows);
+    EXPECT_EQ(FindCountedHours(db)->first, -kDay + 23 * kHour);
+    EXPECT_EQ(FindCountedHours(db)->last, kDay0 + kDay + 5 * kHour);
+  }
+}
+
+// The path counts come forward as a row a path and UTC day, each pair under
+// its own hour, path and class.
+TEST(Migration, ThePathCountsComeForwardAsARowAPathAndDay) {
+  constexpr std::int64_t kHour = 3600;
+  constexpr std::int64_t kDay = 86400;
+  const std::vector<std::string> rows = {
+      std::to_string(kDay0) + " 3 2 1 3", std::to_string(kDay0) + " 3 2 2 1", std::to_string(kDay0) + " 3 4 1 130",
+      std::to_string(kDay0 + 23 * kHour) + " 3 2 300 2", std::to_string(kDay0 + kDay + kHour) + " 7 7 1 1"};
+  for (std::int64_t version = 7; version < SchemaVersion(); ++version) {
+    SCOPED_TRACE(version);
+    const testing::TempDir dir;
+    const std::string path = dir.Path("history.sqlite");
+    {
+      const Database older = OlderSchema(path, version);
+      for (const std::string& row : rows) {
+        std::string values = row;
+        for (char& c : values)
+          if (c == ' ') c = ',';
+        Execute(older, "INSERT INTO path_class_counts VALUES (" + values + ")");
+      }
+    }
+    const Database db = OpenStore(path, Access::kWrite);
+    EXPECT_EQ(QueryInteger(db, "SELECT count(*) FROM day_path_counts"), 3);
+    std::vector<std::string> viewed;
+    const Statement view =
+        Prepare(db,
+                "SELECT hour || ' ' || spotter_continent || ' ' || dx_continent || ' ' || class || "
+                "' ' || spots FROM path_class_counts ORDER BY hour, spotter_continent, dx_continent, "
+                "class");
+    while (Step(db, view.get())) viewed.push_back(ColumnText(view.get(), 0));
+    EXPECT_EQ(viewed, rows);
+    std::vector<std::string> unpacked;
+    const Statement days =
+        Prepare(db, "SELECT spotter_continent, dx_continent, day, counts FROM day_path_counts ORDER BY day, 1, 2");
+    while (Step(db, days.get())) {
+      const std::string front = " " + std::to_string(sqlite3_column_int64(days.get(), 0)) + " " +
+                                std::to_string(sqlite3_column_int64(days.get(), 1)) + " ";
+      const std::int64_t day = sqlite3_column_int64(days.get(), 2);
+      ForEachPackedCount(ColumnBlob(days.get(), 3), [&](std::int64_t key, std::int64_t spots) {
+        unpacked.push_back(std::to_string(day + HourOfKey(key) * kHour) + front + std::to_string(ClassOfKey(key)) +
+                           " " + std::to_string(spots));
+      });
+    }
+    std::sort(unpacked.begin(), unpacked.end());
+    EXPECT_EQ(unpacked, rows);
   }
 }
 

@@ -5,6 +5,9 @@
 #include <string>
 #include <unordered_map>
 
+#include "history/store/hour_counts.h"
+#include "history/store/packed_counts.h"
+
 namespace dxtally::history::store {
 
 namespace {
@@ -34,34 +37,48 @@ void Note(PathCounting& paths, std::int64_t time, std::int64_t spotter, std::str
   Add(paths.counts, CountKey{Floor(time, kHour), from * 8 + to, cls});
 }
 
-void Write(const Database& db, const CountMap& counts, std::string_view sql, bool path) {
+// A path's counts of a day are one row of day_path_counts, added to the row
+// already there.
+void WritePaths(const Database& db, const CountMap& counts) {
   if (counts.rows == 0) return;
-  const Statement upsert = Prepare(db, sql);
-  sqlite3_stmt* s = upsert.get();
-  // In the order of the table's b-tree: a path's rows, by hour and class.
+  const Statement upsert = Prepare(db,
+                                   "INSERT INTO day_path_counts VALUES (?1, ?2, ?3, ?4) "
+                                   "ON CONFLICT DO UPDATE SET counts = dxtally_add_counts(counts, excluded.counts)");
+  // In the order of the table's b-tree: a path's days.
   auto rows = SortedRows(counts);
-  if (path) {
-    std::stable_sort(rows.begin(), rows.end(),
-                     [](const auto& a, const auto& b) { return a.first.call < b.first.call; });
-  }
-  for (const auto& [key, spots] : rows) {
-    int column = 1;
-    Bind(db, s, column++, key.period);
-    if (path) {
-      Bind(db, s, column++, key.call / 8);
-      Bind(db, s, column++, key.call % 8);
-      Bind(db, s, column++, key.cls);
+  std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first.call < b.first.call; });
+  ClassCounts day;
+  for (std::size_t first = 0; first < rows.size();) {
+    const std::int64_t path = rows[first].first.call;
+    const std::int64_t start = Floor(rows[first].first.period, kDay);
+    day.clear();
+    std::size_t end = first;
+    for (; end < rows.size() && rows[end].first.call == path && Floor(rows[end].first.period, kDay) == start; ++end) {
+      const auto& [key, spots] = rows[end];
+      day.emplace_back(HourCountKey((key.period - start) / kHour, key.cls), spots);
     }
-    Bind(db, s, column, spots);
-    Step(db, s);
+    std::sort(day.begin(), day.end());
+    Bind(db, upsert.get(), 1, path / 8);
+    Bind(db, upsert.get(), 2, path % 8);
+    Bind(db, upsert.get(), 3, start);
+    BindBlob(db, upsert.get(), 4, PackCounts(day));
+    Step(db, upsert.get());
+    first = end;
   }
 }
 
-constexpr std::string_view kUpsertPath =
-    "INSERT INTO path_class_counts VALUES (?1, ?2, ?3, ?4, ?5) ON CONFLICT DO UPDATE SET spots = spots + "
-    "excluded.spots";
-constexpr std::string_view kUpsertMissed =
-    "INSERT INTO path_missed_counts VALUES (?1, ?2) ON CONFLICT DO UPDATE SET spots = spots + excluded.spots";
+void WriteMissed(const Database& db, const CountMap& counts) {
+  if (counts.rows == 0) return;
+  const Statement upsert =
+      Prepare(db,
+              "INSERT INTO path_missed_counts VALUES (?1, ?2) ON CONFLICT DO UPDATE SET spots = spots + "
+              "excluded.spots");
+  for (const auto& [key, spots] : SortedRows(counts)) {
+    Bind(db, upsert.get(), 1, key.period);
+    Bind(db, upsert.get(), 2, spots);
+    Step(db, upsert.get());
+  }
+}
 
 // Counts every kept spot, read through the `spot` view (whatever table holds
 // them), its class found by its columns.
@@ -106,17 +123,17 @@ int ContinentCode(std::string_view continent) {
 std::int64_t BeginPathCounts(const Database& db, PathCounting& paths, PlaceCall place) {
   paths = PathCounting{};
   paths.place = std::move(place);
-  paths.begun = QueryInteger(db, "SELECT EXISTS (SELECT 1 FROM path_class_counts)") != 0;
+  paths.begun = QueryInteger(db, "SELECT EXISTS (SELECT 1 FROM day_path_counts)") != 0;
   if (!paths.place || paths.begun) return 0;
   // The first import with a country file: the kept spots are counted, in a
   // transaction of their own that looks again whether another import did so.
   Execute(db, "BEGIN IMMEDIATE");
   std::int64_t counted = 0;
   try {
-    if (QueryInteger(db, "SELECT EXISTS (SELECT 1 FROM path_class_counts)") == 0) {
+    if (QueryInteger(db, "SELECT EXISTS (SELECT 1 FROM day_path_counts)") == 0) {
       CountKeptSpots(db, paths);
       for (const CountMap::Slot& slot : paths.counts.slots) counted += slot.spots;
-      Write(db, paths.counts, kUpsertPath, true);
+      WritePaths(db, paths.counts);
     }
     Execute(db, "COMMIT");
   } catch (...) {
@@ -134,13 +151,13 @@ void RecountKeptPaths(const Database& db, PathCounting& paths) {
   const auto day = KeptDay(db);
   if (!day) return;
   const std::string since = std::to_string(*day);
-  Execute(db, "DELETE FROM path_class_counts WHERE hour >= " + since);
+  Execute(db, "DELETE FROM day_path_counts WHERE day >= " + since);
   // The kept spots are all counted now, those an import without a country
   // file added among them.
   Execute(db, "DELETE FROM path_missed_counts WHERE hour >= " + since);
   paths.counts = CountMap{};
   CountKeptSpots(db, paths);
-  Write(db, paths.counts, kUpsertPath, true);
+  WritePaths(db, paths.counts);
   paths.counts = CountMap{};
 }
 
@@ -159,8 +176,8 @@ void CountPath(PathCounting& paths, bool first, std::int64_t time, std::int64_t 
 
 void WritePathCounts(const Database& db, PathCounting& paths, bool anyAdded) {
   if (anyAdded) {
-    Write(db, paths.counts, kUpsertPath, true);
-    Write(db, paths.missed, kUpsertMissed, false);
+    WritePaths(db, paths.counts);
+    WriteMissed(db, paths.missed);
   }
   paths.counts = CountMap{};
   paths.missed = CountMap{};

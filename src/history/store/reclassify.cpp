@@ -91,12 +91,14 @@ void RebuildCounts(const Database& db) {
   const std::string since = std::to_string(day);
   const std::string from = " FROM " + std::string(kCounted) + " GROUP BY ";
   ForgetRollUpsFrom(db, day);
-  Execute(db, "DELETE FROM hour_class_counts WHERE hour >= " + since);
+  Execute(db, "DELETE FROM day_hour_counts WHERE day >= " + since);
   Execute(db, "DELETE FROM day_spotter_class_counts WHERE day >= " + since);
   Execute(db, "DELETE FROM day_dx_class_counts WHERE day >= " + since);
   const std::string hour = "(time - ((time % 3600) + 3600) % 3600)";
   const std::string dayOf = "(time - ((time % 86400) + 86400) % 86400)";
-  Execute(db, "INSERT INTO hour_class_counts SELECT " + hour + ", class, count(*)" + from + hour + ", class");
+  // A day's counts packed by hour of the day and class (store/hour_counts.h).
+  const std::string key = "class * 24 + (" + hour + " - " + dayOf + ") / 3600";
+  Execute(db, "INSERT INTO day_hour_counts SELECT " + dayOf + ", dxtally_pack_counts(" + key + ", 1)" + from + dayOf);
   Execute(db, "INSERT INTO day_spotter_class_counts SELECT " + dayOf + ", spotter, class, count(*)" + from + dayOf +
                   ", spotter, class");
   Execute(db,

@@ -460,8 +460,96 @@ CREATE TABLE path_missed_counts (
 ) WITHOUT ROWID;
 )sql";
 
-constexpr std::array<std::string_view, 7> kSteps = {kVersion1, kVersion2, kVersion3, kVersion4,
-                                                    kVersion5, kVersion6, kVersion7};
+// Version 8: the hour counts and the path counts as one row a UTC day (and
+// path), so that a view of a year reads 365 rows (a path) rather than some
+// 70 an hour. hour_class_counts, hour_counts and path_class_counts stay as
+// views of the same names and columns, which unpack the rows in SQL for a
+// query that wants them as rows (slowly: a byte a step); the views of the
+// statistics read day_hour_counts and day_path_counts.
+//   day: the UTC second at the day's start.
+//   counts: the day's spots by hour of the day and class, packed
+//     (store/packed_counts.h): the key is class * 24 + hour of the day, so
+//     that it grows with the class ids alone and most keys take two bytes.
+// day_path_counts leads with the path, as path_class_counts did.
+constexpr std::string_view kVersion8 = R"sql(
+CREATE TABLE day_hour_counts (
+  day INTEGER PRIMARY KEY,
+  counts BLOB NOT NULL
+);
+
+INSERT INTO day_hour_counts
+  SELECT hour - ((hour % 86400) + 86400) % 86400,
+         dxtally_pack_counts(class * 24 + (((hour % 86400) + 86400) % 86400) / 3600, spots)
+  FROM hour_class_counts GROUP BY 1 ORDER BY 1;
+DROP VIEW hour_counts;
+DROP TABLE hour_class_counts;
+
+-- Each pair as (hour, class, spots). The walk reads a byte a step: byte is
+-- the one at `at`, value and scale the varint read so far, phase 0 while a
+-- key is read and 1 while its spots are.
+CREATE VIEW hour_class_counts AS
+  WITH RECURSIVE walk (day, counts, at, byte, value, scale, phase, key, spots) AS (
+    SELECT day, counts, 1,
+           instr('0123456789ABCDEF', substr(hex(substr(counts, 1, 1)), 1, 1)) * 16 +
+             instr('0123456789ABCDEF', substr(hex(substr(counts, 1, 1)), 2, 1)) - 17,
+           0, 1, 0, NULL, NULL
+    FROM day_hour_counts
+    UNION ALL
+    SELECT day, counts, at + 1,
+           instr('0123456789ABCDEF', substr(hex(substr(counts, at + 1, 1)), 1, 1)) * 16 +
+             instr('0123456789ABCDEF', substr(hex(substr(counts, at + 1, 1)), 2, 1)) - 17,
+           CASE WHEN byte >= 128 THEN value + (byte - 128) * scale ELSE 0 END,
+           CASE WHEN byte >= 128 THEN scale * 128 ELSE 1 END,
+           CASE WHEN byte >= 128 THEN phase ELSE 1 - phase END,
+           CASE WHEN byte < 128 AND phase = 0 THEN value + byte * scale ELSE key END,
+           CASE WHEN byte < 128 AND phase = 1 THEN value + byte * scale END
+    FROM walk WHERE at <= length(counts)
+  )
+  SELECT day + key % 24 * 3600 AS hour, key / 24 AS class, spots FROM walk WHERE spots IS NOT NULL;
+CREATE VIEW hour_counts AS
+  SELECT hour, band, mode, legacy_band, legacy_mode, skimmer, plan_version, spots
+  FROM hour_class_counts JOIN class ON class.id = hour_class_counts.class;
+
+CREATE TABLE day_path_counts (
+  spotter_continent INTEGER NOT NULL,
+  dx_continent INTEGER NOT NULL,
+  day INTEGER NOT NULL,
+  counts BLOB NOT NULL,
+  PRIMARY KEY (spotter_continent, dx_continent, day)
+) WITHOUT ROWID;
+
+INSERT INTO day_path_counts
+  SELECT spotter_continent, dx_continent, hour - ((hour % 86400) + 86400) % 86400,
+         dxtally_pack_counts(class * 24 + (((hour % 86400) + 86400) % 86400) / 3600, spots)
+  FROM path_class_counts GROUP BY 1, 2, 3 ORDER BY 1, 2, 3;
+DROP TABLE path_class_counts;
+
+-- Each pair as (hour, spotter_continent, dx_continent, class, spots), by the
+-- walk of hour_class_counts.
+CREATE VIEW path_class_counts AS
+  WITH RECURSIVE walk (spotter_continent, dx_continent, day, counts, at, byte, value, scale, phase, key, spots) AS (
+    SELECT spotter_continent, dx_continent, day, counts, 1,
+           instr('0123456789ABCDEF', substr(hex(substr(counts, 1, 1)), 1, 1)) * 16 +
+             instr('0123456789ABCDEF', substr(hex(substr(counts, 1, 1)), 2, 1)) - 17,
+           0, 1, 0, NULL, NULL
+    FROM day_path_counts
+    UNION ALL
+    SELECT spotter_continent, dx_continent, day, counts, at + 1,
+           instr('0123456789ABCDEF', substr(hex(substr(counts, at + 1, 1)), 1, 1)) * 16 +
+             instr('0123456789ABCDEF', substr(hex(substr(counts, at + 1, 1)), 2, 1)) - 17,
+           CASE WHEN byte >= 128 THEN value + (byte - 128) * scale ELSE 0 END,
+           CASE WHEN byte >= 128 THEN scale * 128 ELSE 1 END,
+           CASE WHEN byte >= 128 THEN phase ELSE 1 - phase END,
+           CASE WHEN byte < 128 AND phase = 0 THEN value + byte * scale ELSE key END,
+           CASE WHEN byte < 128 AND phase = 1 THEN value + byte * scale END
+    FROM walk WHERE at <= length(counts)
+  )
+  SELECT day + key % 24 * 3600 AS hour, spotter_continent, dx_continent, key / 24 AS class, spots
+  FROM walk WHERE spots IS NOT NULL;
+)sql";
+
+constexpr std::array<std::string_view, 8> kSteps = {kVersion1, kVersion2, kVersion3, kVersion4,
+                                                    kVersion5, kVersion6, kVersion7, kVersion8};
 
 }  // namespace
 

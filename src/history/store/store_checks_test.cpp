@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "history/store/open_store.h"
+#include "history/store/packed_counts.h"
 #include "history/store/schema.h"
 #include "history/store/writer.h"
 #include "history/store_fixture.h"
@@ -50,7 +51,7 @@ TEST(StoreChecks, AStoreNotMadeYetHoldsNoSpotsYet) {
     const char* name;
     std::function<void()> make;
   };
-  sqlite3* making = nullptr;
+  Database making;
   const Case cases[] = {
       {"an empty file", [&] { dir.Write("history.sqlite", ""); }},
       {"a SQLite file without tables",
@@ -63,11 +64,14 @@ TEST(StoreChecks, AStoreNotMadeYetHoldsNoSpotsYet) {
       {"the first import making it",
        [&] {
          // The schema in a transaction that has not committed, as OpenStore
-         // makes it.
-         ASSERT_EQ(sqlite3_open(path.c_str(), &making), SQLITE_OK);
+         // makes it (with the functions its steps call).
+         sqlite3* handle = nullptr;
+         ASSERT_EQ(sqlite3_open(path.c_str(), &handle), SQLITE_OK);
+         making.handle.reset(handle);
+         AddPackedCountFunctions(making);
          std::string sql = "PRAGMA journal_mode = WAL; BEGIN IMMEDIATE; ";
          for (const auto step : Migrations()) sql += std::string(step);
-         ASSERT_EQ(sqlite3_exec(making, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+         ASSERT_EQ(sqlite3_exec(handle, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
        }},
   };
   for (const Case& c : cases) {
@@ -77,7 +81,7 @@ TEST(StoreChecks, AStoreNotMadeYetHoldsNoSpotsYet) {
     EXPECT_EQ(Message([&] { (void)OpenStore(path, Access::kRead); }),
               path + ": the store holds no spots yet (dxtally import adds them)");
   }
-  sqlite3_close(making);
+  making.handle.reset();
   // Once made, the first import goes on as ever.
   const Database db = OpenStore(path, Access::kWrite);
   EXPECT_EQ(QueryInteger(db, "PRAGMA user_version"), SchemaVersion());

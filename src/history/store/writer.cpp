@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "history/store/hour_counts.h"
 #include "history/store/rollup.h"
 #include "history/store/spot_insert.h"
 
@@ -21,13 +22,14 @@ std::int64_t Floor(std::int64_t time, std::int64_t unit) {
 
 constexpr std::size_t kCountsPerUpsert = 32;
 
-// An upsert of `rows` rows of `table`, each of `columns` columns, the last
-// of which is the spots to add.
-std::string UpsertCountsSql(std::string_view table, int columns, std::size_t rows) {
+// An upsert of `rows` rows of `table`, each of (day, call, class, spots to
+// add).
+std::string UpsertCountsSql(std::string_view table, std::size_t rows) {
+  constexpr int kColumns = 4;
   std::string sql = "INSERT INTO " + std::string(table) + " VALUES ";
   for (std::size_t row = 0; row < rows; ++row) {
     sql += row == 0 ? "(?" : ", (?";
-    for (int column = 1; column < columns; ++column) sql += ", ?";
+    for (int column = 1; column < kColumns; ++column) sql += ", ?";
     sql += ")";
   }
   return sql + " ON CONFLICT DO UPDATE SET spots = spots + excluded.spots";
@@ -35,22 +37,21 @@ std::string UpsertCountsSql(std::string_view table, int columns, std::size_t row
 
 // Writes the rows in key order, the order of the table's b-tree, several
 // rows a statement.
-void FlushCounts(const Database& db, const CountMap& counts, std::string_view table, bool withCall) {
+void FlushCounts(const Database& db, const CountMap& counts, std::string_view table) {
   const auto rows = SortedRows(counts);
-  const int columns = withCall ? 4 : 3;
   Statement many;
   Statement one;
   for (std::size_t first = 0; first < rows.size();) {
     const bool full = rows.size() - first >= kCountsPerUpsert;
     Statement& upsert = full ? many : one;
-    if (!upsert) upsert = Prepare(db, UpsertCountsSql(table, columns, full ? kCountsPerUpsert : 1));
+    if (!upsert) upsert = Prepare(db, UpsertCountsSql(table, full ? kCountsPerUpsert : 1));
     sqlite3_stmt* s = upsert.get();
     const std::size_t end = full ? first + kCountsPerUpsert : first + 1;
     int column = 1;
     for (std::size_t row = first; row < end; ++row) {
       const auto& [key, spots] = rows[row];
       Bind(db, s, column++, key.period);
-      if (withCall) Bind(db, s, column++, key.call);
+      Bind(db, s, column++, key.call);
       Bind(db, s, column++, key.cls);
       Bind(db, s, column++, spots);
     }
@@ -214,9 +215,9 @@ void Commit(const Database& db, Import& import, Batch& batch) {
     Open(db, import, batch);
     NoteSource(db, import, batch);
     const Pending& pending = import.pending;
-    FlushCounts(db, pending.hours, "hour_class_counts", false);
-    FlushCounts(db, pending.spotters, "day_spotter_class_counts", true);
-    FlushCounts(db, pending.dxCalls, "day_dx_class_counts", true);
+    AddHourCounts(db, pending.hours);
+    FlushCounts(db, pending.spotters, "day_spotter_class_counts");
+    FlushCounts(db, pending.dxCalls, "day_dx_class_counts");
     AddToRolledMonths(db, RolledMonths(db), pending.spotters, pending.dxCalls);
     WritePathCounts(db, import.paths, pending.added > 0);
     delta.spotsAdded = pending.added;

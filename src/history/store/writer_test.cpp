@@ -269,6 +269,32 @@ TEST(Commit, AddsToCountRowsAlreadyThereWhenManyGoInAtOnce) {
   EXPECT_EQ(Count(store.db, "SELECT spots FROM hour_counts"), 100);
 }
 
+// A day's hour counts are one row, which a later commit adds to: its hours
+// and classes that are there already, and those that are new.
+TEST(Commit, AddsEachDaysHourCountsToTheDaysOneRow) {
+  StoreFixture store;
+  Import import = BeginImport(store.db, 1, kDay0);
+  testing::SpotBatch first = MakeBatch("/a", {MakeSpot(kDay0 + 5, 14025.0, "K1ABC", "DL1XYZ"),
+                                              MakeSpot(kDay0 + 23 * kHour + 5, 14025.0, "K1ABC", "DL1XYZ")});
+  Commit(store.db, import, first);
+  testing::SpotBatch second = MakeBatch(
+      "/b", {MakeSpot(kDay0 + 6, 14026.0, "K1ABC", "DL1XYZ"), MakeSpot(kDay0 + 7, 7025.0, "K1ABC", "DL1XYZ", "40m"),
+             MakeSpot(kDay0 + 12 * kHour, 14025.0, "K1ABC", "DL1XYZ"),
+             MakeSpot(kDay0 + 86400 + 3, 14025.0, "K1ABC", "DL1XYZ")});
+  Commit(store.db, import, second);
+  EXPECT_EQ(Count(store.db, "SELECT count(*) FROM day_hour_counts"), 2);
+  const auto spots = [&](std::int64_t hour, const char* band) {
+    return Count(store.db, "SELECT coalesce(sum(spots), 0) FROM hour_counts WHERE hour = " + std::to_string(hour) +
+                               " AND band = '" + band + "'");
+  };
+  EXPECT_EQ(spots(kDay0, "20m"), 2);
+  EXPECT_EQ(spots(kDay0, "40m"), 1);
+  EXPECT_EQ(spots(kDay0 + 12 * kHour, "20m"), 1);
+  EXPECT_EQ(spots(kDay0 + 23 * kHour, "20m"), 1);
+  EXPECT_EQ(spots(kDay0 + 86400, "20m"), 1);
+  EXPECT_EQ(Count(store.db, "SELECT count(*) FROM hour_counts"), 5);
+}
+
 // The once-keys retention deleted are looked for until they are forgotten;
 // then a repeat of their spot is a new spot again.
 TEST(Retention, PrunedOnceKeysAreLookedForUntilForgotten) {

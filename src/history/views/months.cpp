@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "history/store/hour_counts.h"
 #include "history/utc/utc_time.h"
 #include "history/views/call_tally.h"
 #include "history/views/grid.h"
@@ -12,9 +13,9 @@ namespace dxtally::history::views {
 namespace {
 
 std::optional<std::int64_t> CountsSince(const store::Database& db) {
-  auto statement = store::Prepare(db, "SELECT min(hour) FROM hour_class_counts");
-  if (!store::Step(db, statement.get()) || sqlite3_column_type(statement.get(), 0) == SQLITE_NULL) return std::nullopt;
-  return sqlite3_column_int64(statement.get(), 0);
+  const auto hours = store::FindCountedHours(db);
+  if (!hours) return std::nullopt;
+  return hours->first;
 }
 
 }  // namespace

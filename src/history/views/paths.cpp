@@ -5,6 +5,8 @@
 #include <limits>
 #include <unordered_map>
 
+#include "history/store/hour_counts.h"
+#include "history/store/packed_counts.h"
 #include "history/store/path_counts.h"
 #include "history/utc/utc_time.h"
 #include "history/views/call_tally.h"
@@ -49,27 +51,29 @@ struct CountFilter {
 };
 
 // The whole hours of `whole` from the path counts: each path asked for in
-// turn, a seek to its first hour in the table's key, the rows handed over
-// by a function that SQLite calls on each.
+// turn, a seek to its first day in the table's key, and of each day's row
+// the hours inside `whole`.
 void ReadCounts(const store::Database& db, Period whole, const CountFilter& filter, Sums& sums) {
-  std::size_t pair = 0;
-  auto add = [&](std::int64_t hour, std::int64_t cls, std::int64_t spots) {
-    sums.Add(pair, hour, cls, static_cast<std::uint64_t>(spots));
-  };
-  const store::RowFunction<decltype(add)> addPath(db, "dxtally_add_path", add);
   auto statement = Prepare(db,
-                           "SELECT count(dxtally_add_path(hour, class, spots)) FROM path_class_counts"
-                           " WHERE spotter_continent = ?1 AND dx_continent = ?2 AND hour >= ?3 AND hour < ?4");
+                           "SELECT day, counts FROM day_path_counts"
+                           " WHERE spotter_continent = ?1 AND dx_continent = ?2 AND day >= ?3 AND day < ?4");
   sqlite3_stmt* s = statement.get();
-  for (pair = 0; pair < kPairs; ++pair) {
+  for (std::size_t pair = 0; pair < kPairs; ++pair) {
     const auto from = static_cast<int>(pair / kContinents);
     const auto to = static_cast<int>(pair % kContinents);
     if ((filter.from && *filter.from != from) || (filter.to && *filter.to != to)) continue;
     Bind(db, s, 1, std::int64_t{from});
     Bind(db, s, 2, std::int64_t{to});
-    Bind(db, s, 3, whole.since);
+    Bind(db, s, 3, utc::FloorTo(whole.since, utc::kSecondsPerDay));
     Bind(db, s, 4, whole.until);
     while (Step(db, s)) {
+      const std::int64_t day = sqlite3_column_int64(s, 0);
+      const bool inside = day >= whole.since && day + utc::kSecondsPerDay <= whole.until;
+      store::ForEachPackedCount(store::ColumnBlob(s, 1), [&](std::int64_t key, std::int64_t spots) {
+        const std::int64_t hour = day + store::HourOfKey(key) * utc::kSecondsPerHour;
+        if (inside || (hour >= whole.since && hour < whole.until))
+          sums.Add(pair, hour, store::ClassOfKey(key), static_cast<std::uint64_t>(spots));
+      });
     }
   }
 }
@@ -106,19 +110,23 @@ void ReadSpots(const store::Database& db, Period part, const cty::CtyTable& tabl
   }
 }
 
-// The first hour of any path: each path's first, one seek each.
+// The first hour of any path: the first hour of each path's first day, one
+// seek each.
 std::optional<std::int64_t> PathsSince(const store::Database& db) {
   auto statement = Prepare(db,
-                           "SELECT min(hour) FROM path_class_counts WHERE spotter_continent = ?1 AND "
-                           "dx_continent = ?2");
+                           "SELECT day, counts FROM day_path_counts WHERE spotter_continent = ?1 AND "
+                           "dx_continent = ?2 ORDER BY day LIMIT 1");
   sqlite3_stmt* s = statement.get();
   std::optional<std::int64_t> since;
   for (std::size_t pair = 0; pair < kPairs; ++pair) {
     Bind(db, s, 1, static_cast<std::int64_t>(pair / kContinents));
     Bind(db, s, 2, static_cast<std::int64_t>(pair % kContinents));
-    if (Step(db, s) && sqlite3_column_type(s, 0) != SQLITE_NULL) {
-      const std::int64_t first = sqlite3_column_int64(s, 0);
-      since = since ? std::min(*since, first) : first;
+    if (Step(db, s)) {
+      const std::int64_t day = sqlite3_column_int64(s, 0);
+      store::ForEachPackedCount(store::ColumnBlob(s, 1), [&](std::int64_t key, std::int64_t) {
+        const std::int64_t first = day + store::HourOfKey(key) * utc::kSecondsPerHour;
+        since = since ? std::min(*since, first) : first;
+      });
     }
     sqlite3_reset(s);
   }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "history/store/hour_counts.h"
+#include "history/store/packed_counts.h"
 #include "history/utc/utc_time.h"
 #include "history/views/call_tally.h"
 
@@ -105,7 +107,7 @@ Period ForEachHourCell(const store::Database& db, const Request& request, Period
   const auto classes = LoadClasses(db, all);
   const PeriodParts parts = PartsOf(period, utc::kSecondsPerHour, KeptSince(db));
   // Summed here by key and class id into one array, rather than by SQL's
-  // GROUP BY: a year is some 70 rows an hour, and a sort of them costs far
+  // GROUP BY: a year is some 70 counts an hour, and a sort of them costs far
   // more than the scan. Keys are slots: 1, the 24 hours, the days or the
   // hours of the period counted.
   const std::int64_t firstDay = utc::FloorTo(parts.counted.since, utc::kSecondsPerDay);
@@ -138,15 +140,22 @@ Period ForEachHourCell(const store::Database& db, const Request& request, Period
     if (slot >= slots) return;
     sums[slot * width + static_cast<std::size_t>(cls)] += static_cast<std::uint64_t>(spots);
   };
-  // The count rows are handed over by a function that SQLite calls on each.
-  const store::RowFunction<decltype(add)> addCount(db, "dxtally_add_count", add);
+  // A day's counts are one row: the whole hours of a part are those of its
+  // days' rows that lie inside it.
+  auto statement = Prepare(db, "SELECT day, counts FROM day_hour_counts WHERE day >= ?1 AND day < ?2");
   for (const Period whole : parts.counts) {
-    auto statement = Prepare(db,
-                             "SELECT count(dxtally_add_count(hour, class, spots)) FROM hour_class_counts"
-                             " WHERE hour >= ?1 AND hour < ?2");
-    Bind(db, statement.get(), 1, whole.since);
+    Bind(db, statement.get(), 1, utc::FloorTo(whole.since, utc::kSecondsPerDay));
     Bind(db, statement.get(), 2, whole.until);
     while (Step(db, statement.get())) {
+      const std::int64_t day = sqlite3_column_int64(statement.get(), 0);
+      const auto* bytes = static_cast<const char*>(sqlite3_column_blob(statement.get(), 1));
+      const std::string_view counts(bytes == nullptr ? "" : bytes,
+                                    static_cast<std::size_t>(sqlite3_column_bytes(statement.get(), 1)));
+      const bool inside = day >= whole.since && day + utc::kSecondsPerDay <= whole.until;
+      store::ForEachPackedCount(counts, [&](std::int64_t pair, std::int64_t spots) {
+        const std::int64_t hour = day + store::HourOfKey(pair) * utc::kSecondsPerHour;
+        if (inside || (hour >= whole.since && hour < whole.until)) add(hour, store::ClassOfKey(pair), spots);
+      });
     }
   }
   for (const Period edge : parts.spots) {

@@ -1,0 +1,64 @@
+#include "history/store/hour_counts.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "history/store/packed_counts.h"
+
+namespace dxtally::history::store {
+
+namespace {
+
+constexpr std::int64_t kHour = 3600;
+constexpr std::int64_t kDay = 86400;
+
+std::int64_t Floor(std::int64_t time, std::int64_t unit) {
+  const std::int64_t remainder = time % unit;
+  return time - (remainder < 0 ? remainder + unit : remainder);
+}
+
+// The first or last hour of the lowest or highest day's counts.
+std::int64_t EdgeHour(const Database& db, bool last) {
+  const Statement read = Prepare(db, last ? "SELECT day, counts FROM day_hour_counts ORDER BY day DESC LIMIT 1"
+                                          : "SELECT day, counts FROM day_hour_counts ORDER BY day LIMIT 1");
+  if (!Step(db, read.get())) return 0;
+  const std::int64_t day = sqlite3_column_int64(read.get(), 0);
+  std::int64_t edge = last ? -1 : kHoursPerDay;
+  ForEachPackedCount(ColumnBlob(read.get(), 1), [&](std::int64_t key, std::int64_t) {
+    edge = last ? std::max(edge, HourOfKey(key)) : std::min(edge, HourOfKey(key));
+  });
+  return day + std::clamp<std::int64_t>(edge, 0, kHoursPerDay - 1) * kHour;
+}
+
+}  // namespace
+
+void AddHourCounts(const Database& db, const CountMap& hours) {
+  const auto rows = SortedRows(hours);
+  const Statement upsert = Prepare(db,
+                                   "INSERT INTO day_hour_counts (day, counts) VALUES (?1, ?2) "
+                                   "ON CONFLICT DO UPDATE SET counts = dxtally_add_counts(counts, excluded.counts)");
+  ClassCounts counts;
+  // The rows come by hour, then class; a day's pairs go in key order.
+  for (std::size_t first = 0; first < rows.size();) {
+    const std::int64_t day = Floor(rows[first].first.period, kDay);
+    counts.clear();
+    std::size_t end = first;
+    for (; end < rows.size() && Floor(rows[end].first.period, kDay) == day; ++end) {
+      const auto& [key, spots] = rows[end];
+      counts.emplace_back(HourCountKey((key.period - day) / kHour, key.cls), spots);
+    }
+    std::sort(counts.begin(), counts.end());
+    Bind(db, upsert.get(), 1, day);
+    BindBlob(db, upsert.get(), 2, PackCounts(counts));
+    Step(db, upsert.get());
+    first = end;
+  }
+}
+
+std::optional<CountedHours> FindCountedHours(const Database& db) {
+  if (QueryInteger(db, "SELECT EXISTS (SELECT 1 FROM day_hour_counts WHERE length(counts) > 0)") == 0)
+    return std::nullopt;
+  return CountedHours{EdgeHour(db, false), EdgeHour(db, true)};
+}
+
+}  // namespace dxtally::history::store

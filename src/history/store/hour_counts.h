@@ -1,0 +1,35 @@
+#pragma once
+
+// The hour counts, kept for ever: a row of day_hour_counts a UTC day, whose
+// counts are packed (packed_counts.h) by hour of the day and class. See
+// version 8 of the schema.
+
+#include <cstdint>
+#include <optional>
+
+#include "history/store/count_map.h"
+#include "history/store/database.h"
+
+namespace dxtally::history::store {
+
+constexpr std::int64_t kHoursPerDay = 24;
+
+// The key of an hour of the day (0 to 23) and class in a day's counts, and
+// back.
+constexpr std::int64_t HourCountKey(std::int64_t hourOfDay, std::int64_t cls) { return cls * kHoursPerDay + hourOfDay; }
+constexpr std::int64_t HourOfKey(std::int64_t key) { return key % kHoursPerDay; }
+constexpr std::int64_t ClassOfKey(std::int64_t key) { return key / kHoursPerDay; }
+
+// Adds counts by hour (period: an hour's start; call 0) to the rows of their
+// days, one statement a day; within the caller's transaction.
+void AddHourCounts(const Database& db, const CountMap& hours);
+
+// The first and the last hour that has counts (their starts), none in a
+// store without counts.
+struct CountedHours {
+  std::int64_t first = 0;
+  std::int64_t last = 0;
+};
+std::optional<CountedHours> FindCountedHours(const Database& db);
+
+}  // namespace dxtally::history::store
