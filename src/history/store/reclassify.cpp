@@ -92,15 +92,17 @@ void RebuildCounts(const Database& db) {
   const std::string from = " FROM " + std::string(kCounted) + " GROUP BY ";
   ForgetRollUpsFrom(db, day);
   Execute(db, "DELETE FROM hour_class_counts WHERE hour >= " + since);
-  Execute(db, "DELETE FROM day_spotter_class_counts WHERE day >= " + since);
-  Execute(db, "DELETE FROM day_dx_class_counts WHERE day >= " + since);
+  Execute(db, "DELETE FROM daily_spotter_counts WHERE day >= " + since);
+  Execute(db, "DELETE FROM daily_dx_counts WHERE day >= " + since);
   const std::string hour = "(time - ((time % 3600) + 3600) % 3600)";
   const std::string dayOf = "(time - ((time % 86400) + 86400) % 86400)";
   Execute(db, "INSERT INTO hour_class_counts SELECT " + hour + ", class, count(*)" + from + hour + ", class");
-  Execute(db, "INSERT INTO day_spotter_class_counts SELECT " + dayOf + ", spotter, class, count(*)" + from + dayOf +
-                  ", spotter, class");
-  Execute(db,
-          "INSERT INTO day_dx_class_counts SELECT " + dayOf + ", dx, class, count(*)" + from + dayOf + ", dx, class");
+  // A row per day and call, its classes' counts packed.
+  for (const std::string side : {"spotter", "dx"}) {
+    Execute(db, "INSERT INTO daily_" + side + "_counts SELECT day, " + side +
+                    ", dxtally_pack_counts(class, spots) FROM (SELECT " + dayOf + " AS day, " + side +
+                    ", class, count(*) AS spots" + from + "1, 2, 3) GROUP BY 1, 2 ORDER BY 1, 2");
+  }
 }
 
 }  // namespace

@@ -460,8 +460,40 @@ CREATE TABLE path_missed_counts (
 ) WITHOUT ROWID;
 )sql";
 
-constexpr std::array<std::string_view, 7> kSteps = {kVersion1, kVersion2, kVersion3, kVersion4,
-                                                    kVersion5, kVersion6, kVersion7};
+// Version 8: the day counts by call in the month rows' form, a row per UTC
+// day and call whose counts pack that call's spots of the day by class
+// (packed_counts.h), rather than a row per day, call and class: a call has a
+// few classes a day (a DX call) or dozens (a skimmer), and one key a row
+// takes less room than one a class. The views of version 2 over the old
+// tables go with them.
+constexpr std::string_view kVersion8 = R"sql(
+CREATE TABLE daily_spotter_counts (
+  day INTEGER NOT NULL,
+  spotter INTEGER NOT NULL REFERENCES call (id),
+  counts BLOB NOT NULL,
+  PRIMARY KEY (day, spotter)
+) WITHOUT ROWID;
+
+CREATE TABLE daily_dx_counts (
+  day INTEGER NOT NULL,
+  dx INTEGER NOT NULL REFERENCES call (id),
+  counts BLOB NOT NULL,
+  PRIMARY KEY (day, dx)
+) WITHOUT ROWID;
+
+INSERT INTO daily_spotter_counts
+  SELECT day, spotter, dxtally_pack_counts(class, spots) FROM day_spotter_class_counts GROUP BY day, spotter
+  ORDER BY day, spotter;
+INSERT INTO daily_dx_counts
+  SELECT day, dx, dxtally_pack_counts(class, spots) FROM day_dx_class_counts GROUP BY day, dx ORDER BY day, dx;
+DROP VIEW day_spotter_counts;
+DROP VIEW day_dx_counts;
+DROP TABLE day_spotter_class_counts;
+DROP TABLE day_dx_class_counts;
+)sql";
+
+constexpr std::array<std::string_view, 8> kSteps = {kVersion1, kVersion2, kVersion3, kVersion4,
+                                                    kVersion5, kVersion6, kVersion7, kVersion8};
 
 }  // namespace
 

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
+#include <optional>
 
 #include "history/store/open_store.h"
+#include "history/store/packed_counts.h"
 #include "history/store/schema.h"
 #include "history/store/writer.h"
 #include "history/store_fixture.h"
@@ -50,7 +53,7 @@ TEST(StoreChecks, AStoreNotMadeYetHoldsNoSpotsYet) {
     const char* name;
     std::function<void()> make;
   };
-  sqlite3* making = nullptr;
+  std::optional<Database> making;
   const Case cases[] = {
       {"an empty file", [&] { dir.Write("history.sqlite", ""); }},
       {"a SQLite file without tables",
@@ -64,10 +67,13 @@ TEST(StoreChecks, AStoreNotMadeYetHoldsNoSpotsYet) {
        [&] {
          // The schema in a transaction that has not committed, as OpenStore
          // makes it.
-         ASSERT_EQ(sqlite3_open(path.c_str(), &making), SQLITE_OK);
+         sqlite3* handle = nullptr;
+         ASSERT_EQ(sqlite3_open(path.c_str(), &handle), SQLITE_OK);
+         making.emplace(Database{std::unique_ptr<sqlite3, ConnectionClose>(handle), path});
+         AddPackedCountFunctions(*making);
          std::string sql = "PRAGMA journal_mode = WAL; BEGIN IMMEDIATE; ";
          for (const auto step : Migrations()) sql += std::string(step);
-         ASSERT_EQ(sqlite3_exec(making, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+         ASSERT_EQ(sqlite3_exec(handle, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
        }},
   };
   for (const Case& c : cases) {
@@ -77,7 +83,7 @@ TEST(StoreChecks, AStoreNotMadeYetHoldsNoSpotsYet) {
     EXPECT_EQ(Message([&] { (void)OpenStore(path, Access::kRead); }),
               path + ": the store holds no spots yet (dxtally import adds them)");
   }
-  sqlite3_close(making);
+  making.reset();
   // Once made, the first import goes on as ever.
   const Database db = OpenStore(path, Access::kWrite);
   EXPECT_EQ(QueryInteger(db, "PRAGMA user_version"), SchemaVersion());
