@@ -15,7 +15,7 @@ void ShowDayCountRows(const history::store::Database& db) {
   // A reading connection writes nothing, its own temporary tables aside.
   const std::int64_t queryOnly = history::store::QueryInteger(db, "PRAGMA query_only");
   Execute(db, "PRAGMA query_only = 0");
-  for (const std::string side : {"spotter", "dx"}) {
+  const auto show = [&](const std::string& side) {
     Execute(db,
             "DROP TABLE IF EXISTS temp.day_count_row; CREATE TEMP TABLE day_count_row (day INTEGER, call INTEGER,"
             " class INTEGER, spots INTEGER)");
@@ -40,7 +40,9 @@ void ShowDayCountRows(const history::store::Database& db) {
                     ", band, mode, legacy_band, legacy_mode, skimmer, plan_version, spots FROM temp.day_count_row"
                     " JOIN class ON class.id = day_count_row.class JOIN call ON call.id = day_count_row.call;"
                     " DROP TABLE temp.day_count_row");
-  }
+  };
+  show("spotter");
+  show("dx");
   Execute(db, "PRAGMA query_only = " + std::to_string(queryOnly));
 }
 

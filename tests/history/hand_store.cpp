@@ -64,7 +64,7 @@ void MakeHandStore(const std::string& path, const std::vector<HandSpot>& spots, 
   Execute(db,
           "INSERT INTO hour_class_counts SELECT (time / 3600) * 3600, class.id, count(*) FROM spot"
           " JOIN class USING (band, mode, legacy_band, legacy_mode, skimmer, plan_version) GROUP BY 1, 2");
-  for (const std::string side : {"spotter", "dx"}) {
+  const auto countDays = [&](const std::string& side) {
     Execute(
         db,
         "INSERT INTO daily_" + side +
@@ -74,7 +74,9 @@ void MakeHandStore(const std::string& path, const std::vector<HandSpot>& spots, 
             side +
             " JOIN class USING (band, mode, legacy_band, legacy_mode,"
             " skimmer, plan_version) GROUP BY 1, 2, 3) GROUP BY 1, 2");
-  }
+  };
+  countDays("spotter");
+  countDays("dx");
   Execute(db, "INSERT OR REPLACE INTO plan VALUES ('2026', 1)");
   if (!keepFrom.empty()) Execute(db, "DELETE FROM kept_spot WHERE minute < " + std::to_string(Utc(keepFrom) / 60));
   Execute(db,

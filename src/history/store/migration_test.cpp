@@ -58,7 +58,7 @@ std::vector<std::string> OlderDayCounts() {
 // The store's day counts by call, unpacked, in key order.
 std::vector<std::string> DayCounts(const Database& db) {
   std::vector<std::string> rows;
-  for (const std::string side : {"spotter", "dx"}) {
+  const auto unpack = [&](const std::string& side) {
     const Statement read = Prepare(db, "SELECT day, " + side + ", counts FROM daily_" + side + "_counts ORDER BY 1, 2");
     while (Step(db, read.get())) {
       const std::string key = side + " " + ColumnText(read.get(), 0) + " " + ColumnText(read.get(), 1) + " ";
@@ -66,7 +66,9 @@ std::vector<std::string> DayCounts(const Database& db) {
         rows.push_back(key + std::to_string(cls) + " " + std::to_string(spots));
       });
     }
-  }
+  };
+  unpack("spotter");
+  unpack("dx");
   return rows;
 }
 

@@ -98,11 +98,13 @@ void RebuildCounts(const Database& db) {
   const std::string dayOf = "(time - ((time % 86400) + 86400) % 86400)";
   Execute(db, "INSERT INTO hour_class_counts SELECT " + hour + ", class, count(*)" + from + hour + ", class");
   // A row per day and call, its classes' counts packed.
-  for (const std::string side : {"spotter", "dx"}) {
+  const auto countDays = [&](const std::string& side) {
     Execute(db, "INSERT INTO daily_" + side + "_counts SELECT day, " + side +
                     ", dxtally_pack_counts(class, spots) FROM (SELECT " + dayOf + " AS day, " + side +
                     ", class, count(*) AS spots" + from + "1, 2, 3) GROUP BY 1, 2 ORDER BY 1, 2");
-  }
+  };
+  countDays("spotter");
+  countDays("dx");
 }
 
 }  // namespace
