@@ -27,7 +27,7 @@ backlog=${BACKLOG:-10}
 keep=${KEEP:-3}
 build=${DXTALLY_BUILD:-build-release}
 realday=${REALDATA:-../shared/realdata}/dxspider
-for tool in dxtally make_sample_history; do
+for tool in dxtally make_sample_history count_rows; do
   [ -x "$build/$tool" ] || { echo "no $build/$tool: build the release preset first" >&2; exit 2; }
 done
 only_backlog=${BACKLOG_ONLY:-}
@@ -132,7 +132,7 @@ per_spot() {
                        ((SELECT count(*) FROM kept_spot) + (SELECT count(*) FROM node_spot))"
 }
 counts_bytes=$(sqlite3 "$scratch/run.sqlite" "SELECT sum(pgsize) FROM dbstat WHERE name IN
-  ('day_hour_counts', 'day_spotter_class_counts', 'day_dx_class_counts', 'month_spotter_counts',
+  ('daily_hour_counts', 'daily_spotter_counts', 'daily_dx_counts', 'month_spotter_counts',
    'month_dx_counts', 'rolled_month')")
 calls_bytes=$(sqlite3 "$scratch/run.sqlite" "SELECT sum(pgsize) FROM dbstat WHERE name IN
   ('call', 'sqlite_autoindex_call_1')")
@@ -196,8 +196,10 @@ done
 go_size=$(stat -c %s "$scratch/go.sqlite")
 each_size=$(stat -c %s "$scratch/each.sqlite")
 read -r most_disk most_store most_wal most_rest < "$scratch/most"
+# The spots and the (day, call, class) counts of the day counts by DX call,
+# unpacked.
 same=$(for db in go each; do
-  sqlite3 "$scratch/$db.sqlite" "SELECT sum(spots), count(*) FROM day_dx_class_counts"
+  "$build/count_rows" "$scratch/$db.sqlite" daily_dx_counts | awk -F, '{ s += $NF } END { print s, NR }'
 done | uniq | wc -l)
 [ "$same" = 1 ] || { echo "the backlog's counts differ between one go and one day at a time" >&2; exit 1; }
 

@@ -17,8 +17,8 @@ q() { sqlite3 "file:$store?mode=ro" "$1"; }
 # The first hour of the counts and the end of the last. A store that keeps
 # them packed, a row a UTC day (the key class * 24 + hour of the day), is
 # unpacked by the count_rows beside AFTER; an older one has a row an hour.
-if [ "$(q "SELECT count(*) FROM sqlite_schema WHERE name = 'day_hour_counts'")" = 1 ]; then
-  read -r first end < <("$(dirname "$after")/count_rows" "$store" day_hour_counts |
+if [ "$(q "SELECT count(*) FROM sqlite_schema WHERE name = 'daily_hour_counts'")" = 1 ]; then
+  read -r first end < <("$(dirname "$after")/count_rows" "$store" daily_hour_counts |
     awk -F, '{ h = $1 + $2 % 24 * 3600; if (NR == 1 || h < lo) lo = h; if (NR == 1 || h > hi) hi = h }
       END { printf "%d %d\n", lo, hi + 3600 }')
 else
@@ -26,10 +26,22 @@ else
   end=$(q "SELECT max(hour) + 3600 FROM hour_class_counts")
 fi
 kept=$(q "SELECT min(time) FROM spot WHERE format <> 3")
-# The most spotted DX call and the busiest spotter, by the counts kept for ever.
-dx_call=$(q "SELECT call FROM call JOIN day_dx_class_counts ON id = dx GROUP BY dx ORDER BY sum(spots) DESC, call LIMIT 1")
-spotter_call=$(q "SELECT call FROM call JOIN day_spotter_class_counts ON id = spotter GROUP BY spotter
-  ORDER BY sum(spots) DESC, call LIMIT 1")
+# The most spotted DX call and the busiest spotter, by the counts kept for ever:
+# rows of a store before the day counts by call were packed, else their
+# packed counts as rows (count_rows beside AFTER).
+busiest() {  # SIDE
+  if [ "$(q "SELECT count(*) FROM sqlite_schema WHERE name = 'day_$1_class_counts'")" = 1 ]; then
+    q "SELECT call FROM call JOIN day_$1_class_counts ON id = $1 GROUP BY $1 ORDER BY sum(spots) DESC, call LIMIT 1"
+  else
+    "$(dirname "$after")/count_rows" "$store" "daily_$1_counts" |
+      awk -F, '{ spots[$2] += $NF } END { for (id in spots) print id "," spots[id] }' |
+      sqlite3 :memory: "ATTACH 'file:$store?mode=ro' AS store" "CREATE TABLE sums (id INTEGER, spots INTEGER)" \
+        ".import --csv /dev/stdin sums" \
+        "SELECT call FROM sums JOIN store.call USING (id) ORDER BY sums.spots DESC, call LIMIT 1"
+  fi
+}
+dx_call=$(busiest dx)
+spotter_call=$(busiest spotter)
 at() { date -u -d "@$1" +%Y-%m-%dT%H:%MZ; }
 periods=(
   "--since=$(at "$first") --until=$(at "$end")"

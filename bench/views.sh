@@ -85,11 +85,11 @@ echo "cty.dat: $cty"
 # class * 24 + hour of the day). The path counts likewise, a row a path and
 # day, as (hour, spotter_continent, dx_continent, class, spots).
 hour_rows() {
-  "$build/count_rows" "$store" day_hour_counts |
+  "$build/count_rows" "$store" daily_hour_counts |
     awk -F, '{ printf "%d,%d,%d\n", $1 + $2 % 24 * 3600, int($2 / 24), $3 }'
 }
 path_rows() {
-  "$build/count_rows" "$store" day_path_counts |
+  "$build/count_rows" "$store" daily_path_counts |
     awk -F, '{ printf "%d,%d,%d,%d,%d\n", $3 + $4 % 24 * 3600, $1, $2, int($4 / 24), $5 }'
 }
 
@@ -113,9 +113,17 @@ if [ ! -e "$peer" ] || [ "$store" -nt "$peer" ]; then
      JOIN call AS d ON d.id = kept_spot.dx" >"$csv/spots.csv"
   : >"$csv/day_counts.csv"
   if [ "${CALLS:-}" = daily ]; then
-    q "SELECT day, 0, c.call, class, spots FROM day_spotter_class_counts JOIN call AS c ON c.id = spotter" \
-      >>"$csv/day_counts.csv"
-    q "SELECT day, 1, c.call, class, spots FROM day_dx_class_counts JOIN call AS c ON c.id = dx" >>"$csv/day_counts.csv"
+    # The packed day counts as rows (day, call id, class, spots), the calls by
+    # name.
+    for side in spotter dx; do
+      "$build/count_rows" "$store" "daily_${side}_counts" >"$csv/$side.csv"
+      sqlite3 -csv :memory: "ATTACH 'file:$store?mode=ro' AS store" \
+        "CREATE TABLE counts (day INTEGER, call INTEGER, class INTEGER, spots INTEGER)" \
+        ".import --csv $csv/$side.csv counts" \
+        "SELECT day, $([ $side = dx ] && echo 1 || echo 0), c.call, class, spots FROM counts
+         JOIN store.call AS c ON c.id = counts.call" >>"$csv/day_counts.csv"
+      rm "$csv/$side.csv"
+    done
   fi
   node bench/duckdb_views.cjs load "$peer" "$csv" "$cty"
   rm -rf "$csv"
@@ -171,11 +179,12 @@ else
 fi
 # Beside the sqlite3 shell on the same store, one core each: the same
 # question's SQL, its rows written out as dxtally's are.
+# The shell reads `peer_store` (the store unless set).
 sqlite_row() {  # LABEL SQL VIEW-ARGUMENTS...
   local label=$1 sql=$2 mine theirs
   shift 2
   mine=$(measure "${one[@]}" "$dxtally" show "$@" --store "$store" --json --cty "$cty")
-  theirs=$(measure "${one[@]}" sqlite3 -json "file:${SQLITE_STORE:-$store}?mode=ro" "$sql")
+  theirs=$(measure "${one[@]}" sqlite3 -json "file:${peer_store:-$store}?mode=ro" "$sql")
   printf '%-34s %10s %10s\n' "$label" "$mine" "$theirs"
   ratios+=("$(printf '%-34s %6.2f' "$label (sqlite3)" "$(awk -v a="$mine" -v b="$theirs" 'BEGIN { print a / b }')")")
 }
@@ -199,28 +208,40 @@ sqlite3 -csv "$rows" "CREATE TABLE hour_class_counts (hour INTEGER NOT NULL, cla
   plan_version INTEGER NOT NULL)" "INSERT INTO class SELECT * FROM store.class"
 rm "$work/hour_rows.csv" "$work/path_rows.csv"
 # Every path by spotter's and DX's continent, hour of the day and band.
-SQLITE_STORE=$rows sqlite_row "paths, all, 1 core" "SELECT spotter_continent, dx_continent, hour % 86400 / 3600 AS h, band,
+peer_store=$rows sqlite_row "paths, all, 1 core" "SELECT spotter_continent, dx_continent, hour % 86400 / 3600 AS h, band,
   sum(spots) FROM path_class_counts JOIN class ON class.id = path_class_counts.class
   WHERE hour >= $s AND hour < $u GROUP BY 1, 2, 3, 4" paths --since "$start" --until "$until"
-SQLITE_STORE=$rows sqlite_row "paths EU to AS 15m, all, 1 core" "SELECT hour % 86400 / 3600 AS h, sum(spots)
+peer_store=$rows sqlite_row "paths EU to AS 15m, all, 1 core" "SELECT hour % 86400 / 3600 AS h, sum(spots)
   FROM path_class_counts JOIN class ON class.id = path_class_counts.class
   WHERE hour >= $s AND hour < $u AND spotter_continent = 3 AND dx_continent = 2 AND band = '15m' GROUP BY 1" \
   paths --since "$start" --until "$until" --from EU --to AS --band 15m
 # Months by band, and each month's spots a year before.
-SQLITE_STORE=$rows sqlite_row "months, all, 1 core" "SELECT strftime('%Y-%m', hour, 'unixepoch') AS month, band, sum(spots)
+peer_store=$rows sqlite_row "months, all, 1 core" "SELECT strftime('%Y-%m', hour, 'unixepoch') AS month, band, sum(spots)
   FROM hour_class_counts JOIN class ON class.id = hour_class_counts.class
   WHERE hour >= $s AND hour < $u GROUP BY 1, 2;
   SELECT strftime('%Y-%m', hour, 'unixepoch') AS month, sum(spots) FROM hour_class_counts
   WHERE hour >= $s - 31536000 AND hour < $u - 31536000 GROUP BY 1" months --since "$start" --until "$until"
 # The most spotted DX call's history: by day and band from the day counts,
 # first and last seen, its spotters and last spots from the kept spots.
+# The shell cannot unpack the store's day counts by DX call: it reads a
+# copy of the store that holds them as rows too, (day, dx, class, spots) in
+# a table of their own keyed as the store's rows were.
 dxcall=$("$dxtally" show dx --store "$store" --since "$last" --until "$until" --top 1 --csv | sed -n 2p | cut -d, -f2)
+peer_store=$work/call-peer.sqlite
+cp "$store" "$peer_store"
+"$build/count_rows" "$store" daily_dx_counts >"$work/dx.csv"
+sqlite3 "$peer_store" "CREATE TABLE day_dx_class_counts (day INTEGER NOT NULL, dx INTEGER NOT NULL,
+  class INTEGER NOT NULL, spots INTEGER NOT NULL, PRIMARY KEY (day, dx, class)) WITHOUT ROWID" \
+  ".import --csv $work/dx.csv day_dx_class_counts"
+rm "$work/dx.csv"
 sqlite_row "call $dxcall, all, 1 core" "SELECT day, band, mode, sum(spots) FROM day_dx_class_counts
   JOIN class ON class.id = day_dx_class_counts.class WHERE dx = (SELECT id FROM call WHERE call = '$dxcall')
   AND day >= $s AND day < $u GROUP BY 1, 2, 3;
   SELECT spotter, count(*) FROM spot WHERE dx = '$dxcall' GROUP BY 1 ORDER BY 2 DESC LIMIT 20;
   SELECT time, frequency, spotter, comment FROM spot WHERE dx = '$dxcall' ORDER BY time DESC LIMIT 20" \
   call "$dxcall" --since "$start" --until "$until"
+rm "$peer_store"
+unset peer_store
 
 echo
 echo "peak memory of dxtally"

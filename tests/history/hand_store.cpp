@@ -61,18 +61,24 @@ void MakeHandStore(const std::string& path, const std::vector<HandSpot>& spots, 
     BindText(db, insert.get(), 8, spot.mode);
     history::store::Step(db, insert.get());
   }
-  Execute(db,
-          "INSERT INTO day_hour_counts SELECT (time / 86400) * 86400, dxtally_pack_counts(class.id * 24 + time % 86400"
-          " / 3600, 1) FROM spot JOIN class USING (band, mode, legacy_band, legacy_mode, skimmer, plan_version)"
-          " GROUP BY 1");
-  Execute(db,
-          "INSERT INTO day_spotter_class_counts SELECT (time / 86400) * 86400, call.id, class.id, count(*) FROM spot"
-          " JOIN call ON call.call = spot.spotter JOIN class USING (band, mode, legacy_band, legacy_mode, skimmer,"
-          " plan_version) GROUP BY 1, 2, 3");
-  Execute(db,
-          "INSERT INTO day_dx_class_counts SELECT (time / 86400) * 86400, call.id, class.id, count(*) FROM spot"
-          " JOIN call ON call.call = spot.dx JOIN class USING (band, mode, legacy_band, legacy_mode, skimmer,"
-          " plan_version) GROUP BY 1, 2, 3");
+  Execute(
+      db,
+      "INSERT INTO daily_hour_counts SELECT (time / 86400) * 86400, dxtally_pack_counts(class.id * 24 + time % 86400"
+      " / 3600, 1) FROM spot JOIN class USING (band, mode, legacy_band, legacy_mode, skimmer, plan_version)"
+      " GROUP BY 1");
+  const auto countDays = [&](const std::string& side) {
+    Execute(
+        db,
+        "INSERT INTO daily_" + side +
+            "_counts SELECT day, call, dxtally_pack_counts(class, spots) FROM"
+            " (SELECT (time / 86400) * 86400 AS day, call.id AS call, class.id AS class, count(*) AS spots FROM spot"
+            " JOIN call ON call.call = spot." +
+            side +
+            " JOIN class USING (band, mode, legacy_band, legacy_mode,"
+            " skimmer, plan_version) GROUP BY 1, 2, 3) GROUP BY 1, 2");
+  };
+  countDays("spotter");
+  countDays("dx");
   Execute(db, "INSERT OR REPLACE INTO plan VALUES ('2026', 1)");
   if (!keepFrom.empty()) Execute(db, "DELETE FROM kept_spot WHERE minute < " + std::to_string(Utc(keepFrom) / 60));
   Execute(db,

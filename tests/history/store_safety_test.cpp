@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "history/commands/command_error.h"
+#include "history/day_count_rows.h"
 #include "history/spot_text.h"
 #include "history/store/open_store.h"
 #include "history/store_fixture.h"
@@ -74,6 +75,7 @@ int Wait(pid_t child) {
 // lines and spots its imports say they read and added.
 std::string Contents(const std::string& path) {
   const store::Database db = store::OpenStore(path, store::Access::kRead);
+  testing::ShowDayCountRows(db);
   std::string text;
   for (const char* sql :
        {"SELECT hour, band, mode, skimmer, spots FROM hour_counts ORDER BY 1, 2, 3, 4",
@@ -180,6 +182,7 @@ TEST(StoreSafety, TwoImportsAtOnceTakeTurnsAndCountEachSpotOnce) {
   EXPECT_EQ(Wait(second), 0);
   const store::Database db = store::OpenStore(path, store::Access::kRead);
   EXPECT_EQ(store::QueryInteger(db, "SELECT count(*) FROM spot"), 60000);
+  testing::ShowDayCountRows(db);
   EXPECT_EQ(store::QueryInteger(db, "SELECT sum(spots) FROM day_dx_counts"), 60000);
   EXPECT_EQ(store::QueryInteger(db, "SELECT count(*) FROM import WHERE finished IS NOT NULL"), 2);
 }

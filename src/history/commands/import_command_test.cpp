@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "history/day_count_rows.h"
 #include "history/spot_text.h"
 #include "history/store/open_store.h"
 #include "history/temp_dir.h"
@@ -80,6 +81,7 @@ TEST(ImportCommand, RetentionOnTheWayCountsARepeatOfAPrunedSpotOnce) {
     EXPECT_TRUE(Holds(result.output, "3 files read, 4 spots added, 1 duplicates")) << result.output;
     const history::store::Database db = history::store::OpenStore(store, history::store::Access::kRead);
     EXPECT_EQ(history::store::QueryInteger(db, "SELECT sum(spots) FROM hour_counts"), 4);
+    testing::ShowDayCountRows(db);
     EXPECT_EQ(history::store::QueryInteger(db, "SELECT sum(spots) FROM day_dx_counts WHERE dx = 'K1A'"), 1);
     EXPECT_EQ(history::store::QueryInteger(db, "SELECT count(*) FROM spot"), 1);
     EXPECT_EQ(history::store::QueryInteger(db, "PRAGMA auto_vacuum"), 2);

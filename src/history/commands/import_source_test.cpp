@@ -7,6 +7,7 @@
 
 #include "history/archive_files.h"
 #include "history/commands/command_error.h"
+#include "history/day_count_rows.h"
 #include "history/sources/rbn.h"
 #include "history/spot_text.h"
 #include "history/store_fixture.h"
@@ -221,6 +222,7 @@ TEST(ImportSource, CommitsALargeFileInBatchesAndNamesAFileThatCannotBeRead) {
   f.dir.Write("big.dat", text);
   EXPECT_EQ(f.Run("big.dat").spotsAdded, 25000);
   EXPECT_EQ(Count(f.db, "SELECT position FROM source"), static_cast<std::int64_t>(text.size()));
+  testing::ShowDayCountRows(f.db);
   EXPECT_EQ(Count(f.db, "SELECT sum(spots) FROM day_spotter_counts"), 25000);
   try {
     f.Run("absent.dat");

@@ -19,8 +19,8 @@ std::int64_t Floor(std::int64_t time, std::int64_t unit) {
 
 // The first or last hour of the lowest or highest day's counts.
 std::int64_t EdgeHour(const Database& db, bool last) {
-  const Statement read = Prepare(db, last ? "SELECT day, counts FROM day_hour_counts ORDER BY day DESC LIMIT 1"
-                                          : "SELECT day, counts FROM day_hour_counts ORDER BY day LIMIT 1");
+  const Statement read = Prepare(db, last ? "SELECT day, counts FROM daily_hour_counts ORDER BY day DESC LIMIT 1"
+                                          : "SELECT day, counts FROM daily_hour_counts ORDER BY day LIMIT 1");
   if (!Step(db, read.get())) return 0;
   const std::int64_t day = sqlite3_column_int64(read.get(), 0);
   std::int64_t edge = last ? -1 : kHoursPerDay;
@@ -35,7 +35,7 @@ std::int64_t EdgeHour(const Database& db, bool last) {
 void AddHourCounts(const Database& db, const CountMap& hours) {
   const auto rows = SortedRows(hours);
   const Statement upsert = Prepare(db,
-                                   "INSERT INTO day_hour_counts (day, counts) VALUES (?1, ?2) "
+                                   "INSERT INTO daily_hour_counts (day, counts) VALUES (?1, ?2) "
                                    "ON CONFLICT DO UPDATE SET counts = dxtally_add_counts(counts, excluded.counts)");
   ClassCounts counts;
   // The rows come by hour, then class; a day's pairs go in key order.
@@ -56,7 +56,7 @@ void AddHourCounts(const Database& db, const CountMap& hours) {
 }
 
 std::optional<CountedHours> FindCountedHours(const Database& db) {
-  if (QueryInteger(db, "SELECT EXISTS (SELECT 1 FROM day_hour_counts WHERE length(counts) > 0)") == 0)
+  if (QueryInteger(db, "SELECT EXISTS (SELECT 1 FROM daily_hour_counts WHERE length(counts) > 0)") == 0)
     return std::nullopt;
   return CountedHours{EdgeHour(db, false), EdgeHour(db, true)};
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-// The hour counts, kept for ever: a row of day_hour_counts a UTC day, whose
+// The hour counts, kept for ever: a row of daily_hour_counts a UTC day, whose
 // counts are packed (packed_counts.h) by hour of the day and class. See
 // version 8 of the schema.
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "history/day_count_rows.h"
 #include "history/store/rollup.h"
 #include "history/store/schema.h"
 #include "history/store/writer.h"
@@ -155,6 +156,7 @@ TEST(OpenStore, BringsAStoreOfTheFirstSchemaForwardWithEverySpotAndCount) {
   EXPECT_EQ(QueryInteger(db, "SELECT skimmer FROM spot WHERE mode = 'FT8' AND legacy_mode = 'DIGI'"), 1);
   EXPECT_EQ(QueryInteger(db, "SELECT sum(spots) FROM hour_counts"), 9);
   EXPECT_EQ(QueryInteger(db, "SELECT spots FROM hour_counts WHERE band = '40m'"), 7);
+  testing::ShowDayCountRows(db);
   EXPECT_EQ(QueryInteger(db, "SELECT spots FROM day_spotter_counts WHERE spotter = 'W3LPL-#' AND skimmer = 1"), 1);
   EXPECT_EQ(QueryInteger(db, "SELECT sum(spots) FROM day_dx_counts WHERE dx = 'OLD'"), 7);
   EXPECT_EQ(QueryInteger(db, "SELECT count(*) FROM class"), 3);
@@ -166,6 +168,7 @@ TEST(OpenStore, BringsAStoreOfTheFirstSchemaForwardWithEverySpotAndCount) {
                                          testing::MakeSpot(testing::kDay0 + 70, 7025.0, "K2ABC", "DL1XYZ", "40m")});
   Commit(db, import, batch);
   EXPECT_EQ(import.totals.duplicates, 1);
+  testing::ShowDayCountRows(db);
   EXPECT_EQ(QueryInteger(db, "SELECT sum(spots) FROM day_spotter_counts WHERE spotter = 'DL1XYZ'"), 2);
   EXPECT_EQ(QueryInteger(db, "SELECT sum(spots) FROM hour_counts WHERE band = '40m'"), 8);
 }
@@ -192,6 +195,7 @@ TEST(OpenStore, BringsAStoreOfTheSecondSchemaForwardToCountsByMonth) {
   EXPECT_EQ(QueryInteger(db, "PRAGMA user_version"), SchemaVersion());
   EXPECT_EQ(QueryInteger(db, "SELECT count(*) FROM rolled_month"), 0);
   EXPECT_EQ(QueryInteger(db, "SELECT count(*) FROM month_dx_counts"), 0);
+  testing::ShowDayCountRows(db);
   EXPECT_EQ(QueryInteger(db, "SELECT sum(spots) FROM day_dx_counts WHERE dx = 'K1ABC'"), 12);
   EXPECT_EQ(RollUpMonths(db), 1);
   EXPECT_EQ(QueryInteger(db, "SELECT month FROM rolled_month"), std::stoll(nov));

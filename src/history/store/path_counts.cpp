@@ -37,12 +37,12 @@ void Note(PathCounting& paths, std::int64_t time, std::int64_t spotter, std::str
   Add(paths.counts, CountKey{Floor(time, kHour), from * 8 + to, cls});
 }
 
-// A path's counts of a day are one row of day_path_counts, added to the row
+// A path's counts of a day are one row of daily_path_counts, added to the row
 // already there.
 void WritePaths(const Database& db, const CountMap& counts) {
   if (counts.rows == 0) return;
   const Statement upsert = Prepare(db,
-                                   "INSERT INTO day_path_counts VALUES (?1, ?2, ?3, ?4) "
+                                   "INSERT INTO daily_path_counts VALUES (?1, ?2, ?3, ?4) "
                                    "ON CONFLICT DO UPDATE SET counts = dxtally_add_counts(counts, excluded.counts)");
   // In the order of the table's b-tree: a path's days.
   auto rows = SortedRows(counts);
@@ -123,14 +123,14 @@ int ContinentCode(std::string_view continent) {
 std::int64_t BeginPathCounts(const Database& db, PathCounting& paths, PlaceCall place) {
   paths = PathCounting{};
   paths.place = std::move(place);
-  paths.begun = QueryInteger(db, "SELECT EXISTS (SELECT 1 FROM day_path_counts)") != 0;
+  paths.begun = QueryInteger(db, "SELECT EXISTS (SELECT 1 FROM daily_path_counts)") != 0;
   if (!paths.place || paths.begun) return 0;
   // The first import with a country file: the kept spots are counted, in a
   // transaction of their own that looks again whether another import did so.
   Execute(db, "BEGIN IMMEDIATE");
   std::int64_t counted = 0;
   try {
-    if (QueryInteger(db, "SELECT EXISTS (SELECT 1 FROM day_path_counts)") == 0) {
+    if (QueryInteger(db, "SELECT EXISTS (SELECT 1 FROM daily_path_counts)") == 0) {
       CountKeptSpots(db, paths);
       for (const CountMap::Slot& slot : paths.counts.slots) counted += slot.spots;
       WritePaths(db, paths.counts);
@@ -151,7 +151,7 @@ void RecountKeptPaths(const Database& db, PathCounting& paths) {
   const auto day = KeptDay(db);
   if (!day) return;
   const std::string since = std::to_string(*day);
-  Execute(db, "DELETE FROM day_path_counts WHERE day >= " + since);
+  Execute(db, "DELETE FROM daily_path_counts WHERE day >= " + since);
   // The kept spots are all counted now, those an import without a country
   // file added among them.
   Execute(db, "DELETE FROM path_missed_counts WHERE hour >= " + since);

@@ -3,7 +3,7 @@
 // The path counts (versions 7 and 8 of the schema): spots by UTC hour, the
 // spotter's continent, the DX's continent and class, made as an import adds
 // spots, with the country file that the import was given to place the calls;
-// a row of day_path_counts a path and UTC day, packed as the hour counts
+// a row of daily_path_counts a path and UTC day, packed as the hour counts
 // are (hour_counts.h). Kept for ever, as the hour counts are; never rolled up.
 
 #include <array>

@@ -91,18 +91,22 @@ void RebuildCounts(const Database& db) {
   const std::string since = std::to_string(day);
   const std::string from = " FROM " + std::string(kCounted) + " GROUP BY ";
   ForgetRollUpsFrom(db, day);
-  Execute(db, "DELETE FROM day_hour_counts WHERE day >= " + since);
-  Execute(db, "DELETE FROM day_spotter_class_counts WHERE day >= " + since);
-  Execute(db, "DELETE FROM day_dx_class_counts WHERE day >= " + since);
+  Execute(db, "DELETE FROM daily_hour_counts WHERE day >= " + since);
+  Execute(db, "DELETE FROM daily_spotter_counts WHERE day >= " + since);
+  Execute(db, "DELETE FROM daily_dx_counts WHERE day >= " + since);
   const std::string hour = "(time - ((time % 3600) + 3600) % 3600)";
   const std::string dayOf = "(time - ((time % 86400) + 86400) % 86400)";
   // A day's counts packed by hour of the day and class (store/hour_counts.h).
   const std::string key = "class * 24 + (" + hour + " - " + dayOf + ") / 3600";
-  Execute(db, "INSERT INTO day_hour_counts SELECT " + dayOf + ", dxtally_pack_counts(" + key + ", 1)" + from + dayOf);
-  Execute(db, "INSERT INTO day_spotter_class_counts SELECT " + dayOf + ", spotter, class, count(*)" + from + dayOf +
-                  ", spotter, class");
-  Execute(db,
-          "INSERT INTO day_dx_class_counts SELECT " + dayOf + ", dx, class, count(*)" + from + dayOf + ", dx, class");
+  Execute(db, "INSERT INTO daily_hour_counts SELECT " + dayOf + ", dxtally_pack_counts(" + key + ", 1)" + from + dayOf);
+  // A row per day and call, its classes' counts packed.
+  const auto countDays = [&](const std::string& side) {
+    Execute(db, "INSERT INTO daily_" + side + "_counts SELECT day, " + side +
+                    ", dxtally_pack_counts(class, spots) FROM (SELECT " + dayOf + " AS day, " + side +
+                    ", class, count(*) AS spots" + from + "1, 2, 3) GROUP BY 1, 2 ORDER BY 1, 2");
+  };
+  countDays("spotter");
+  countDays("dx");
 }
 
 }  // namespace

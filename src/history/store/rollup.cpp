@@ -39,8 +39,8 @@ struct Side {
   std::string_view monthTable;
   std::string_view call;
 };
-constexpr Side kSpotterSide{"day_spotter_class_counts", "month_spotter_counts", "spotter"};
-constexpr Side kDxSide{"day_dx_class_counts", "month_dx_counts", "dx"};
+constexpr Side kSpotterSide{"daily_spotter_counts", "month_spotter_counts", "spotter"};
+constexpr Side kDxSide{"daily_dx_counts", "month_dx_counts", "dx"};
 
 std::string Text(std::string_view a, std::string_view b = {}, std::string_view c = {}, std::string_view d = {},
                  std::string_view e = {}, std::string_view f = {}) {
@@ -101,23 +101,29 @@ void AddRolled(const Database& db, const std::vector<std::int64_t>& rolled, cons
 
 // Sums a month's day counts of one side into a row per call.
 void RollUpSide(const Database& db, std::int64_t month, const Side& side) {
-  const Statement read = Prepare(db, Text("SELECT ", side.call, ", class, sum(spots) FROM ", side.dayTable,
-                                          " WHERE day >= ?1 AND day < ?2 GROUP BY 1, 2 ORDER BY 1, 2"));
+  const Statement read =
+      Prepare(db, Text("SELECT ", side.call, ", counts FROM ", side.dayTable, " WHERE day >= ?1 AND day < ?2"));
   const Statement write = Prepare(db, Text("INSERT INTO ", side.monthTable, " VALUES (?1, ?2, ?3)"));
   Bind(db, read.get(), 1, month);
   Bind(db, read.get(), 2, NextMonthStart(month));
-  std::int64_t call = 0;
-  ClassCounts counts;
+  CountMap sums;
   while (Step(db, read.get())) {
-    const std::int64_t next = sqlite3_column_int64(read.get(), 0);
-    if (next != call && !counts.empty()) {
-      WriteRow(db, write.get(), month, call, counts);
-      counts.clear();
-    }
-    call = next;
-    counts.emplace_back(sqlite3_column_int64(read.get(), 1), sqlite3_column_int64(read.get(), 2));
+    const std::int64_t call = sqlite3_column_int64(read.get(), 0);
+    ForEachPackedCount(ColumnBlob(read.get(), 1), [&](std::int64_t cls, std::int64_t spots) {
+      Add(sums, CountKey{month, call, cls}, spots);
+    });
   }
-  if (!counts.empty()) WriteRow(db, write.get(), month, call, counts);
+  const auto rows = SortedRows(sums);
+  ClassCounts counts;
+  for (std::size_t first = 0; first < rows.size();) {
+    const std::int64_t call = rows[first].first.call;
+    std::size_t end = first;
+    counts.clear();
+    for (; end < rows.size() && rows[end].first.call == call; ++end)
+      counts.emplace_back(rows[end].first.cls, rows[end].second);
+    WriteRow(db, write.get(), month, call, counts);
+    first = end;
+  }
 }
 
 void RollUp(const Database& db, std::int64_t month) {
@@ -158,8 +164,8 @@ void AddToRolledMonths(const Database& db, const std::vector<std::int64_t>& roll
 
 std::int64_t RollUpMonths(const Database& db) {
   // The table leads with the day: each of these is one step down its b-tree.
-  const std::int64_t first = QueryInteger(db, "SELECT min(day) FROM day_spotter_class_counts");
-  const std::int64_t newest = QueryInteger(db, "SELECT max(day) FROM day_spotter_class_counts");
+  const std::int64_t first = QueryInteger(db, "SELECT min(day) FROM daily_spotter_counts");
+  const std::int64_t newest = QueryInteger(db, "SELECT max(day) FROM daily_spotter_counts");
   const std::int64_t over = MonthStart(newest);
   std::int64_t rolled = 0;
   const std::vector<std::int64_t> done = RolledMonths(db);

@@ -57,9 +57,15 @@ std::int64_t MonthSpots(const Database& db, const std::string& table, std::int64
   return spots;
 }
 
+// The spots of the day rows of a month of one side, summed.
 std::int64_t DaySpots(const Database& db, const std::string& table, std::int64_t month) {
-  return Count(db, "SELECT coalesce(sum(spots), 0) FROM " + table + " WHERE day >= " + std::to_string(month) +
-                       " AND day < " + std::to_string(NextMonthStart(month)));
+  const Statement read = Prepare(db, "SELECT counts FROM " + table + " WHERE day >= ?1 AND day < ?2");
+  Bind(db, read.get(), 1, month);
+  Bind(db, read.get(), 2, NextMonthStart(month));
+  std::int64_t spots = 0;
+  while (Step(db, read.get()))
+    ForEachPackedCount(ColumnBlob(read.get(), 0), [&](std::int64_t, std::int64_t n) { spots += n; });
+  return spots;
 }
 
 TEST(RollUpMonths, SumsTheMonthsThatAreOverAndKeepsLaterSpotsOfThemInStep) {
@@ -94,7 +100,7 @@ TEST(RollUpMonths, SumsTheMonthsThatAreOverAndKeepsLaterSpotsOfThemInStep) {
   for (const std::string side : {"spotter", "dx"}) {
     for (const std::int64_t month : {kDec2025, kJan2026}) {
       EXPECT_EQ(MonthSpots(store.db, "month_" + side + "_counts", month),
-                DaySpots(store.db, "day_" + side + "_class_counts", month))
+                DaySpots(store.db, "daily_" + side + "_counts", month))
           << side << " " << month;
     }
     EXPECT_EQ(MonthSpots(store.db, "month_" + side + "_counts", kDec2025), 4) << side;

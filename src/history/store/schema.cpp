@@ -465,19 +465,19 @@ CREATE TABLE path_missed_counts (
 // 70 an hour. hour_class_counts, hour_counts and path_class_counts stay as
 // views of the same names and columns, which unpack the rows in SQL for a
 // query that wants them as rows (slowly: a byte a step); the views of the
-// statistics read day_hour_counts and day_path_counts.
+// statistics read daily_hour_counts and daily_path_counts.
 //   day: the UTC second at the day's start.
 //   counts: the day's spots by hour of the day and class, packed
 //     (store/packed_counts.h): the key is class * 24 + hour of the day, so
 //     that it grows with the class ids alone and most keys take two bytes.
-// day_path_counts leads with the path, as path_class_counts did.
+// daily_path_counts leads with the path, as path_class_counts did.
 constexpr std::string_view kVersion8 = R"sql(
-CREATE TABLE day_hour_counts (
+CREATE TABLE daily_hour_counts (
   day INTEGER PRIMARY KEY,
   counts BLOB NOT NULL
 );
 
-INSERT INTO day_hour_counts
+INSERT INTO daily_hour_counts
   SELECT hour - ((hour % 86400) + 86400) % 86400,
          dxtally_pack_counts(class * 24 + (((hour % 86400) + 86400) % 86400) / 3600, spots)
   FROM hour_class_counts GROUP BY 1 ORDER BY 1;
@@ -493,7 +493,7 @@ CREATE VIEW hour_class_counts AS
            instr('0123456789ABCDEF', substr(hex(substr(counts, 1, 1)), 1, 1)) * 16 +
              instr('0123456789ABCDEF', substr(hex(substr(counts, 1, 1)), 2, 1)) - 17,
            0, 1, 0, NULL, NULL
-    FROM day_hour_counts
+    FROM daily_hour_counts
     UNION ALL
     SELECT day, counts, at + 1,
            instr('0123456789ABCDEF', substr(hex(substr(counts, at + 1, 1)), 1, 1)) * 16 +
@@ -510,7 +510,7 @@ CREATE VIEW hour_counts AS
   SELECT hour, band, mode, legacy_band, legacy_mode, skimmer, plan_version, spots
   FROM hour_class_counts JOIN class ON class.id = hour_class_counts.class;
 
-CREATE TABLE day_path_counts (
+CREATE TABLE daily_path_counts (
   spotter_continent INTEGER NOT NULL,
   dx_continent INTEGER NOT NULL,
   day INTEGER NOT NULL,
@@ -518,7 +518,7 @@ CREATE TABLE day_path_counts (
   PRIMARY KEY (spotter_continent, dx_continent, day)
 ) WITHOUT ROWID;
 
-INSERT INTO day_path_counts
+INSERT INTO daily_path_counts
   SELECT spotter_continent, dx_continent, hour - ((hour % 86400) + 86400) % 86400,
          dxtally_pack_counts(class * 24 + (((hour % 86400) + 86400) % 86400) / 3600, spots)
   FROM path_class_counts GROUP BY 1, 2, 3 ORDER BY 1, 2, 3;
@@ -532,7 +532,7 @@ CREATE VIEW path_class_counts AS
            instr('0123456789ABCDEF', substr(hex(substr(counts, 1, 1)), 1, 1)) * 16 +
              instr('0123456789ABCDEF', substr(hex(substr(counts, 1, 1)), 2, 1)) - 17,
            0, 1, 0, NULL, NULL
-    FROM day_path_counts
+    FROM daily_path_counts
     UNION ALL
     SELECT spotter_continent, dx_continent, day, counts, at + 1,
            instr('0123456789ABCDEF', substr(hex(substr(counts, at + 1, 1)), 1, 1)) * 16 +
@@ -548,8 +548,40 @@ CREATE VIEW path_class_counts AS
   FROM walk WHERE spots IS NOT NULL;
 )sql";
 
-constexpr std::array<std::string_view, 8> kSteps = {kVersion1, kVersion2, kVersion3, kVersion4,
-                                                    kVersion5, kVersion6, kVersion7, kVersion8};
+// Version 9: the day counts by call in the month rows' form, a row per UTC
+// day and call whose counts pack that call's spots of the day by class
+// (packed_counts.h), rather than a row per day, call and class: a call has a
+// few classes a day (a DX call) or dozens (a skimmer), and one key a row
+// takes less room than one a class. The views of version 2 over the old
+// tables go with them.
+constexpr std::string_view kVersion9 = R"sql(
+CREATE TABLE daily_spotter_counts (
+  day INTEGER NOT NULL,
+  spotter INTEGER NOT NULL REFERENCES call (id),
+  counts BLOB NOT NULL,
+  PRIMARY KEY (day, spotter)
+) WITHOUT ROWID;
+
+CREATE TABLE daily_dx_counts (
+  day INTEGER NOT NULL,
+  dx INTEGER NOT NULL REFERENCES call (id),
+  counts BLOB NOT NULL,
+  PRIMARY KEY (day, dx)
+) WITHOUT ROWID;
+
+INSERT INTO daily_spotter_counts
+  SELECT day, spotter, dxtally_pack_counts(class, spots) FROM day_spotter_class_counts GROUP BY day, spotter
+  ORDER BY day, spotter;
+INSERT INTO daily_dx_counts
+  SELECT day, dx, dxtally_pack_counts(class, spots) FROM day_dx_class_counts GROUP BY day, dx ORDER BY day, dx;
+DROP VIEW day_spotter_counts;
+DROP VIEW day_dx_counts;
+DROP TABLE day_spotter_class_counts;
+DROP TABLE day_dx_class_counts;
+)sql";
+
+constexpr std::array<std::string_view, 9> kSteps = {kVersion1, kVersion2, kVersion3, kVersion4, kVersion5,
+                                                    kVersion6, kVersion7, kVersion8, kVersion9};
 
 }  // namespace
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
+#include <optional>
 
 #include "history/store/open_store.h"
 #include "history/store/packed_counts.h"
@@ -51,7 +53,7 @@ TEST(StoreChecks, AStoreNotMadeYetHoldsNoSpotsYet) {
     const char* name;
     std::function<void()> make;
   };
-  Database making;
+  std::optional<Database> making;
   const Case cases[] = {
       {"an empty file", [&] { dir.Write("history.sqlite", ""); }},
       {"a SQLite file without tables",
@@ -64,11 +66,11 @@ TEST(StoreChecks, AStoreNotMadeYetHoldsNoSpotsYet) {
       {"the first import making it",
        [&] {
          // The schema in a transaction that has not committed, as OpenStore
-         // makes it (with the functions its steps call).
+         // makes it.
          sqlite3* handle = nullptr;
          ASSERT_EQ(sqlite3_open(path.c_str(), &handle), SQLITE_OK);
-         making.handle.reset(handle);
-         AddPackedCountFunctions(making);
+         making.emplace(Database{std::unique_ptr<sqlite3, ConnectionClose>(handle), path});
+         AddPackedCountFunctions(*making);
          std::string sql = "PRAGMA journal_mode = WAL; BEGIN IMMEDIATE; ";
          for (const auto step : Migrations()) sql += std::string(step);
          ASSERT_EQ(sqlite3_exec(handle, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
@@ -81,7 +83,7 @@ TEST(StoreChecks, AStoreNotMadeYetHoldsNoSpotsYet) {
     EXPECT_EQ(Message([&] { (void)OpenStore(path, Access::kRead); }),
               path + ": the store holds no spots yet (dxtally import adds them)");
   }
-  making.handle.reset();
+  making.reset();
   // Once made, the first import goes on as ever.
   const Database db = OpenStore(path, Access::kWrite);
   EXPECT_EQ(QueryInteger(db, "PRAGMA user_version"), SchemaVersion());

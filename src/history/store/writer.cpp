@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "history/store/hour_counts.h"
+#include "history/store/packed_counts.h"
 #include "history/store/rollup.h"
 #include "history/store/spot_insert.h"
 
@@ -22,38 +23,47 @@ std::int64_t Floor(std::int64_t time, std::int64_t unit) {
 
 constexpr std::size_t kCountsPerUpsert = 32;
 
-// An upsert of `rows` rows of `table`, each of (day, call, class, spots to
-// add).
-std::string UpsertCountsSql(std::string_view table, std::size_t rows) {
-  constexpr int kColumns = 4;
+// An upsert of `rows` rows of a table of packed counts by day and call, the
+// counts added to those of a row that is there.
+std::string UpsertPackedSql(std::string_view table, std::size_t rows) {
   std::string sql = "INSERT INTO " + std::string(table) + " VALUES ";
-  for (std::size_t row = 0; row < rows; ++row) {
-    sql += row == 0 ? "(?" : ", (?";
-    for (int column = 1; column < kColumns; ++column) sql += ", ?";
-    sql += ")";
-  }
-  return sql + " ON CONFLICT DO UPDATE SET spots = spots + excluded.spots";
+  for (std::size_t row = 0; row < rows; ++row) sql += row == 0 ? "(?, ?, ?)" : ", (?, ?, ?)";
+  return sql + " ON CONFLICT DO UPDATE SET counts = dxtally_add_counts(counts, excluded.counts)";
 }
 
-// Writes the rows in key order, the order of the table's b-tree, several
-// rows a statement.
-void FlushCounts(const Database& db, const CountMap& counts, std::string_view table) {
+// Writes a row per day and call, its classes' spots packed, in key order
+// and several rows a statement.
+void FlushCallCounts(const Database& db, const CountMap& counts, std::string_view table) {
   const auto rows = SortedRows(counts);
+  struct Packed {
+    std::int64_t day = 0;
+    std::int64_t call = 0;
+    std::string counts;
+  };
+  std::vector<Packed> packed;
+  ClassCounts classes;
+  for (std::size_t first = 0; first < rows.size();) {
+    const CountKey& key = rows[first].first;
+    std::size_t end = first;
+    classes.clear();
+    for (; end < rows.size() && rows[end].first.period == key.period && rows[end].first.call == key.call; ++end)
+      classes.emplace_back(rows[end].first.cls, rows[end].second);
+    packed.push_back({key.period, key.call, PackCounts(classes)});
+    first = end;
+  }
   Statement many;
   Statement one;
-  for (std::size_t first = 0; first < rows.size();) {
-    const bool full = rows.size() - first >= kCountsPerUpsert;
+  for (std::size_t first = 0; first < packed.size();) {
+    const bool full = packed.size() - first >= kCountsPerUpsert;
     Statement& upsert = full ? many : one;
-    if (!upsert) upsert = Prepare(db, UpsertCountsSql(table, full ? kCountsPerUpsert : 1));
+    if (!upsert) upsert = Prepare(db, UpsertPackedSql(table, full ? kCountsPerUpsert : 1));
     sqlite3_stmt* s = upsert.get();
     const std::size_t end = full ? first + kCountsPerUpsert : first + 1;
     int column = 1;
     for (std::size_t row = first; row < end; ++row) {
-      const auto& [key, spots] = rows[row];
-      Bind(db, s, column++, key.period);
-      Bind(db, s, column++, key.call);
-      Bind(db, s, column++, key.cls);
-      Bind(db, s, column++, spots);
+      Bind(db, s, column++, packed[row].day);
+      Bind(db, s, column++, packed[row].call);
+      BindBlobInPlace(db, s, column++, packed[row].counts);
     }
     Step(db, s);
     first = end;
@@ -216,8 +226,8 @@ void Commit(const Database& db, Import& import, Batch& batch) {
     NoteSource(db, import, batch);
     const Pending& pending = import.pending;
     AddHourCounts(db, pending.hours);
-    FlushCounts(db, pending.spotters, "day_spotter_class_counts");
-    FlushCounts(db, pending.dxCalls, "day_dx_class_counts");
+    FlushCallCounts(db, pending.spotters, "daily_spotter_counts");
+    FlushCallCounts(db, pending.dxCalls, "daily_dx_counts");
     AddToRolledMonths(db, RolledMonths(db), pending.spotters, pending.dxCalls);
     WritePathCounts(db, import.paths, pending.added > 0);
     delta.spotsAdded = pending.added;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "history/day_count_rows.h"
 #include "history/store/reclassify.h"
 #include "history/store_fixture.h"
 
@@ -38,6 +39,7 @@ TEST(Commit, CountsEachSpotOnceWhateverItsSource) {
   EXPECT_EQ(import.totals.files, 2);
   EXPECT_EQ(Count(store.db, "SELECT count(*) FROM spot"), 4);
   EXPECT_EQ(Count(store.db, "SELECT sum(spots) FROM hour_counts"), 4);
+  testing::ShowDayCountRows(store.db);
   EXPECT_EQ(Count(store.db, "SELECT sum(spots) FROM day_spotter_counts WHERE spotter = 'DL1XYZ'"), 4);
   EXPECT_EQ(Count(store.db, "SELECT sum(spots) FROM day_dx_counts WHERE band = '40m' AND dx = 'K1ABC'"), 1);
   EXPECT_EQ(Count(store.db, "SELECT position FROM source WHERE path = '/spots/349.dat'"), 1000);
@@ -65,6 +67,7 @@ TEST(Commit, CountsByHourDaySpotterAndDxWithTheirClassUnderBothPlans) {
                   "skimmer = 1 AND plan_version = 3"),
             1);
   EXPECT_EQ(Count(store.db, "SELECT count(*) FROM hour_counts"), 3);
+  testing::ShowDayCountRows(store.db);
   EXPECT_EQ(Count(store.db, "SELECT spots FROM day_spotter_counts WHERE day = " + std::to_string(kDay0) +
                                 " AND spotter = 'DL1XYZ'"),
             2);
@@ -151,6 +154,7 @@ TEST(UsePlanVersion, ClassifiesKeptSpotsAgainAndLeavesOlderCountsWithTheirVersio
   EXPECT_EQ(KeptPlanVersion(store.db), 2);
   EXPECT_EQ(Count(store.db, "SELECT count(*) FROM spot WHERE plan_version = 2 AND skimmer = 1"), 2);
   EXPECT_EQ(Count(store.db, "SELECT sum(spots) FROM hour_counts WHERE plan_version = 2 AND mode = 'FT4'"), 1);
+  testing::ShowDayCountRows(store.db);
   EXPECT_EQ(Count(store.db, "SELECT sum(spots) FROM day_spotter_counts WHERE plan_version = 2 AND mode = 'CW2'"), 1);
   EXPECT_EQ(Count(store.db, "SELECT sum(spots) FROM day_dx_counts WHERE plan_version = 2"), 2);
   // The first day's spot is gone; its count stays as version 1 made it.
@@ -195,6 +199,7 @@ TEST(Commit, TellsDuplicatesFromNewSpotsAmongManyAddedAtOnce) {
   EXPECT_EQ(import.totals.duplicates, 32);
   EXPECT_EQ(import.totals.spotsAdded, 10 + 68);
   EXPECT_EQ(Count(store.db, "SELECT count(*) FROM spot"), 78);
+  testing::ShowDayCountRows(store.db);
   EXPECT_EQ(Count(store.db, "SELECT sum(spots) FROM day_dx_counts WHERE dx = 'JA1AA'"), 68);
   EXPECT_EQ(Count(store.db, "SELECT sum(spots) FROM day_spotter_counts WHERE spotter = 'DL1XYZ'"), 10);
   EXPECT_EQ(Count(store.db, "SELECT sum(spots) FROM hour_counts"), 78);
@@ -263,6 +268,7 @@ TEST(Commit, AddsToCountRowsAlreadyThereWhenManyGoInAtOnce) {
     Commit(store.db, import, batch);
   }
   EXPECT_EQ(import.totals.spotsAdded, 100);
+  testing::ShowDayCountRows(store.db);
   EXPECT_EQ(Count(store.db, "SELECT count(*) FROM day_dx_counts"), 50);
   EXPECT_EQ(Count(store.db, "SELECT count(*) FROM day_dx_counts WHERE spots = 2"), 50);
   EXPECT_EQ(Count(store.db, "SELECT spots FROM day_spotter_counts WHERE spotter = 'DL1XYZ'"), 100);
@@ -282,7 +288,7 @@ TEST(Commit, AddsEachDaysHourCountsToTheDaysOneRow) {
              MakeSpot(kDay0 + 12 * kHour, 14025.0, "K1ABC", "DL1XYZ"),
              MakeSpot(kDay0 + 86400 + 3, 14025.0, "K1ABC", "DL1XYZ")});
   Commit(store.db, import, second);
-  EXPECT_EQ(Count(store.db, "SELECT count(*) FROM day_hour_counts"), 2);
+  EXPECT_EQ(Count(store.db, "SELECT count(*) FROM daily_hour_counts"), 2);
   const auto spots = [&](std::int64_t hour, const char* band) {
     return Count(store.db, "SELECT coalesce(sum(spots), 0) FROM hour_counts WHERE hour = " + std::to_string(hour) +
                                " AND band = '" + band + "'");

@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "base/text_encoding.h"
+#include "history/store/packed_counts.h"
 #include "history/store/rollup.h"
 #include "history/utc/utc_time.h"
 #include "history/views/call_tally.h"
@@ -29,8 +30,8 @@ struct Side {
 };
 // kept_spot's spotter is NULL where it is the once-key's spotter.
 constexpr std::string_view kKeptSpotter = "coalesce(spotter, once_spotter)";
-constexpr Side kDxSide{"dx", "dx", kKeptSpotter, "day_dx_class_counts", "month_dx_counts"};
-constexpr Side kSpotterSide{"spotter", kKeptSpotter, "dx", "day_spotter_class_counts", "month_spotter_counts"};
+constexpr Side kDxSide{"dx", "dx", kKeptSpotter, "daily_dx_counts", "month_dx_counts"};
+constexpr Side kSpotterSide{"spotter", kKeptSpotter, "dx", "daily_spotter_counts", "month_spotter_counts"};
 
 std::string Sql(std::initializer_list<std::string_view> parts) {
   std::string sql;
@@ -192,16 +193,21 @@ CallHistoryView ComputeCallHistory(const store::Database& db, const Request& req
   };
 
   if (!ids.empty()) {
-    // Whole days: a lookup a day by the primary key (day, call, class).
+    // Whole days: a lookup a day and call by the primary key (day, call).
     auto days = Prepare(
-        db, Sql({"SELECT ", side.call, ", class, spots FROM ", side.days, " WHERE day = ?1 AND ", side.call, kInIds}));
+        db, Sql({"SELECT ", side.call, ", counts FROM ", side.days, " WHERE day = ?1 AND ", side.call, kInIds}));
     for (const Period whole : parts.counts) {
       for (std::int64_t day = whole.since; day < whole.until; day += utc::kSecondsPerDay) {
         Bind(db, days.get(), 1, day);
         BindText(db, days.get(), 9, idList);
-        while (Step(db, days.get()))
-          count(day, sqlite3_column_int64(days.get(), 0), sqlite3_column_int64(days.get(), 1),
-                static_cast<std::uint64_t>(sqlite3_column_int64(days.get(), 2)));
+        while (Step(db, days.get())) {
+          const std::int64_t call = sqlite3_column_int64(days.get(), 0);
+          const auto* bytes = static_cast<const char*>(sqlite3_column_blob(days.get(), 1));
+          const auto size = static_cast<std::size_t>(sqlite3_column_bytes(days.get(), 1));
+          store::ForEachPackedCount(
+              std::string_view(bytes == nullptr ? "" : bytes, size),
+              [&](std::int64_t cls, std::int64_t spots) { count(day, call, cls, static_cast<std::uint64_t>(spots)); });
+        }
         sqlite3_reset(days.get());
       }
     }

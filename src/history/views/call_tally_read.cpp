@@ -41,8 +41,8 @@ void ReadRange(const store::Database& db, CallSide side, const CountRange& range
   const char* sql = nullptr;
   switch (range.rows) {
     case CountRows::kDays:
-      sql = spotter ? "SELECT spotter, class, spots FROM day_spotter_class_counts WHERE day >= ?1 AND day < ?2"
-                    : "SELECT dx, class, spots FROM day_dx_class_counts WHERE day >= ?1 AND day < ?2";
+      sql = spotter ? "SELECT spotter, counts FROM daily_spotter_counts WHERE day >= ?1 AND day < ?2"
+                    : "SELECT dx, counts FROM daily_dx_counts WHERE day >= ?1 AND day < ?2";
       break;
     case CountRows::kMonths:
       sql = spotter ? "SELECT spotter, counts FROM month_spotter_counts WHERE month >= ?1 AND month < ?2"
@@ -66,7 +66,7 @@ void ReadRange(const store::Database& db, CallSide side, const CountRange& range
   }
   while (store::Step(db, s)) {
     const auto call = sqlite3_column_int64(s, 0);
-    if (range.rows != CountRows::kMonths) {
+    if (range.rows == CountRows::kSpots) {
       const auto cls = sqlite3_column_int64(s, 1);
       if (Selected(classes, cls)) each(call, cls, static_cast<std::uint64_t>(sqlite3_column_int64(s, 2)));
       continue;

@@ -55,7 +55,7 @@ struct CountFilter {
 // the hours inside `whole`.
 void ReadCounts(const store::Database& db, Period whole, const CountFilter& filter, Sums& sums) {
   auto statement = Prepare(db,
-                           "SELECT day, counts FROM day_path_counts"
+                           "SELECT day, counts FROM daily_path_counts"
                            " WHERE spotter_continent = ?1 AND dx_continent = ?2 AND day >= ?3 AND day < ?4");
   sqlite3_stmt* s = statement.get();
   for (std::size_t pair = 0; pair < kPairs; ++pair) {
@@ -114,7 +114,7 @@ void ReadSpots(const store::Database& db, Period part, const cty::CtyTable& tabl
 // seek each.
 std::optional<std::int64_t> PathsSince(const store::Database& db) {
   auto statement = Prepare(db,
-                           "SELECT day, counts FROM day_path_counts WHERE spotter_continent = ?1 AND "
+                           "SELECT day, counts FROM daily_path_counts WHERE spotter_continent = ?1 AND "
                            "dx_continent = ?2 ORDER BY day LIMIT 1");
   sqlite3_stmt* s = statement.get();
   std::optional<std::int64_t> since;

@@ -142,7 +142,7 @@ Period ForEachHourCell(const store::Database& db, const Request& request, Period
   };
   // A day's counts are one row: the whole hours of a part are those of its
   // days' rows that lie inside it.
-  auto statement = Prepare(db, "SELECT day, counts FROM day_hour_counts WHERE day >= ?1 AND day < ?2");
+  auto statement = Prepare(db, "SELECT day, counts FROM daily_hour_counts WHERE day >= ?1 AND day < ?2");
   for (const Period whole : parts.counts) {
     Bind(db, statement.get(), 1, utc::FloorTo(whole.since, utc::kSecondsPerDay));
     Bind(db, statement.get(), 2, whole.until);

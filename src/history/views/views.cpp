@@ -235,7 +235,7 @@ DxView ComputeDx(const store::Database& db, const Request& request) {
 }
 
 bool StoreIsEmpty(const store::Database& db) {
-  return store::QueryInteger(db, "SELECT EXISTS (SELECT 1 FROM day_hour_counts)") == 0;
+  return store::QueryInteger(db, "SELECT EXISTS (SELECT 1 FROM daily_hour_counts)") == 0;
 }
 
 }  // namespace dxtally::history::views
