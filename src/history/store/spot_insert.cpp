@@ -123,9 +123,15 @@ void BindKept(const Database& db, sqlite3_stmt* s, Import& import, const StoredS
     Bind(db, s, 6, ids.spotter);
   }
   Bind(db, s, 7, ids.cls);
-  Bind(db, s, 8, import.pending.source);
+  if (import.keptSource != import.pending.source) {
+    Bind(db, s, 8, import.pending.source);
+    import.keptSource = import.pending.source;
+  }
   Bind(db, s, 9, static_cast<std::int64_t>(spot.position));
-  Bind(db, s, 10, std::int64_t{static_cast<int>(spot.format)});
+  if (import.keptFormat != spot.format) {
+    Bind(db, s, 10, std::int64_t{static_cast<int>(spot.format)});
+    import.keptFormat = spot.format;
+  }
   BindTextInPlace(db, s, 11, spot.sourceMode);
   Bind(db, s, 12, CommentId(db, import.ids, minute / kDay, comment));
 }
@@ -151,7 +157,11 @@ void InsertSpot(const Database& db, Import& import, const StoredSpot& spot) {
     CountSpot(import.pending, spot, ids, false);
     return;
   }
-  if (!import.insertKept) import.insertKept = Prepare(db, kInsertKept);
+  if (!import.insertKept) {
+    import.insertKept = Prepare(db, kInsertKept);
+    import.keptSource.reset();
+    import.keptFormat.reset();
+  }
   sqlite3_stmt* s = import.insertKept.get();
   BindKept(db, s, import, spot, ids, texts.comment);
   Step(db, s);
