@@ -107,8 +107,7 @@ bool InsertNodeRecord(const Database& db, Import& import, const StoredSpot& spot
   return sqlite3_changes(db.handle.get()) > 0;
 }
 
-// Binds a timed spot's columns, its comment by the day's id for it; its
-// source mode stays where it is until the statement is stepped.
+// Binds a timed spot's columns, its comment by the day's id for it.
 void BindKept(const Database& db, sqlite3_stmt* s, Import& import, const StoredSpot& spot, const SpotIds& ids,
               const TextKey& comment) {
   const std::int64_t minute = Floor(spot.time, 60);
@@ -132,7 +131,12 @@ void BindKept(const Database& db, sqlite3_stmt* s, Import& import, const StoredS
     Bind(db, s, 10, std::int64_t{static_cast<int>(spot.format)});
     import.keptFormat = spot.format;
   }
-  BindTextInPlace(db, s, 11, spot.sourceMode);
+  // A copy, as it stays bound for the spots after (most sources' spots all
+  // have one mode, or none).
+  if (import.keptMode != spot.sourceMode) {
+    BindText(db, s, 11, spot.sourceMode);
+    import.keptMode = spot.sourceMode;
+  }
   Bind(db, s, 12, CommentId(db, import.ids, minute / kDay, comment));
 }
 
@@ -161,6 +165,7 @@ void InsertSpot(const Database& db, Import& import, const StoredSpot& spot) {
     import.insertKept = Prepare(db, kInsertKept);
     import.keptSource.reset();
     import.keptFormat.reset();
+    import.keptMode.reset();
   }
   sqlite3_stmt* s = import.insertKept.get();
   BindKept(db, s, import, spot, ids, texts.comment);
