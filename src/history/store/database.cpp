@@ -2,8 +2,7 @@
 
 namespace dxtally::history::store {
 
-void Check(const Database& db, int result) {
-  if (result == SQLITE_OK || result == SQLITE_ROW || result == SQLITE_DONE) return;
+void Fail(const Database& db, int result) {
   const int primary = result & 0xff;
   if (primary == SQLITE_FULL) throw base::Failure{db.path, "the disk is full; the import in hand was rolled back"};
   if (primary == SQLITE_NOTADB) throw base::Failure{db.path, "not a dxtally store; it was left as it is"};
@@ -33,10 +32,6 @@ bool Step(const Database& db, sqlite3_stmt* statement) {
   sqlite3_reset(statement);
   Check(db, result);
   return false;
-}
-
-void Bind(const Database& db, sqlite3_stmt* statement, int index, std::int64_t value) {
-  Check(db, sqlite3_bind_int64(statement, index, value));
 }
 
 void Bind(const Database& db, sqlite3_stmt* statement, int index, double value) {

@@ -28,9 +28,16 @@ struct Database {
 
 using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalize>;
 
+// Throws base::Failure for a failed SQLite result; the reason names a full
+// disk as such.
+[[noreturn]] void Fail(const Database& db, int result);
+
 // Throws base::Failure for a SQLite result that is not `SQLITE_OK`, `SQLITE_ROW`
-// nor `SQLITE_DONE`; the reason names a full disk as such.
-void Check(const Database& db, int result);
+// nor `SQLITE_DONE`. Inline, as an import checks a dozen results a spot.
+inline void Check(const Database& db, int result) {
+  if (result != SQLITE_OK && result != SQLITE_ROW && result != SQLITE_DONE) [[unlikely]]
+    Fail(db, result);
+}
 
 // Runs statements that return no rows.
 void Execute(const Database& db, std::string_view sql);
@@ -40,7 +47,9 @@ Statement Prepare(const Database& db, std::string_view sql);
 // Steps a statement: true while it gives a row, false once it is done.
 bool Step(const Database& db, sqlite3_stmt* statement);
 
-void Bind(const Database& db, sqlite3_stmt* statement, int index, std::int64_t value);
+inline void Bind(const Database& db, sqlite3_stmt* statement, int index, std::int64_t value) {
+  Check(db, sqlite3_bind_int64(statement, index, value));
+}
 void Bind(const Database& db, sqlite3_stmt* statement, int index, double value);
 void BindText(const Database& db, sqlite3_stmt* statement, int index, std::string_view text);
 void BindBlob(const Database& db, sqlite3_stmt* statement, int index, std::string_view bytes);

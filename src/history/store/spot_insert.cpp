@@ -107,8 +107,7 @@ bool InsertNodeRecord(const Database& db, Import& import, const StoredSpot& spot
   return sqlite3_changes(db.handle.get()) > 0;
 }
 
-// Binds a timed spot's columns, its comment by the day's id for it; its
-// source mode stays where it is until the statement is stepped.
+// Binds a timed spot's columns, its comment by the day's id for it.
 void BindKept(const Database& db, sqlite3_stmt* s, Import& import, const StoredSpot& spot, const SpotIds& ids,
               const TextKey& comment) {
   const std::int64_t minute = Floor(spot.time, 60);
@@ -123,10 +122,21 @@ void BindKept(const Database& db, sqlite3_stmt* s, Import& import, const StoredS
     Bind(db, s, 6, ids.spotter);
   }
   Bind(db, s, 7, ids.cls);
-  Bind(db, s, 8, import.pending.source);
+  if (import.keptSource != import.pending.source) {
+    Bind(db, s, 8, import.pending.source);
+    import.keptSource = import.pending.source;
+  }
   Bind(db, s, 9, static_cast<std::int64_t>(spot.position));
-  Bind(db, s, 10, std::int64_t{static_cast<int>(spot.format)});
-  BindTextInPlace(db, s, 11, spot.sourceMode);
+  if (import.keptFormat != spot.format) {
+    Bind(db, s, 10, std::int64_t{static_cast<int>(spot.format)});
+    import.keptFormat = spot.format;
+  }
+  // A copy, as it stays bound for the spots after (most sources' spots all
+  // have one mode, or none).
+  if (import.keptMode != spot.sourceMode) {
+    BindText(db, s, 11, spot.sourceMode);
+    import.keptMode = spot.sourceMode;
+  }
   Bind(db, s, 12, CommentId(db, import.ids, minute / kDay, comment));
 }
 
@@ -151,7 +161,12 @@ void InsertSpot(const Database& db, Import& import, const StoredSpot& spot) {
     CountSpot(import.pending, spot, ids, false);
     return;
   }
-  if (!import.insertKept) import.insertKept = Prepare(db, kInsertKept);
+  if (!import.insertKept) {
+    import.insertKept = Prepare(db, kInsertKept);
+    import.keptSource.reset();
+    import.keptFormat.reset();
+    import.keptMode.reset();
+  }
   sqlite3_stmt* s = import.insertKept.get();
   BindKept(db, s, import, spot, ids, texts.comment);
   Step(db, s);

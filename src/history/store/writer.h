@@ -108,6 +108,12 @@ struct Import {
   IdCache ids;
   Pending pending;
   Statement insertKept;
+  // The source, format and source mode bound to insertKept, the same for
+  // most of a batch's spots: a statement keeps its values from step to step
+  // until bound anew, so they are bound where they change.
+  std::optional<std::int64_t> keptSource;
+  std::optional<SourceFormat> keptFormat;
+  std::optional<std::string> keptMode;
   Statement insertNode;
   // The path counts, made where the import has a country file (BeginPathCounts).
   PathCounting paths;

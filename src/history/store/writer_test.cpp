@@ -49,6 +49,30 @@ TEST(Commit, CountsEachSpotOnceWhateverItsSource) {
   EXPECT_EQ(Count(store.db, "SELECT finished FROM import"), kDay0 + 5);
 }
 
+// Each kept spot names its own source and format, through files of
+// several formats one after another in one import.
+TEST(Commit, KeepsEachSpotsSourceAndFormatThroughSourcesOfSeveralFormats) {
+  StoreFixture store;
+  Import import = BeginImport(store.db, 1, kDay0);
+  const std::vector<std::pair<std::string, SourceFormat>> sources = {{"/spots/349.dat", SourceFormat::kDxSpider},
+                                                                     {"/logs/telnet.log", SourceFormat::kTelnet},
+                                                                     {"/rbn/1.csv", SourceFormat::kRbn},
+                                                                     {"/spots/350.dat", SourceFormat::kDxSpider}};
+  for (std::size_t at = 0; at < sources.size(); ++at) {
+    StoredSpot spot = MakeSpot(kDay0 + 60 * static_cast<std::int64_t>(at), 14025.0, "K1ABC", "DL1XYZ");
+    spot.format = sources[at].second;
+    testing::SpotBatch batch = MakeBatch(sources[at].first, {spot});
+    Commit(store.db, import, batch);
+  }
+  for (std::size_t at = 0; at < sources.size(); ++at) {
+    const std::string kept =
+        "SELECT kept_spot.format FROM kept_spot JOIN source ON source.id = kept_spot.source "
+        "WHERE source.path = '" +
+        sources[at].first + "'";
+    EXPECT_EQ(Count(store.db, kept), static_cast<int>(sources[at].second)) << sources[at].first;
+  }
+}
+
 TEST(Commit, CountsByHourDaySpotterAndDxWithTheirClassUnderBothPlans) {
   StoreFixture store;
   Import import = BeginImport(store.db, 3, kDay0);
