@@ -64,12 +64,12 @@ TEST(Commit, KeepsEachSpotsSourceAndFormatThroughSourcesOfSeveralFormats) {
     testing::SpotBatch batch = MakeBatch(sources[at].first, {spot});
     Commit(store.db, import, batch);
   }
-  for (std::size_t at = 0; at < sources.size(); ++at) {
+  for (const auto& [path, format] : sources) {
     const std::string kept =
         "SELECT kept_spot.format FROM kept_spot JOIN source ON source.id = kept_spot.source "
         "WHERE source.path = '" +
-        sources[at].first + "'";
-    EXPECT_EQ(Count(store.db, kept), static_cast<int>(sources[at].second)) << sources[at].first;
+        path + "'";
+    EXPECT_EQ(Count(store.db, kept), static_cast<int>(format)) << path;
   }
 }
 
