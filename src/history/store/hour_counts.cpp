@@ -10,12 +10,6 @@ namespace dxtally::history::store {
 namespace {
 
 constexpr std::int64_t kHour = 3600;
-constexpr std::int64_t kDay = 86400;
-
-std::int64_t Floor(std::int64_t time, std::int64_t unit) {
-  const std::int64_t remainder = time % unit;
-  return time - (remainder < 0 ? remainder + unit : remainder);
-}
 
 // The first or last hour of the lowest or highest day's counts.
 std::int64_t EdgeHour(const Database& db, bool last) {
@@ -32,26 +26,36 @@ std::int64_t EdgeHour(const Database& db, bool last) {
 
 }  // namespace
 
-void AddHourCounts(const Database& db, const CountMap& hours) {
-  const auto rows = SortedRows(hours);
-  const Statement upsert = Prepare(db,
-                                   "INSERT INTO daily_hour_counts (day, counts) VALUES (?1, ?2) "
-                                   "ON CONFLICT DO UPDATE SET counts = dxtally_add_counts(counts, excluded.counts)");
+std::vector<PackedDay> PackHoursByDay(const CountMap& hours) {
+  auto rows = SortedRows(hours);
+  std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first.call < b.first.call; });
+  std::vector<PackedDay> days;
   ClassCounts counts;
-  // The rows come by hour, then class; a day's pairs go in key order.
   for (std::size_t first = 0; first < rows.size();) {
-    const std::int64_t day = Floor(rows[first].first.period, kDay);
+    const std::int64_t call = rows[first].first.call;
+    const std::int64_t day = DayStart(rows[first].first.period);
     counts.clear();
     std::size_t end = first;
-    for (; end < rows.size() && Floor(rows[end].first.period, kDay) == day; ++end) {
+    for (; end < rows.size() && rows[end].first.call == call && DayStart(rows[end].first.period) == day; ++end) {
       const auto& [key, spots] = rows[end];
       counts.emplace_back(HourCountKey((key.period - day) / kHour, key.cls), spots);
     }
+    // The rows come by hour, then class; a day's pairs go in key order.
     std::sort(counts.begin(), counts.end());
-    Bind(db, upsert.get(), 1, day);
-    BindBlob(db, upsert.get(), 2, PackCounts(counts));
-    Step(db, upsert.get());
+    days.push_back({call, day, PackCounts(counts)});
     first = end;
+  }
+  return days;
+}
+
+void AddHourCounts(const Database& db, const CountMap& hours) {
+  const Statement upsert = Prepare(db,
+                                   "INSERT INTO daily_hour_counts (day, counts) VALUES (?1, ?2) "
+                                   "ON CONFLICT DO UPDATE SET counts = dxtally_add_counts(counts, excluded.counts)");
+  for (const PackedDay& day : PackHoursByDay(hours)) {
+    Bind(db, upsert.get(), 1, day.day);
+    BindBlobInPlace(db, upsert.get(), 2, day.counts);
+    Step(db, upsert.get());
   }
 }
 

@@ -12,14 +12,6 @@ namespace dxtally::history::store {
 
 namespace {
 
-constexpr std::int64_t kHour = 3600;
-constexpr std::int64_t kDay = 86400;
-
-std::int64_t Floor(std::int64_t time, std::int64_t unit) {
-  const std::int64_t remainder = time % unit;
-  return time - (remainder < 0 ? remainder + unit : remainder);
-}
-
 // The continent code of a call, looked up once per call id.
 int CodeOf(PathCounting& paths, std::int64_t id, std::string_view call) {
   if (id < 0) return ContinentCode(paths.place(call));
@@ -34,7 +26,7 @@ void Note(PathCounting& paths, std::int64_t time, std::int64_t spotter, std::str
           std::string_view dxCall, std::int64_t cls) {
   const int from = CodeOf(paths, spotter, spotterCall);
   const int to = dxCall.empty() ? kUnplacedContinent : CodeOf(paths, dx, dxCall);
-  Add(paths.counts, CountKey{Floor(time, kHour), from * 8 + to, cls});
+  Add(paths.counts, CountKey{HourStart(time), from * 8 + to, cls});
 }
 
 // A path's counts of a day are one row of daily_path_counts, added to the row
@@ -45,25 +37,12 @@ void WritePaths(const Database& db, const CountMap& counts) {
                                    "INSERT INTO daily_path_counts VALUES (?1, ?2, ?3, ?4) "
                                    "ON CONFLICT DO UPDATE SET counts = dxtally_add_counts(counts, excluded.counts)");
   // In the order of the table's b-tree: a path's days.
-  auto rows = SortedRows(counts);
-  std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first.call < b.first.call; });
-  ClassCounts day;
-  for (std::size_t first = 0; first < rows.size();) {
-    const std::int64_t path = rows[first].first.call;
-    const std::int64_t start = Floor(rows[first].first.period, kDay);
-    day.clear();
-    std::size_t end = first;
-    for (; end < rows.size() && rows[end].first.call == path && Floor(rows[end].first.period, kDay) == start; ++end) {
-      const auto& [key, spots] = rows[end];
-      day.emplace_back(HourCountKey((key.period - start) / kHour, key.cls), spots);
-    }
-    std::sort(day.begin(), day.end());
-    Bind(db, upsert.get(), 1, path / 8);
-    Bind(db, upsert.get(), 2, path % 8);
-    Bind(db, upsert.get(), 3, start);
-    BindBlob(db, upsert.get(), 4, PackCounts(day));
+  for (const PackedDay& day : PackHoursByDay(counts)) {
+    Bind(db, upsert.get(), 1, day.call / 8);
+    Bind(db, upsert.get(), 2, day.call % 8);
+    Bind(db, upsert.get(), 3, day.day);
+    BindBlobInPlace(db, upsert.get(), 4, day.counts);
     Step(db, upsert.get());
-    first = end;
   }
 }
 
@@ -100,7 +79,7 @@ void CountKeptSpots(const Database& db, PathCounting& paths) {
   while (Step(db, r)) {
     const int from = codeOf(ColumnText(r, 1));
     const int to = codeOf(ColumnText(r, 2));
-    Add(paths.counts, CountKey{Floor(sqlite3_column_int64(r, 0), kHour), from * 8 + to, sqlite3_column_int64(r, 3)});
+    Add(paths.counts, CountKey{HourStart(sqlite3_column_int64(r, 0)), from * 8 + to, sqlite3_column_int64(r, 3)});
   }
 }
 
@@ -110,7 +89,7 @@ std::optional<std::int64_t> KeptDay(const Database& db) {
   if (!Step(db, read.get()) || sqlite3_column_type(read.get(), 0) == SQLITE_NULL) return std::nullopt;
   const std::int64_t first = sqlite3_column_int64(read.get(), 0);
   sqlite3_reset(read.get());
-  return Floor(first, kDay);
+  return DayStart(first);
 }
 
 }  // namespace
@@ -170,7 +149,7 @@ void CountPath(PathCounting& paths, bool first, std::int64_t time, std::int64_t 
   if (paths.place) {
     Note(paths, time, spotter, spotterCall, dx, dxCall, cls);
   } else if (paths.begun) {
-    Add(paths.missed, CountKey{Floor(time, kHour), 0, 0});
+    Add(paths.missed, CountKey{HourStart(time), 0, 0});
   }
 }
 
