@@ -1,6 +1,7 @@
 #include "history/store/rollup.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -99,31 +100,34 @@ void AddRolled(const Database& db, const std::vector<std::int64_t>& rolled, cons
   }
 }
 
-// Sums a month's day counts of one side into a row per call.
+// Sums a month's day counts of one side into a row per call. The day rows
+// come sorted by call (SQLite's sorter, which spills to its temporary file),
+// so a call's days are summed as they come and only one call is in hand: a
+// month of a busy node names some hundreds of thousands of calls.
 void RollUpSide(const Database& db, std::int64_t month, const Side& side) {
-  const Statement read =
-      Prepare(db, Text("SELECT ", side.call, ", counts FROM ", side.dayTable, " WHERE day >= ?1 AND day < ?2"));
+  const Statement read = Prepare(
+      db, Text("SELECT ", side.call, ", counts FROM ", side.dayTable, " WHERE day >= ?1 AND day < ?2 ORDER BY 1"));
   const Statement write = Prepare(db, Text("INSERT INTO ", side.monthTable, " VALUES (?1, ?2, ?3)"));
   Bind(db, read.get(), 1, month);
   Bind(db, read.get(), 2, NextMonthStart(month));
-  CountMap sums;
+  std::optional<std::int64_t> call;
+  std::string sum;
+  const auto writeSum = [&] {
+    Bind(db, write.get(), 1, month);
+    Bind(db, write.get(), 2, *call);
+    BindBlobInPlace(db, write.get(), 3, sum);
+    Step(db, write.get());
+  };
   while (Step(db, read.get())) {
-    const std::int64_t call = sqlite3_column_int64(read.get(), 0);
-    ForEachPackedCount(ColumnBlob(read.get(), 1), [&](std::int64_t cls, std::int64_t spots) {
-      Add(sums, CountKey{month, call, cls}, spots);
-    });
+    const std::int64_t next = sqlite3_column_int64(read.get(), 0);
+    if (call && next != *call) {
+      writeSum();
+      sum.clear();
+    }
+    call = next;
+    sum = AddPackedCounts(sum, ColumnBlob(read.get(), 1));
   }
-  const auto rows = SortedRows(sums);
-  ClassCounts counts;
-  for (std::size_t first = 0; first < rows.size();) {
-    const std::int64_t call = rows[first].first.call;
-    std::size_t end = first;
-    counts.clear();
-    for (; end < rows.size() && rows[end].first.call == call; ++end)
-      counts.emplace_back(rows[end].first.cls, rows[end].second);
-    WriteRow(db, write.get(), month, call, counts);
-    first = end;
-  }
+  if (call) writeSum();
 }
 
 void RollUp(const Database& db, std::int64_t month) {
